@@ -1,0 +1,42 @@
+#include "text/dictionary.h"
+
+#include <mutex>
+
+#include "text/strings.h"
+
+namespace tarnway::text {
+
+Dictionary::Dictionary(std::initializer_list<std::string_view> words) {
+  Add(words);
+}
+
+Dictionary::Dictionary(const std::vector<std::string>& words) { Add(words); }
+
+void Dictionary::Add(std::string_view word) {
+  std::string upper = ToUpper(word);
+  std::unique_lock lock(mu_);
+  words_.insert(std::move(upper));
+}
+
+void Dictionary::Add(std::initializer_list<std::string_view> words) {
+  std::unique_lock lock(mu_);
+  for (std::string_view w : words) words_.insert(ToUpper(w));
+}
+
+void Dictionary::Add(const std::vector<std::string>& words) {
+  std::unique_lock lock(mu_);
+  for (const std::string& w : words) words_.insert(ToUpper(w));
+}
+
+bool Dictionary::Contains(std::string_view word) const {
+  std::string upper = ToUpper(word);
+  std::shared_lock lock(mu_);
+  return words_.find(std::string_view(upper)) != words_.end();
+}
+
+size_t Dictionary::Size() const {
+  std::shared_lock lock(mu_);
+  return words_.size();
+}
+
+}  // namespace tarnway::text

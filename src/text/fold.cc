@@ -1,0 +1,190 @@
+#include "text/fold.h"
+
+#include <utf8proc.h>
+
+#include "text/strings.h"
+
+namespace tarnway::text {
+namespace {
+
+constexpr char32_t kEsc = 0x1B;
+constexpr std::string_view kCRLF = "\r\n";
+constexpr std::string_view kHardSpace = "\u2420";  // E2 90 A0
+
+bool isCombiningMark(char32_t c) {
+  auto category = utf8proc_category(static_cast<utf8proc_int32_t>(c));
+  return category == UTF8PROC_CATEGORY_MN || category == UTF8PROC_CATEGORY_ME;
+}
+
+// The bytes of one character as they go into a buffer: a hard space becomes
+// a plain space at once, which saves a second pass over the page.
+std::string_view outputBytes(std::string_view bytes) {
+  return bytes == kHardSpace ? std::string_view(" ") : bytes;
+}
+
+// The length of s without the white space at its end that is not a line feed.
+size_t trimRightSpaceKeepLF(std::string_view s) {
+  while (!s.empty()) {
+    size_t size = 0;
+    char32_t c = DecodeLastRune(s, &size);
+    if (c == '\n' || !IsSpace(c)) break;
+    s.remove_suffix(size);
+  }
+  return s.size();
+}
+
+// The unwrapped form: trailing white space (not line feeds) removed, hard
+// spaces made plain and line feeds made CR LF.
+std::string noFold(std::string_view in) {
+  in = in.substr(0, trimRightSpaceKeepLF(in));
+  std::string out;
+  out.reserve(in.size() + in.size() / 16);
+  while (!in.empty()) {
+    if (in[0] == '\n') {
+      out.append(kCRLF);
+      in.remove_prefix(1);
+    } else if (in.starts_with(kHardSpace)) {
+      out.push_back(' ');
+      in.remove_prefix(kHardSpace.size());
+    } else {
+      out.push_back(in[0]);
+      in.remove_prefix(1);
+    }
+  }
+  return out;
+}
+
+// One wrapping pass. Words and lines are moved between three buffers whose
+// storage is reused, so a pass allocates only when a buffer must grow.
+class Folder {
+ public:
+  Folder(size_t width, size_t in_size) : width_(width) {
+    page_.reserve(in_size + in_size / 16 + 8);
+  }
+
+  void Feed(std::string_view in) {
+    while (!in.empty()) {
+      size_t size = 0;
+      char32_t c = DecodeRune(in, &size);
+      character(c, in.substr(0, size));
+      in.remove_prefix(size);
+    }
+    // The closing line feed ends the last word even inside an unfinished
+    // escape sequence, so no text is lost.
+    control_ = -1;
+    character('\n', "\n");
+  }
+
+  std::string Take() { return std::move(page_); }
+
+ private:
+  void character(char32_t c, std::string_view bytes) {
+    if (c == kEsc) control_ = 0;
+    if (control_ >= 0) {
+      word_.append(bytes);
+      ++control_;
+      if (control_ > 2 && c >= 64 && c <= 126) control_ = -1;
+      return;
+    }
+    if (c > 126 && isCombiningMark(c)) {
+      word_.append(bytes);
+      return;
+    }
+    if ((c != ' ' && c != '\n') || (c == ' ' && line_start_)) {
+      word_.append(outputBytes(bytes));
+      ++word_len_;
+      line_start_ = line_start_ && c == ' ';
+      return;
+    }
+    endWord(c);
+  }
+
+  void endWord(char32_t c) {
+    if (word_len_ + line_len_ + 1 > width_) {
+      if (page_len_ > 0 && line_len_ > 0) newLine();
+      moveLine();
+    }
+    if (word_len_ > 0 && line_len_ > 0) {
+      line_.push_back(' ');
+      ++line_len_;
+    }
+    line_.append(word_);
+    word_.clear();
+    line_len_ += word_len_;
+    word_len_ = 0;
+    if (c == ' ') return;
+    if (page_len_ > 0 || line_len_ > 0) {
+      if (line_start_ || (page_len_ > 0 && line_len_ > 0)) newLine();
+      moveLine();
+      line_start_ = true;
+    } else {
+      page_.append(kCRLF);  // A blank line at the very start.
+    }
+  }
+
+  void newLine() {
+    page_.append(kCRLF);
+    ++page_len_;
+  }
+
+  void moveLine() {
+    page_.append(line_);
+    page_len_ += line_len_;
+    line_.clear();
+    line_len_ = 0;
+  }
+
+  const size_t width_;
+  std::string word_, line_, page_;
+  size_t word_len_ = 0, line_len_ = 0, page_len_ = 0;
+  int control_ = -1;  // Characters of the escape sequence so far; -1: none.
+  bool line_start_ = true;
+};
+
+// True when text, after any colour sequences (ESC "[" digits and ";" "m"),
+// begins with white space.
+bool startsWithSpace(std::string_view text) {
+  while (text.size() >= 2 && text[0] == '\x1b' && text[1] == '[') {
+    size_t i = 2;
+    while (i < text.size() &&
+           ((text[i] >= '0' && text[i] <= '9') || text[i] == ';')) {
+      ++i;
+    }
+    if (i == text.size() || text[i] != 'm') break;
+    text.remove_prefix(i + 1);
+  }
+  size_t size = 0;
+  char32_t c = DecodeRune(text, &size);
+  return size > 0 && IsSpace(c);
+}
+
+}  // namespace
+
+std::string Fold(std::string_view in, int width) {
+  if (width <= 0 || in.size() <= static_cast<size_t>(width)) {
+    return noFold(in);
+  }
+  Folder folder(static_cast<size_t>(width), in.size());
+  folder.Feed(in);
+  return folder.Take();
+}
+
+std::string Unfold(std::string_view in) {
+  std::string out = "\n";  // Sentinel: the text starts after a line end.
+  out.reserve(in.size() + 2);
+  while (true) {
+    size_t lf = in.find('\n');
+    out.append(in.substr(0, lf));
+    std::string_view rest =
+        lf == std::string_view::npos ? std::string_view() : in.substr(lf + 1);
+    out.resize(trimRightSpaceKeepLF(out));
+    bool join = out.back() != '\n' && !startsWithSpace(rest);
+    out.push_back(join ? ' ' : '\n');
+    if (lf == std::string_view::npos) break;
+    in = rest;
+  }
+  // Drop the sentinel and the line feed (or space) of the appended line end.
+  return out.substr(1, out.size() - 2);
+}
+
+}  // namespace tarnway::text

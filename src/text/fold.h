@@ -1,0 +1,28 @@
+// Word wrapping for terminals and files (Fold) and its opposite for text read
+// from files (Unfold). Pure and thread-safe.
+#ifndef TARNWAY_TEXT_FOLD_H_
+#define TARNWAY_TEXT_FOLD_H_
+
+#include <string>
+#include <string_view>
+
+namespace tarnway::text {
+
+// Wraps in at width characters per line, breaking only at spaces, with
+// "\r\n" line ends. Escape sequences and combining marks take no width;
+// leading spaces of a line are kept; runs of spaces between words collapse;
+// a word longer than width gets a line of its own and is never split. The
+// hard space U+2420 never breaks and becomes a plain space in the result.
+// With width <= 0 or an input no longer than width bytes nothing is wrapped:
+// trailing white space is removed and line feeds become "\r\n".
+std::string Fold(std::string_view in, int width);
+
+// Joins soft line breaks: a line break inside a paragraph becomes one space,
+// white space at line ends goes, an empty line (paragraph break) is kept and
+// a line starting with white space (after any colour sequences) starts a new
+// line. "\r\n" line ends are accepted.
+std::string Unfold(std::string_view in);
+
+}  // namespace tarnway::text
+
+#endif  // TARNWAY_TEXT_FOLD_H_

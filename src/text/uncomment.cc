@@ -1,0 +1,23 @@
+#include "text/uncomment.h"
+
+#include <re2/re2.h>
+
+namespace tarnway::text {
+namespace {
+
+// A "#" comment with the white space before it, indentation, and line ends
+// with the white space before them.
+const RE2& uncommentPattern() {
+  static const RE2 pattern(R"((?m)(?:\s*#\s.*$|^\s+|\s*\n))");
+  return pattern;
+}
+
+}  // namespace
+
+std::string Uncomment(std::string_view pattern) {
+  std::string out(pattern);
+  RE2::GlobalReplace(&out, uncommentPattern(), "");
+  return out;
+}
+
+}  // namespace tarnway::text
