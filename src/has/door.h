@@ -1,0 +1,31 @@
+// The interface of Door: one side of a door that blocks one exit of its
+// location while closed. Both sides share one open/closed state. No locks of
+// its own: the open and close commands hold the locks of both locations.
+#ifndef TARNWAY_HAS_DOOR_H_
+#define TARNWAY_HAS_DOOR_H_
+
+#include <cstdint>
+
+#include "has/attribute.h"
+
+namespace tarnway::has {
+
+class Door : public Attribute {
+ public:
+  Door() : Attribute(Kind::kDoor) {}
+
+  // The direction of the blocked exit (0-9).
+  virtual uint8_t Direction() const = 0;
+  virtual bool Opened() const = 0;
+  virtual bool Closed() const = 0;
+  // Switch the shared state; a switch away from the initial state schedules
+  // the return when the door has a reset delay. Nothing on the null Door.
+  virtual void Open() = 0;
+  virtual void Close() = 0;
+  // Creates the door's other side behind its exit, once. Zone loading only.
+  virtual void OtherSide() = 0;
+};
+
+}  // namespace tarnway::has
+
+#endif  // TARNWAY_HAS_DOOR_H_
