@@ -1,5 +1,5 @@
 // The interface of Barrier: guards one exit, letting actors through or not
-// by their aliases. Read-only after loading; no locks.
+// by their aliases (as a veto of the move). Read-only after loading; no locks.
 #ifndef TARNWAY_HAS_BARRIER_H_
 #define TARNWAY_HAS_BARRIER_H_
 
@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "has/attribute.h"
+#include "has/vetoes.h"
 
 namespace tarnway::has {
 
-class Barrier : public Attribute {
+class Barrier : public Attribute, public Vetoes {
  public:
   Barrier() : Attribute(Kind::kBarrier) {}
 

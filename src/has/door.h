@@ -7,10 +7,12 @@
 #include <cstdint>
 
 #include "has/attribute.h"
+#include "has/description.h"
+#include "has/vetoes.h"
 
 namespace tarnway::has {
 
-class Door : public Attribute {
+class Door : public Attribute, public Vetoes, public Describer {
  public:
   Door() : Attribute(Kind::kDoor) {}
 

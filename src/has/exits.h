@@ -1,7 +1,8 @@
 // The interface of Exits: where each of the ten directions of a location
-// leads. Destinations are the Inventories of other locations and are not
-// owned. Exits take no locks of their own: callers hold the inventory locks
-// of the locations involved (or run while zones load).
+// leads. Destinations are the Inventories of other locations, held weakly
+// so that exits never keep a world alive. Exits take no locks of their own:
+// callers hold the inventory locks of the locations involved (or run while
+// zones load).
 #ifndef TARNWAY_HAS_EXITS_H_
 #define TARNWAY_HAS_EXITS_H_
 
@@ -10,29 +11,29 @@
 #include <vector>
 
 #include "has/attribute.h"
+#include "has/inventory.h"
 
 namespace tarnway::has {
-
-class Inventory;
 
 class Exits : public Attribute {
  public:
   Exits() : Attribute(Kind::kExits) {}
 
-  // The destination of the exit, or nullptr (always for the null Exits or a
-  // destination that has been released). The direction must be 0-9.
-  virtual Inventory* LeadsTo(uint8_t direction) const = 0;
-  // Set / clear one exit. Nothing on the null Exits; direction 0-9.
-  virtual void Link(uint8_t direction, Inventory& to) = 0;
+  // The destination of the exit; empty for none, for the null Exits and
+  // once the destination's Thing has gone. Any direction above 9 has none.
+  virtual InventoryPtr LeadsTo(uint8_t direction) const = 0;
+  // Set / clear one exit (held weakly). Nothing on the null Exits or for a
+  // direction above 9.
+  virtual void Link(uint8_t direction, const InventoryPtr& to) = 0;
   virtual void Unlink(uint8_t direction) = 0;
   // As Link / Unlink, and also the opposite exit of the destination (when it
   // has Exits) back to / away from this location's own Inventory.
-  virtual void AutoLink(uint8_t direction, Inventory& to) = 0;
+  virtual void AutoLink(uint8_t direction, const InventoryPtr& to) = 0;
   virtual void AutoUnlink(uint8_t direction) = 0;
 
   // The destinations of all present exits in direction order, one entry per
   // exit (repeats kept); empty for the null Exits.
-  virtual std::vector<Inventory*> Surrounding() const = 0;
+  virtual std::vector<InventoryPtr> Surrounding() const = 0;
   // Rings of nearby locations: ring 0 is `from` alone, ring m the locations
   // one exit away from ring m-1 that are in no earlier ring (repeats within
   // a ring kept). moves+1 rings; ring 0 alone for moves below 1. Follows

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "has/attribute.h"
-#include "has/player.h"
+#include "has/prompt_style.h"
 
 namespace tarnway::has {
 

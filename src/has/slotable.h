@@ -1,6 +1,7 @@
 // The part that Holdable, Wearable and Wieldable share: the body slot names
 // an item needs to be used, repeats included ("HAND" twice for a two-handed
-// item). Read-only after loading; no locks.
+// item). Each also vetoes JUNK of its item while the actor uses it.
+// Read-only after loading; no locks.
 #ifndef TARNWAY_HAS_SLOTABLE_H_
 #define TARNWAY_HAS_SLOTABLE_H_
 
@@ -8,10 +9,11 @@
 #include <vector>
 
 #include "has/attribute.h"
+#include "has/vetoes.h"
 
 namespace tarnway::has {
 
-class Slotable : public Attribute {
+class Slotable : public Attribute, public Vetoes {
  public:
   explicit Slotable(Kind kind) : Attribute(kind) {}
 
