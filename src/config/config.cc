@@ -1,0 +1,22 @@
+// The settings groups with their built-in defaults (see config/config.h).
+#include "config/config.h"
+
+namespace tarnway::config {
+
+ServerSettings Server;
+QuotaSettings Quota;
+StatsSettings Stats;
+InventorySettings Inventory;
+LoginSettings Login;
+DebugSettings Debug;
+
+void ResetForTest() {
+  Server = ServerSettings{};
+  Quota = QuotaSettings{};
+  Stats = StatsSettings{};
+  Inventory = InventorySettings{};
+  Login = LoginSettings{};
+  Debug = DebugSettings{};
+}
+
+}  // namespace tarnway::config

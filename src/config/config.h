@@ -1,0 +1,95 @@
+// The server's settings: six plain global groups with built-in defaults, which
+// Load may override from the first record of config.wrj at start-up. They are
+// written only by Load, on the start-up thread before any other thread runs,
+// and read without locking afterwards; nothing is reloaded while running.
+#ifndef TARNWAY_CONFIG_CONFIG_H_
+#define TARNWAY_CONFIG_CONFIG_H_
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+namespace tarnway::config {
+
+using std::chrono::nanoseconds;
+
+struct ServerSettings {
+  std::string Host = "127.0.0.1";  // listener address
+  std::string Port = "4001";       // listener port
+  // Sent when a connection opens; already unfolded and colourised, so it
+  // holds terminal escape sequences.
+  std::string Greeting;
+  nanoseconds IdleTimeout = std::chrono::minutes(10);  // input idle time-out
+  int64_t MaxPlayers = 1024;  // player slots; message buffer pool size
+  bool LogClient = false;     // log connections opening and closing
+  // Root of the zones and players directories: the directory of the
+  // configuration file once one is loaded.
+  std::string DataDir = ".";
+  // Whether files the server writes get mode 0660; set by the start-up
+  // permission probe, not by the file.
+  bool SetPermissions = false;
+
+  bool operator==(const ServerSettings&) const = default;
+};
+
+struct QuotaSettings {
+  nanoseconds Window{0};   // per-address connection quota window; 0 is off
+  nanoseconds Timeout{0};  // per-address quota reset time
+  nanoseconds Stats{0};    // minimum period between quota statistics; 0 off
+
+  bool operator==(const QuotaSettings&) const = default;
+};
+
+struct StatsSettings {
+  nanoseconds Rate = std::chrono::seconds(10);  // 0 turns statistics off
+  bool GC = false;  // force a memory collection before each sample
+
+  bool operator==(const StatsSettings&) const = default;
+};
+
+struct InventorySettings {
+  int64_t CrowdSize = 10;  // more players than this make a crowd
+
+  bool operator==(const InventorySettings&) const = default;
+};
+
+struct LoginSettings {
+  int64_t AccountLength = 10;   // minimum account ID length
+  int64_t PasswordLength = 10;  // minimum password length
+  int64_t SaltLength = 32;      // random salt bytes
+
+  bool operator==(const LoginSettings&) const = default;
+};
+
+struct DebugSettings {
+  bool LongLog = false;     // keep the long log format after start-up
+  bool Panic = false;       // let unexpected failures stop the process
+  bool AllowDump = false;   // enable the dump commands
+  bool AllowDebug = false;  // enable the debug command
+  bool Events = false;      // log event scheduling
+  bool Things = false;      // log creation and release of Things
+
+  bool operator==(const DebugSettings&) const = default;
+};
+
+extern ServerSettings Server;
+extern QuotaSettings Quota;
+extern StatsSettings Stats;
+extern InventorySettings Inventory;
+extern LoginSettings Login;
+extern DebugSettings Debug;
+
+// Loads the configuration: switches the log to the long format, seeds the
+// shared random generator, finds config.wrj (see openConfig in
+// config/load.h), applies its first record, probes file permissions in the
+// data directory, logs the settings and, unless Debug.LongLog, switches the
+// log to the short format. Never fails: problems are logged and defaults
+// stay. Call once, first thing in main, before anything reads a setting.
+void Load();
+
+// Puts every setting back to its built-in default. For tests only.
+void ResetForTest();
+
+}  // namespace tarnway::config
+
+#endif  // TARNWAY_CONFIG_CONFIG_H_
