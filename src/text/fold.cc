@@ -178,7 +178,11 @@ std::string Unfold(std::string_view in) {
     std::string_view rest =
         lf == std::string_view::npos ? std::string_view() : in.substr(lf + 1);
     out.resize(trimRightSpaceKeepLF(out));
-    bool join = out.back() != '\n' && !startsWithSpace(rest);
+    // After the input's last line feed comes the appended one, which is
+    // white space: a final line end is kept.
+    bool next_is_space =
+        lf != std::string_view::npos && (rest.empty() || startsWithSpace(rest));
+    bool join = out.back() != '\n' && !next_is_space;
     out.push_back(join ? ' ' : '\n');
     if (lf == std::string_view::npos) break;
     in = rest;

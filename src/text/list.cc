@@ -1,7 +1,5 @@
 #include "text/list.h"
 
-#include <utf8proc.h>
-
 #include "text/strings.h"
 
 namespace tarnway::text {
@@ -25,8 +23,7 @@ std::string TitleFirst(std::string_view s) {
   if (size == 0 || (c == 0xFFFD && size == 1)) return std::string(s);
   std::string out;
   out.reserve(s.size() + 2);
-  AppendRune(&out, static_cast<char32_t>(
-                       utf8proc_totitle(static_cast<utf8proc_int32_t>(c))));
+  AppendRune(&out, ToTitleRune(c));
   out.append(s.substr(size));
   return out;
 }

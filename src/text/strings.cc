@@ -30,7 +30,7 @@ std::string mapRunes(std::string_view s, Map map) {
     if (c == kReplacement && size == 1) {
       out.push_back(s[0]);  // Invalid byte (or a literal U+FFFD, 3 bytes).
     } else {
-      AppendRune(&out, static_cast<char32_t>(map(static_cast<int32_t>(c))));
+      AppendRune(&out, map(c));
     }
     s.remove_prefix(size);
   }
@@ -112,13 +112,29 @@ std::string_view TrimSpace(std::string_view s) {
   return TrimRightSpace(TrimLeftSpace(s));
 }
 
-std::string ToUpper(std::string_view s) {
-  return mapRunes(s, [](int32_t c) { return utf8proc_toupper(c); });
+char32_t ToUpperRune(char32_t c) {
+  // The character data has no simple upper case for sharp s; the library
+  // maps it to the capital sharp s, which would make "STRAẞE" the upper case
+  // of "straße" and not match text written the usual way.
+  if (c == 0xDF) return c;
+  return static_cast<char32_t>(
+      utf8proc_toupper(static_cast<utf8proc_int32_t>(c)));
 }
 
-std::string ToLower(std::string_view s) {
-  return mapRunes(s, [](int32_t c) { return utf8proc_tolower(c); });
+char32_t ToLowerRune(char32_t c) {
+  return static_cast<char32_t>(
+      utf8proc_tolower(static_cast<utf8proc_int32_t>(c)));
 }
+
+char32_t ToTitleRune(char32_t c) {
+  if (c == 0xDF) return c;  // As in ToUpperRune.
+  return static_cast<char32_t>(
+      utf8proc_totitle(static_cast<utf8proc_int32_t>(c)));
+}
+
+std::string ToUpper(std::string_view s) { return mapRunes(s, ToUpperRune); }
+
+std::string ToLower(std::string_view s) { return mapRunes(s, ToLowerRune); }
 
 char32_t DecodeRune(std::string_view s, size_t* size) {
   if (s.empty()) {

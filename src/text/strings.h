@@ -26,6 +26,12 @@ std::string_view TrimRightSpace(std::string_view s);
 std::string ToUpper(std::string_view s);
 std::string ToLower(std::string_view s);
 
+// Simple Unicode upper, lower and title case of one code point; code points
+// without a mapping are returned as they are.
+char32_t ToUpperRune(char32_t c);
+char32_t ToLowerRune(char32_t c);
+char32_t ToTitleRune(char32_t c);
+
 // Decodes the code point at the front of s and stores its length in bytes in
 // *size. An invalid or cut-off sequence gives U+FFFD with *size 1; an empty s
 // gives 0 with *size 0. Overlong forms and surrogates are invalid.

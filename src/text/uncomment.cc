@@ -6,9 +6,11 @@ namespace tarnway::text {
 namespace {
 
 // A "#" comment with the white space before it, indentation, and line ends
-// with the white space before them.
+// with the white space before them. A "#" right before a line end is an empty
+// comment that ends there: were the line feed taken as the white space after
+// the "#", the ".*" would go on to swallow the whole next line.
 const RE2& uncommentPattern() {
-  static const RE2 pattern(R"((?m)(?:\s*#\s.*$|^\s+|\s*\n))");
+  static const RE2 pattern(R"((?m)(?:\s*#[\t\f\r ].*$|\s*#\n|^\s+|\s*\n))");
   return pattern;
 }
 
