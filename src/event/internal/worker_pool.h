@@ -1,0 +1,69 @@
+// The threads that run due events. A fixed core of workers sized from the
+// processor count starts on demand and stays; when jobs wait while every
+// worker is busy (scripted commands blocked on a busy location), the pool
+// grows by one worker per stall period, up to a cap, and the extra workers
+// leave again after a spell of idleness. Pool management always uses real
+// time, whatever clock the events use. Thread-safe.
+#ifndef TARNWAY_EVENT_INTERNAL_WORKER_POOL_H_
+#define TARNWAY_EVENT_INTERNAL_WORKER_POOL_H_
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "event/internal/event_record.h"
+
+namespace tarnway::event::internal {
+
+class WorkerPool {
+ public:
+  using Job = std::shared_ptr<EventRecord>;
+  using Runner = std::function<void(Job&)>;
+
+  // `run` is called on a worker thread for each job. The pool is meant to
+  // live for the whole process (its threads are detached).
+  explicit WorkerPool(Runner run);
+  WorkerPool(const WorkerPool&) = delete;
+  WorkerPool& operator=(const WorkerPool&) = delete;
+
+  // Hands the jobs to the workers, starting core workers as needed; empties
+  // `jobs`. Never waits for a job to run. Thread-safe.
+  void Submit(std::vector<Job>& jobs);
+
+  // Adds a worker when jobs have waited a stall period with no worker free.
+  // Returns true while jobs are waiting, so the caller should look again
+  // within StallPeriod(). Thread-safe.
+  bool Grow();
+
+  static constexpr std::chrono::milliseconds kStallPeriod{10};
+  static constexpr std::chrono::seconds kExtraIdle{30};
+
+  size_t CoreSize() const { return core_; }
+  size_t MaxSize() const { return max_; }
+
+ private:
+  void startWorkerLocked();
+  void workerLoop();
+
+  const Runner run_;
+  const size_t core_;
+  const size_t max_;
+
+  std::mutex mu_;
+  std::condition_variable work_cv_;
+  std::deque<Job> jobs_;  // guarded by mu_
+  size_t threads_ = 0;    // guarded by mu_
+  size_t idle_ = 0;       // guarded by mu_
+  size_t starting_ = 0;   // started, not yet in the loop; guarded by mu_
+  // When a worker last took a job, or the backlog began; guarded by mu_.
+  std::chrono::steady_clock::time_point last_take_;
+};
+
+}  // namespace tarnway::event::internal
+
+#endif  // TARNWAY_EVENT_INTERNAL_WORKER_POOL_H_
