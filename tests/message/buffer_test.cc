@@ -1,0 +1,154 @@
+#include "message/buffer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tarnway::message {
+namespace {
+
+// A writer that records every write it is given.
+struct Recorder {
+  std::vector<std::string> writes;
+  void Write(std::string_view bytes) { writes.emplace_back(bytes); }
+};
+
+// The actor's buffer leaves out the line feed before its first message.
+Buffer& actor(Buffer& b) {
+  b.OmitLF(true);
+  return b;
+}
+
+TEST(BufferTest, ActorSendThenSendBad) {
+  Buffer b;
+  actor(b).Send("You drop the ball.");
+  b.SendBad("You can't.");
+  EXPECT_EQ(b.Text(), "You drop the ball.\n\x1b[31mYou can't.");
+  EXPECT_EQ(b.Len(), 2);
+
+  Recorder player;
+  b.Deliver(player);
+  ASSERT_EQ(player.writes.size(), 1u);
+  EXPECT_EQ(player.writes[0],
+            "\x1b[0mYou drop the ball.\n\x1b[31mYou can't.\n");
+  EXPECT_EQ(b.Len(), 0);
+  EXPECT_EQ(b.Text(), "");
+}
+
+TEST(BufferTest, ObserverSendInfoHasNoReset) {
+  Buffer b;
+  b.SendInfo("Bob drops a ball.");
+  Recorder one, two;
+  b.Deliver(one, two);
+  std::vector<std::string> want{"\n\x1b[33mBob drops a ball.\n"};
+  EXPECT_EQ(one.writes, want);
+  EXPECT_EQ(two.writes, want);
+}
+
+TEST(BufferTest, ObserverPlainSendGetsReset) {
+  Buffer b;
+  b.Send("Bob arrives.");
+  Recorder w;
+  b.Deliver(w);
+  EXPECT_EQ(w.writes, std::vector<std::string>{"\x1b[0m\nBob arrives.\n"});
+}
+
+TEST(BufferTest, SendGoodIsGreen) {
+  Buffer b;
+  actor(b).SendGood("You get ", "the ball", ".");
+  Recorder w;
+  b.Deliver(w);
+  EXPECT_EQ(w.writes, std::vector<std::string>{"\x1b[32mYou get the ball.\n"});
+}
+
+TEST(BufferTest, EmptyObserverWritesNothingEmptyActorWritesEmpty) {
+  Buffer observer;
+  Recorder o;
+  observer.Deliver(o);
+  EXPECT_TRUE(o.writes.empty());
+
+  Buffer a;
+  Recorder w;
+  actor(a).Deliver(w);
+  EXPECT_EQ(w.writes, std::vector<std::string>{""});
+}
+
+TEST(BufferTest, AppendContinuesTheLastMessage) {
+  Buffer b;
+  b.Send("Bob smiles");
+  b.Append("and grins.");
+  EXPECT_EQ(b.Len(), 1);
+  EXPECT_EQ(b.Text(), "\nBob smiles and grins.");
+}
+
+TEST(BufferTest, AppendAfterLineFeedAddsNoSpace) {
+  Buffer b;
+  actor(b).Send("It contains:\n");
+  b.Append("a ball");
+  EXPECT_EQ(b.Text(), "It contains:\na ball");
+}
+
+TEST(BufferTest, AppendStartsTheFirstMessage) {
+  Buffer observer;
+  observer.Append("Hello");
+  EXPECT_EQ(observer.Len(), 1);
+  EXPECT_EQ(observer.Text(), "\nHello");
+
+  Buffer a;
+  actor(a).Append("Hello");
+  EXPECT_EQ(a.Text(), "Hello");
+  a.Append("there");
+  EXPECT_EQ(a.Text(), "Hello there");
+}
+
+TEST(BufferTest, SilentIgnoresSendAndAppend) {
+  Buffer b;
+  EXPECT_FALSE(b.Silent(true));
+  b.Send("one");
+  b.SendBad("two");
+  b.Append("three");
+  EXPECT_EQ(b.Len(), 0);
+  EXPECT_EQ(b.Text(), "");
+  EXPECT_TRUE(b.Silent(false));
+  b.Send("four");
+  EXPECT_EQ(b.Text(), "\nfour");
+}
+
+TEST(BufferTest, DeliverKeepsFlags) {
+  Buffer b;
+  actor(b).Send("x");
+  Recorder w;
+  b.Deliver(w);
+  b.Send("y");
+  b.Deliver(w);
+  EXPECT_EQ(w.writes, (std::vector<std::string>{"\x1b[0mx\n", "\x1b[0my\n"}));
+}
+
+TEST(BufferTest, DeliverToCallsOnceOrNotAtAll) {
+  Buffer b;
+  int calls = 0;
+  b.DeliverTo([&](std::string_view) { ++calls; });
+  EXPECT_EQ(calls, 0);
+  b.SendInfo("hi");
+  b.DeliverTo([&](std::string_view text) {
+    ++calls;
+    EXPECT_EQ(text, "\n\x1b[33mhi\n");
+  });
+  EXPECT_EQ(calls, 1);
+}
+
+TEST(BufferTest, ResetClearsFlagsAndText) {
+  Buffer b;
+  b.OmitLF(true);
+  b.Send("x");
+  b.Silent(true);
+  b.Reset();
+  EXPECT_FALSE(b.OmitsLF());
+  EXPECT_FALSE(b.IsSilent());
+  EXPECT_EQ(b.Len(), 0);
+  EXPECT_EQ(b.Text(), "");
+}
+
+}  // namespace
+}  // namespace tarnway::message

@@ -1,0 +1,95 @@
+#include "message/pool.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "testing/log_capture.h"
+
+namespace tarnway::message {
+namespace {
+
+TEST(PoolTest, Capacity) {
+  EXPECT_EQ(PoolCapacity(1024, 4), 128u);
+  EXPECT_EQ(PoolCapacity(127, 16), 0u);
+  EXPECT_EQ(PoolCapacity(128, 1), 4u);
+  EXPECT_EQ(PoolCapacity(255, 2), 8u);
+  EXPECT_EQ(PoolCapacity(-5, 2), 0u);
+}
+
+TEST(PoolTest, NewPoolLogsItsCapacity) {
+  testing::LogCapture log;
+  auto pool = NewPool(1024, 4);
+  EXPECT_EQ(pool->Capacity(), 128u);
+  EXPECT_EQ(log.Messages(),
+            std::vector<std::string>{"Allocated pool for 128 buffers"});
+}
+
+TEST(PoolTest, ReusesIdleBuffersCleared) {
+  Pool pool(2);
+  BufferPtr b = pool.Acquire();
+  Buffer* raw = b.get();
+  b->OmitLF(true);
+  b->Silent(true);
+  b->Send("x");
+  pool.Release(std::move(b));
+  BufferPtr again = pool.Acquire();
+  EXPECT_EQ(again.get(), raw);
+  EXPECT_FALSE(again->OmitsLF());
+  EXPECT_FALSE(again->IsSilent());
+  EXPECT_EQ(again->Len(), 0);
+}
+
+TEST(PoolTest, NoRoomMakesAndDrops) {
+  Pool pool(0);
+  BufferPtr a = pool.Acquire();
+  ASSERT_NE(a, nullptr);
+  pool.Release(std::move(a));
+  BufferPtr b = pool.Acquire();
+  ASSERT_NE(b, nullptr);
+  pool.Release(nullptr);  // nothing for none
+}
+
+TEST(PoolTest, FullPoolDropsSurplus) {
+  Pool pool(2);
+  std::vector<BufferPtr> taken;
+  for (int i = 0; i < 3; ++i) taken.push_back(pool.Acquire());
+  std::set<Buffer*> released;
+  for (auto& b : taken) released.insert(b.get());
+  for (auto& b : taken) pool.Release(std::move(b));
+  // Two came back; the third acquire makes a new one.
+  BufferPtr x = pool.Acquire(), y = pool.Acquire(), z = pool.Acquire();
+  EXPECT_TRUE(released.count(x.get()));
+  EXPECT_TRUE(released.count(y.get()));
+  EXPECT_NE(x.get(), y.get());
+}
+
+TEST(PoolTest, ConcurrentAcquireRelease) {
+  Pool pool(8);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&pool] {
+      for (int i = 0; i < 5000; ++i) {
+        BufferPtr b = pool.Acquire();
+        EXPECT_EQ(b->Len(), 0);
+        b->Send("owned by one thread");
+        EXPECT_EQ(b->Len(), 1);
+        pool.Release(std::move(b));
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+}
+
+TEST(PoolTest, SharedPoolHandsOutEmptyBuffers) {
+  BufferPtr b = AcquireBuffer();
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->Len(), 0);
+  ReleaseBuffer(std::move(b));
+  ReleaseBuffer(nullptr);
+}
+
+}  // namespace
+}  // namespace tarnway::message
