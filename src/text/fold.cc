@@ -64,6 +64,15 @@ class Folder {
 
   void Feed(std::string_view in) {
     while (!in.empty()) {
+      if (size_t run = plainRun(in); run > 0) {
+        // Most text is runs of plain ASCII word characters: take each run
+        // whole instead of one character at a time.
+        word_.append(in.substr(0, run));
+        word_len_ += run;
+        line_start_ = false;
+        in.remove_prefix(run);
+        continue;
+      }
       size_t size = 0;
       char32_t c = DecodeRune(in, &size);
       character(c, in.substr(0, size));
@@ -78,6 +87,20 @@ class Folder {
   std::string Take() { return std::move(page_); }
 
  private:
+  // The length of the run at the front of in of ASCII characters that are
+  // counted word characters: not space, line feed, escape or above 126. None
+  // while an escape sequence is open.
+  size_t plainRun(std::string_view in) const {
+    if (control_ >= 0) return 0;
+    size_t i = 0;
+    while (i < in.size()) {
+      auto b = static_cast<unsigned char>(in[i]);
+      if (b == ' ' || b == '\n' || b == 0x1B || b > 126) break;
+      ++i;
+    }
+    return i;
+  }
+
   void character(char32_t c, std::string_view bytes) {
     if (c == kEsc) control_ = 0;
     if (control_ >= 0) {

@@ -14,7 +14,8 @@ namespace tarnway::text {
 // a word longer than width gets a line of its own and is never split. The
 // hard space U+2420 never breaks and becomes a plain space in the result.
 // With width <= 0 or an input no longer than width bytes nothing is wrapped:
-// trailing white space is removed and line feeds become "\r\n".
+// white space after the last line feed is removed, runs of spaces are kept
+// and line feeds become "\r\n". Invalid UTF-8 bytes are copied unchanged.
 std::string Fold(std::string_view in, int width);
 
 // Joins soft line breaks: a line break inside a paragraph becomes one space,
