@@ -1,46 +1,20 @@
 // Read of a record-jar file: each line is trimmed, split into an optional
 // field name and its data, and then either skipped (comment), ends the
 // record ("%%"), starts or continues a field, or adds to the free text.
-#include <re2/re2.h>
-
 #include <istream>
 #include <string>
 #include <string_view>
 
 #include "recordjar/internal/line_reader.h"
+#include "recordjar/internal/split_line.h"
 #include "recordjar/recordjar.h"
 #include "text/strings.h"
-#include "text/uncomment.h"
 
 namespace tarnway::recordjar {
 namespace {
 
 constexpr std::string_view kComment = "//";
 constexpr std::string_view kRSeparator = "%%";
-
-// Group 1 is the field name (empty without a prefix), group 2 the data.
-constexpr std::string_view kSplitLine = R"(
-  ^(?:            # an optional field-name prefix:
-    \s*           #   white space before the name,
-    ([^\s:]+)     #   the name: neither white space nor colons,
-    :             #   and a colon right after it
-  )?
-  \s*             # white space before the data
-  (.*?)$          # the data
-)";
-
-// Compiled once. Latin-1 mode matches byte by byte, so invalid UTF-8 still
-// matches; for valid UTF-8 the result is the same, because \s is ASCII and
-// no byte of a multi-byte sequence is white space or a colon.
-const RE2& splitLine() {
-  static const RE2* const re = [] {
-    RE2::Options options;
-    options.set_encoding(RE2::Options::EncodingLatin1);
-    options.set_log_errors(false);
-    return new RE2(text::Uncomment(kSplitLine), options);
-  }();
-  return *re;
-}
 
 bool startsWithSpace(std::string_view s) {
   size_t size = 0;
@@ -80,21 +54,10 @@ void JarBuilder::AddLine(std::string_view raw) {
   const std::string_view line = text::TrimRightSpace(raw);
   const bool indented = startsWithSpace(line);
 
-  re2::StringPiece name_piece;
-  re2::StringPiece data_piece;
+  std::string_view raw_name;
   std::string_view data;
-  if (RE2::FullMatch(re2::StringPiece(line.data(), line.size()), splitLine(),
-                     &name_piece, &data_piece)) {
-    data = std::string_view(data_piece.data(), data_piece.size());
-  } else {
-    // Not expected in Latin-1 mode; keep the line as data all the same.
-    data =
-        line.substr(std::min(line.find_first_not_of(" \t\f\r\n"), line.size()));
-  }
-  const std::string name = name_piece.empty()
-                               ? std::string()
-                               : text::ToUpper(std::string_view(
-                                     name_piece.data(), name_piece.size()));
+  internal::SplitLine(line, &raw_name, &data);
+  const std::string name = text::ToUpper(raw_name);
   const bool free = inFreeText();
 
   if (name.empty() && !free && data.starts_with(kComment)) return;
