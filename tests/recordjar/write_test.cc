@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -11,6 +12,8 @@
 
 namespace tarnway::recordjar {
 namespace {
+
+using namespace std::string_literals;
 
 std::string WriteText(const Jar& jar,
                       std::string_view freetext = "description") {
@@ -134,6 +137,29 @@ TEST(Write, EncodedListsDecodeTheSameAfterReadBack) {
   ASSERT_EQ(back.size(), 1u);
   EXPECT_EQ(decode::KeyedStringList(back[0].at("VETOES")), vetoes);
   EXPECT_EQ(decode::StringList(back[0].at("ACTIONS")), actions);
+}
+
+TEST(Write, AnyBytesWriteAndReadBackWithoutFailing) {
+  std::mt19937 rng(99);
+  const std::string alphabet = "ab :%/\n\r\t\xe2\x90\xa0\x1b[m\xff\0"s;
+  const std::string name_alphabet = "aB./_%\xff";  // names come from code
+  auto random = [&](const std::string& from, int max) {
+    std::string s;
+    for (int n = static_cast<int>(rng() % max); n > 0; --n) {
+      s += from[rng() % from.size()];
+    }
+    return s;
+  };
+  for (int i = 0; i < 300; ++i) {
+    Record record;
+    for (int f = 0; f < 4; ++f) {
+      record[random(name_alphabet, 8)] = random(alphabet, 200);
+    }
+    record["DESCRIPTION"] = random(alphabet, 300);
+    const std::string out = WriteText({record});
+    EXPECT_EQ(out.find('\r'), std::string::npos);
+    ReadText(out);
+  }
 }
 
 // Counts the writes it receives; fails every write when `fail` is set.
