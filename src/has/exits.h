@@ -38,8 +38,8 @@ class Exits : public Attribute {
   // one exit away from ring m-1 that are in no earlier ring (repeats within
   // a ring kept). moves+1 rings; ring 0 alone for moves below 1. Follows
   // exits only (doors and barriers do not stop it).
-  virtual std::vector<std::vector<Inventory*>> Within(
-      int moves, Inventory& from) const = 0;
+  virtual std::vector<std::vector<InventoryPtr>> Within(
+      int moves, const InventoryPtr& from) const = 0;
   // The sentence telling a player the exits.
   virtual std::string List() const = 0;
 };

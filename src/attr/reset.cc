@@ -1,0 +1,175 @@
+#include "attr/reset.h"
+
+#include <map>
+
+#include "attr/dump_line.h"
+#include "attr/inventory.h"
+#include "attr/locate.h"
+#include "log/log.h"
+#include "recordjar/decode/decode.h"
+#include "recordjar/encode/encode.h"
+#include "text/strings.h"
+#include "text/tree/tree.h"
+
+namespace tarnway::attr {
+namespace {
+
+// Adds `copy` to `into` (disabled) with `into` as its origin, marked as a
+// spawned copy.
+void placeCopy(has::Inventory& into, const has::ThingPtr& copy) {
+  into.Add(copy);
+  FindLocate(*copy).SetOrigin(into.Ptr());
+  FindReset(*copy).Spawned();
+}
+
+// Copies the spawnable Things inside `from` into `to`'s inventory and moves
+// the others there, each keeping its state.
+void spawnContents(const has::Thing& from, const has::Thing& to) {
+  has::Inventory& source = FindInventory(from);
+  has::Inventory& target = FindInventory(to);
+  if (!source.Found() || !target.Found()) return;
+  for (const has::ThingPtr& inside : source.Everything()) {
+    if (!FindReset(*inside).Spawnable()) {
+      source.Move(*inside, target);
+      continue;
+    }
+    has::ThingPtr copy = inside->Copy();
+    placeCopy(target, copy);
+    spawnContents(*inside, *copy);
+    target.Enable(*copy);
+  }
+  for (const has::ThingPtr& inside : source.Disabled()) {
+    if (!FindReset(*inside).Spawnable()) {
+      source.Move(*inside, target);
+      continue;
+    }
+    // The copy's DUE_IN is the time left of the original's reset, so both
+    // come back at the same moment.
+    has::ThingPtr copy = inside->Copy();
+    placeCopy(target, copy);
+    spawnContents(*inside, *copy);
+    FindReset(*copy).Resume();
+  }
+}
+
+}  // namespace
+
+Reset& Reset::Null() {
+  static Reset null{NullTag{}};
+  return null;
+}
+
+void Reset::schedule(std::chrono::nanoseconds delay,
+                     std::chrono::nanoseconds jit) {
+  if (null()) return;
+  has::Thing* thing = Parent();
+  if (thing == nullptr) return;
+  has::InventoryPtr origin = FindLocate(*thing).Origin();
+  has::ThingPtr owner = origin ? origin->ParentPtr() : nullptr;
+  if (!owner) {
+    timer_.Abort();
+    return;
+  }
+  timer_.Start(owner, "$RESET " + thing->UID(), delay, jit);
+}
+
+void Reset::Schedule() { schedule(timer_.after, timer_.jitter); }
+
+void Reset::Suspend() {
+  if (!null()) timer_.Suspend();
+}
+
+void Reset::Resume() {
+  if (null() || timer_.due_in == std::chrono::nanoseconds::zero()) return;
+  schedule(timer_.due_in, std::chrono::nanoseconds::zero());
+}
+
+void Reset::Abort() {
+  if (!null()) timer_.Abort();
+}
+
+has::ThingPtr Reset::Spawn() {
+  if (null() || !spawn_) return nullptr;
+  has::ThingPtr source = ParentPtr();
+  if (!source) return nullptr;
+  has::Locate& locate = FindLocate(*source);
+  has::InventoryPtr where = locate.Where();
+  if (!where) return nullptr;
+
+  has::ThingPtr copy = source->Copy();
+  if (has::InventoryPtr origin = locate.Origin()) origin->Disable(*source);
+  Schedule();
+
+  // The copy never resets and has no home to go back to.
+  has::Reset& own = FindReset(*copy);
+  if (own.Found()) {
+    if (has::AttributePtr removed = copy->Remove(&own)) removed->Free();
+  }
+
+  spawnContents(*source, *copy);
+  where->Add(copy);
+  FindLocate(*copy).SetOrigin(nullptr);
+  where->Enable(*copy);
+  return copy;
+}
+
+has::Field Reset::Marshal() const {
+  std::map<std::string, std::string> pairs;
+  timer_.MarshalInto(pairs);
+  pairs["spawn"] = recordjar::encode::Boolean(spawn_);
+  pairs["wait"] = recordjar::encode::Boolean(wait_);
+  return {"reset", recordjar::encode::PairList(
+                       pairs, recordjar::encode::kPairDelimiter)};
+}
+
+has::AttributePtr Reset::Unmarshal(std::string_view data) const {
+  Timer timer;
+  bool spawn = false, wait = false;
+  for (const auto& [key, value] : recordjar::decode::PairList(data)) {
+    if (timer.ParseKey(key, value)) continue;
+    if (key == "SPAWN") {
+      spawn = recordjar::decode::Boolean(value);
+    } else if (key == "WAIT") {
+      wait = recordjar::decode::Boolean(value);
+    } else {
+      log::Printf("Reset.unmarshal unknown attribute: {}: {}", text::Quote(key),
+                  text::Quote(value));
+    }
+  }
+  return std::make_unique<Reset>(std::move(timer), spawn, wait);
+}
+
+has::AttributePtr Reset::Copy() const {
+  if (null()) return std::make_unique<Reset>(NullTag{});
+  return std::make_unique<Reset>(timer_.CopySettings(), spawn_, wait_);
+}
+
+void Reset::Free() {
+  if (null()) return;
+  timer_.Abort();
+  Attribute::Free();
+}
+
+void Reset::Dump(text::tree::Node& node) const {
+  text::tree::Node& line = node.Append(
+      "{} - after: {}, jitter: {}, spawn: {}, spawned: {}, wait: {}",
+      DumpHead(this, "attr::Reset"), text::DurationString(timer_.after),
+      text::DurationString(timer_.jitter), text::BoolString(spawn_),
+      text::BoolString(spawned_), text::BoolString(wait_));
+  timer_.DumpDue(line);
+}
+
+std::unique_ptr<Reset> NewReset(std::chrono::nanoseconds after,
+                                std::chrono::nanoseconds jitter, bool spawn,
+                                bool wait) {
+  Timer timer;
+  timer.after = after;
+  timer.jitter = jitter;
+  return std::make_unique<Reset>(std::move(timer), spawn, wait);
+}
+
+has::Reset& FindReset(const has::Thing& thing) {
+  return FindKind<Reset, has::Reset>(thing);
+}
+
+}  // namespace tarnway::attr
