@@ -1,0 +1,80 @@
+// The Thing record: a UID, the reference of its file record and the ordered
+// attribute list it owns, under a four-byte readers-writer lock. Made only by
+// NewThing (attr/thing.h), shared through has::ThingPtr. After Free the list
+// counts as absent, but the attribute objects stay allocated until the
+// Thing's storage goes, so a reference found before Free never dangles.
+#ifndef TARNWAY_ATTR_INTERNAL_THING_IMPL_H_
+#define TARNWAY_ATTR_INTERNAL_THING_IMPL_H_
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "attr/internal/rwlock.h"
+#include "has/thing.h"
+
+namespace tarnway::attr::internal {
+
+class ThingImpl final : public has::Thing {
+ public:
+  explicit ThingImpl(std::string uid);
+  ~ThingImpl() override;
+
+  void Add(has::AttributePtr attribute) override;
+  has::AttributePtr Remove(const has::Attribute* attribute) override;
+  has::Attribute& FindAttr(has::Attribute& example) const override;
+  std::vector<has::Attribute*> FindAttrs(
+      const has::Attribute& example) const override;
+  std::vector<has::Attribute*> Attributes() const override;
+
+  const std::string& UID() const override { return uid_; }
+  const std::string& Ref() const override { return ref_; }
+  void SetRef(std::string ref) override { ref_ = std::move(ref); }
+
+  has::ThingPtr Copy() const override { return copy(false); }
+  has::ThingPtr DeepCopy() const override { return copy(true); }
+
+  void Free() override;
+  bool Freed() const override;
+  void NotUnique() override;
+
+  bool Collectable() const override;
+  void SetOrigins() override;
+  void LoadHooks() override;
+  void ResetHooks() override;
+  void SaveHooks() override;
+
+  void Dump(text::tree::Node& node) const override;
+  void DumpToLog(std::string_view label,
+                 const std::source_location& where) const override;
+  std::string String() const override;
+
+  // Starts counting this Thing (NewThing does, once it is built).
+  void Count();
+  // Logs "Finalizing" when the storage goes.
+  void LogFinalizing() { log_finalizing_ = true; }
+
+ private:
+  enum class Hook { kLoad, kReset, kSave };
+
+  has::ThingPtr copy(bool deep) const;
+  void runHooks(Hook hook);
+  // Stops counting this Thing, once.
+  void uncount();
+
+  mutable RWLock mu_;
+  bool freed_ = false;  // GUARDED_BY(mu_): the list counts as absent.
+  bool log_finalizing_ = false;
+  std::atomic<bool> counted_{false};
+  std::string uid_;  // Cleared only by NotUnique, while loading.
+  std::string ref_;  // Set only while loading.
+  std::vector<has::AttributePtr> attrs_;  // GUARDED_BY(mu_)
+};
+
+// ThingCount bookkeeping, under the counter's own lock.
+void RaiseThingCount();
+void LowerThingCount();
+
+}  // namespace tarnway::attr::internal
+
+#endif  // TARNWAY_ATTR_INTERNAL_THING_IMPL_H_

@@ -1,0 +1,138 @@
+#include "attr/player.h"
+
+#include <mutex>
+#include <shared_mutex>
+
+#include "attr/dump_line.h"
+#include "attr/internal/find_kind.h"
+#include "attr/name.h"
+#include "attr/vetoes.h"
+#include "has/health.h"
+#include "recordjar/decode/decode.h"
+#include "recordjar/encode/encode.h"
+#include "text/list.h"
+#include "text/tree/tree.h"
+
+namespace tarnway::attr {
+namespace {
+
+constexpr std::string_view kPromptColour = "\x1b[35m";
+
+std::string findField(const recordjar::Record& record, const char* name) {
+  auto it = record.find(name);
+  return it == record.end() ? std::string() : it->second;
+}
+
+}  // namespace
+
+Player& Player::Null() {
+  static Player* null = new Player(NullTag{});  // Never destroyed.
+  return *null;
+}
+
+std::unique_ptr<Player> NewPlayer(has::Writer* writer) {
+  return std::make_unique<Player>(writer);
+}
+
+std::unique_ptr<Player> NewPlayer(const std::shared_ptr<has::Writer>& writer) {
+  return std::make_unique<Player>(writer);
+}
+
+has::Player& FindPlayer(const has::Thing& thing) {
+  return FindKind<Player, has::Player>(thing);
+}
+
+has::WriteResult Player::Write(std::string_view bytes) {
+  if (null()) return {};
+  has::PromptStyle style;
+  {
+    std::shared_lock lock(mu_);
+    style = style_;
+  }
+  std::string out;
+  out.reserve(bytes.size() + 64);
+  out.append(bytes);
+  out.append(kPromptColour);
+  if (has::ThingPtr self = ParentPtr()) {
+    if (auto* health = static_cast<has::Health*>(
+            internal::FindByKind(*self, has::Kind::kHealth))) {
+      out.append(health->Prompt(style));
+    }
+  }
+  if (style != has::PromptStyle::kNone) out.push_back('>');
+
+  // The shared lock is held through the write so that Free, which takes it
+  // exclusively, cannot drop the Writer while it is in use.
+  std::shared_lock lock(mu_);
+  if (tracked_) {
+    std::shared_ptr<has::Writer> writer = owner_.lock();
+    if (!writer) return {};
+    return writer->Write(out);
+  }
+  if (writer_ == nullptr) return {};
+  return writer_->Write(out);
+}
+
+has::PromptStyle Player::SetPromptStyle(has::PromptStyle style) {
+  if (null()) return has::PromptStyle::kNone;
+  std::unique_lock lock(mu_);
+  return std::exchange(style_, style);
+}
+
+has::VetoPtr Player::Check(const has::Thing&,
+                           std::span<const std::string_view> commands) const {
+  for (std::string_view command : commands) {
+    if (command != "JUNK" && command != "PUTIN") continue;
+    has::Thing* self = null() ? nullptr : Parent();
+    has::Name& name = self ? FindName(*self) : Name::Null();
+    if (command == "JUNK") {
+      return NewVeto("JUNK", text::TitleFirst(name.TheName("Someone")) +
+                                 " does not want to be junked!");
+    }
+    return NewVeto("PUTIN", "You can't put anything into " +
+                                name.TheName("Someone") + "!");
+  }
+  return nullptr;
+}
+
+void Player::Free() {
+  if (null()) return;
+  {
+    std::unique_lock lock(mu_);
+    writer_ = nullptr;
+    owner_.reset();
+  }
+  Attribute::Free();
+}
+
+has::AttributePtr Player::Copy() const {
+  if (null()) return nullptr;
+  std::shared_lock lock(mu_);
+  auto copy = std::make_unique<Player>(writer_);
+  copy->owner_ = owner_;
+  copy->tracked_ = tracked_;
+  copy->style_ = style_;
+  return copy;
+}
+
+void Player::Dump(text::tree::Node& node) const {
+  node.AppendText(DumpHead(this, "attr::Player"));
+}
+
+recordjar::Record MarshalAccount(const has::Account& account) {
+  namespace encode = recordjar::encode;
+  return {{"account", encode::String(account.account)},
+          {"password", encode::String(account.password)},
+          {"salt", encode::String(account.salt)},
+          {"created", encode::DateTime(account.created)}};
+}
+
+void UnmarshalAccount(const recordjar::Record& record, has::Account& account) {
+  namespace decode = recordjar::decode;
+  account.Set(decode::String(findField(record, "ACCOUNT")),
+              decode::String(findField(record, "PASSWORD")),
+              decode::String(findField(record, "SALT")),
+              decode::DateTime(findField(record, "CREATED")));
+}
+
+}  // namespace tarnway::attr

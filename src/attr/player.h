@@ -1,0 +1,78 @@
+// Player: the attribute of a player's character. It sends the player's text
+// with the prompt through the connection's Writer, which it does not own:
+// either a plain pointer whose owner keeps the Writer alive until this
+// Player is freed, or a weak handle that is locked for each write. Write and
+// SetPromptStyle are thread-safe; Free waits for writes under way, so a
+// Writer is never used after Free returns. The account is filled by the
+// connection's thread before the player enters the game.
+#ifndef TARNWAY_ATTR_PLAYER_H_
+#define TARNWAY_ATTR_PLAYER_H_
+
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "attr/attribute.h"
+#include "has/player.h"
+#include "has/writer.h"
+#include "recordjar/recordjar.h"
+
+namespace tarnway::attr {
+
+class Player final : public Attribute<has::Player> {
+ public:
+  // `writer` must stay alive until this Player is freed.
+  explicit Player(has::Writer* writer) : writer_(writer) {}
+  // The Writer is used while `writer` still holds it.
+  explicit Player(const std::shared_ptr<has::Writer>& writer)
+      : writer_(writer.get()), owner_(writer), tracked_(true) {}
+  explicit Player(NullTag) : Attribute(NullTag{}) {}
+  static Player& Null();
+
+  has::WriteResult Write(std::string_view bytes) override;
+  has::PromptStyle SetPromptStyle(has::PromptStyle style) override;
+  has::Account& Account() override { return account_; }
+
+  using has::Vetoes::Check;
+  // JUNK and PUTIN of a player are always refused.
+  has::VetoPtr Check(const has::Thing& actor,
+                     std::span<const std::string_view> commands) const override;
+
+  // Drops the Writer, then clears the parent.
+  void Free() override;
+  // Same Writer and style, a new empty account.
+  has::AttributePtr Copy() const override;
+  // Never written.
+  has::Field Marshal() const override { return {}; }
+  // A PLAYER field makes no attribute: login adds the Player itself.
+  has::AttributePtr Unmarshal(std::string_view) const override {
+    return nullptr;
+  }
+  void Dump(text::tree::Node& node) const override;
+
+ private:
+  has::Writer* writer_ = nullptr;     // GUARDED_BY(mu_)
+  std::weak_ptr<has::Writer> owner_;  // GUARDED_BY(mu_)
+  bool tracked_ = false;              // owner_ decides liveness
+  has::PromptStyle style_ = has::PromptStyle::kBrief;  // GUARDED_BY(mu_)
+  has::Account account_;
+};
+
+// A Player writing to `writer`, prompt style brief, an empty account.
+std::unique_ptr<Player> NewPlayer(has::Writer* writer);
+std::unique_ptr<Player> NewPlayer(const std::shared_ptr<has::Writer>& writer);
+
+// The Thing's Player, or the null Player.
+has::Player& FindPlayer(const has::Thing& thing);
+
+// The account record of a player file: "account", "password", "salt"
+// (trimmed) and "created" (an RFC 1123 date-time).
+recordjar::Record MarshalAccount(const has::Account& account);
+// Reads ACCOUNT, PASSWORD, SALT and CREATED; a missing or bad CREATED gives
+// the current time and a logged line.
+void UnmarshalAccount(const recordjar::Record& record, has::Account& account);
+
+}  // namespace tarnway::attr
+
+#endif  // TARNWAY_ATTR_PLAYER_H_

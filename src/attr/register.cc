@@ -1,0 +1,88 @@
+// One explicit table of keywords: a static library drops object files that
+// nothing references, so kinds must not register themselves.
+#include "attr/register.h"
+
+#include <mutex>
+
+#include "attr/alias.h"
+#include "attr/description.h"
+#include "attr/gender.h"
+#include "attr/internal/registry.h"
+#include "attr/inventory.h"
+#include "attr/locate.h"
+#include "attr/name.h"
+#include "attr/narrative.h"
+#include "attr/player.h"
+#include "attr/start.h"
+#include "attr/vetoes.h"
+#include "attr/writing.h"
+
+// ---- Includes of the kinds of exits, bodies, timed behaviours, health ----
+#include "attr/action.h"
+#include "attr/barrier.h"
+#include "attr/body.h"
+#include "attr/cleanup.h"
+#include "attr/door.h"
+#include "attr/exits.h"
+#include "attr/health.h"
+#include "attr/holdable.h"
+#include "attr/holding.h"
+#include "attr/on_action.h"
+#include "attr/on_cleanup.h"
+#include "attr/on_reset.h"
+#include "attr/reset.h"
+#include "attr/wearable.h"
+#include "attr/wearing.h"
+#include "attr/wieldable.h"
+#include "attr/wielding.h"
+// ---- (end) ----
+
+namespace tarnway::attr {
+namespace {
+
+void registerAll() {
+  using internal::AddMarshaler;
+  // Identity, description, inventory, players and vetoes.
+  AddMarshaler(Alias::Null(), {"alias", "aliases"});
+  AddMarshaler(Description::Null(), {"description"});
+  AddMarshaler(Gender::Null(), {"gender"});
+  AddMarshaler(Inventory::Null(), {"inventory", "inv"});
+  AddMarshaler(Locate::Null(), {"locate"});
+  AddMarshaler(Name::Null(), {"name"});
+  AddMarshaler(Narrative::Null(), {"narrative"});
+  AddMarshaler(Player::Null(), {"player"});
+  AddMarshaler(Start::Null(), {"start"});
+  AddMarshaler(Vetoes::Null(), {"veto", "vetoes"});
+  AddMarshaler(Writing::Null(), {"writing"});
+
+  // ---- Exits, Door, Barrier, Body, Holdable, Wearable, Wieldable, ----
+  // ---- Holding, Wearing, Wielding, Action, Cleanup, Reset, OnAction, ----
+  // ---- OnCleanup, OnReset, Health: add their lines here. ----
+  AddMarshaler(Exits::Null(), {"exits", "exit"});
+  AddMarshaler(Door::Null(), {"door"});
+  AddMarshaler(Barrier::Null(), {"barrier"});
+  AddMarshaler(Body::Null(), {"body"});
+  AddMarshaler(Holdable::Null(), {"holdable"});
+  AddMarshaler(Wearable::Null(), {"wearable"});
+  AddMarshaler(Wieldable::Null(), {"wieldable"});
+  AddMarshaler(Holding::Null(), {"holding"});
+  AddMarshaler(Wearing::Null(), {"wearing"});
+  AddMarshaler(Wielding::Null(), {"wielding"});
+  AddMarshaler(Action::Null(), {"action"});
+  AddMarshaler(Cleanup::Null(), {"cleanup"});
+  AddMarshaler(Reset::Null(), {"reset"});
+  AddMarshaler(OnAction::Null(), {"OnAction"});
+  AddMarshaler(OnCleanup::Null(), {"OnCleanup"});
+  AddMarshaler(OnReset::Null(), {"OnReset"});
+  AddMarshaler(Health::Null(), {"health"});
+  // ---- (end) ----
+}
+
+}  // namespace
+
+void RegisterMarshalers() {
+  static std::once_flag once;
+  std::call_once(once, registerAll);
+}
+
+}  // namespace tarnway::attr

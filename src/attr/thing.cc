@@ -1,0 +1,263 @@
+#include "attr/thing.h"
+
+#include <algorithm>
+#include <exception>
+#include <mutex>
+#include <shared_mutex>
+
+#include "attr/internal/find_kind.h"
+#include "attr/internal/thing_impl.h"
+#include "attr/internal/type_name.h"
+#include "attr/internal/uid.h"
+#include "attr/inventory.h"
+#include "attr/locate.h"
+#include "attr/name.h"
+#include "config/config.h"
+#include "has/reset.h"
+#include "log/log.h"
+#include "text/strings.h"
+#include "text/tree/tree.h"
+
+namespace tarnway::attr {
+namespace internal {
+namespace {
+
+std::mutex count_mu;
+uint64_t thing_count = 0;  // GUARDED_BY(count_mu)
+
+}  // namespace
+
+void RaiseThingCount() {
+  std::lock_guard lock(count_mu);
+  ++thing_count;
+}
+
+void LowerThingCount() {
+  std::lock_guard lock(count_mu);
+  if (thing_count > 0) --thing_count;
+}
+
+ThingImpl::ThingImpl(std::string uid) : uid_(std::move(uid)) {}
+
+ThingImpl::~ThingImpl() {
+  if (log_finalizing_) log::Printf("Finalizing: {}", String());
+  // A Thing dropped without Free is no longer in the world either.
+  uncount();
+}
+
+void ThingImpl::Count() {
+  if (!uid_.empty() && !counted_.exchange(true)) RaiseThingCount();
+}
+
+void ThingImpl::uncount() {
+  if (counted_.exchange(false)) LowerThingCount();
+}
+
+void ThingImpl::Add(has::AttributePtr attribute) {
+  if (!attribute) return;
+  std::unique_lock lock(mu_);
+  // A freed Thing keeps what it is given, unparented, so that nothing
+  // handed over is lost or found.
+  if (!freed_) attribute->SetParent(this);
+  attrs_.push_back(std::move(attribute));
+}
+
+has::AttributePtr ThingImpl::Remove(const has::Attribute* attribute) {
+  std::unique_lock lock(mu_);
+  if (freed_ || attribute == nullptr) return nullptr;
+  for (auto it = attrs_.end(); it != attrs_.begin();) {
+    --it;
+    if (it->get() == attribute) {
+      has::AttributePtr out = std::move(*it);
+      attrs_.erase(it);
+      out->SetParent(nullptr);
+      return out;
+    }
+  }
+  return nullptr;
+}
+
+has::Attribute& ThingImpl::FindAttr(has::Attribute& example) const {
+  std::shared_lock lock(mu_);
+  if (!freed_) {
+    for (const has::AttributePtr& a : attrs_) {
+      if (example.Is(*a)) return *a;
+    }
+  }
+  return example;
+}
+
+std::vector<has::Attribute*> ThingImpl::FindAttrs(
+    const has::Attribute& example) const {
+  std::vector<has::Attribute*> found;
+  std::shared_lock lock(mu_);
+  if (freed_) return found;
+  for (const has::AttributePtr& a : attrs_) {
+    if (example.Is(*a)) found.push_back(a.get());
+  }
+  return found;
+}
+
+std::vector<has::Attribute*> ThingImpl::Attributes() const {
+  std::vector<has::Attribute*> all;
+  std::shared_lock lock(mu_);
+  if (freed_) return all;
+  all.reserve(attrs_.size());
+  for (const has::AttributePtr& a : attrs_) all.push_back(a.get());
+  return all;
+}
+
+has::ThingPtr ThingImpl::copy(bool deep) const {
+  std::vector<has::AttributePtr> list;
+  {
+    std::shared_lock lock(mu_);
+    if (freed_) return nullptr;
+    list.reserve(attrs_.size());
+    for (const has::AttributePtr& a : attrs_) {
+      list.push_back(deep ? a->Copy() : a->CopyShallow());
+    }
+  }
+  has::ThingPtr t = NewThing(std::move(list));
+  t->SetRef(ref_);
+  return t;
+}
+
+void ThingImpl::Free() {
+  std::vector<has::Attribute*> list;
+  {
+    std::unique_lock lock(mu_);
+    if (freed_) {
+      if (!uid_.empty()) log::Printf("Warning, already freed: {}", String());
+      return;
+    }
+    freed_ = true;
+    list.reserve(attrs_.size());
+    for (const has::AttributePtr& a : attrs_) list.push_back(a.get());
+  }
+  // The attributes are freed outside the Thing's lock: an inventory frees
+  // its contents and timed behaviours call off their events, and none of
+  // that must run under its holder's lock. The objects stay in attrs_ (now
+  // unreachable through FindAttr) until the storage goes.
+  for (has::Attribute* a : list) a->Free();
+  uncount();
+}
+
+bool ThingImpl::Freed() const {
+  std::shared_lock lock(mu_);
+  return freed_;
+}
+
+void ThingImpl::NotUnique() {
+  if (uid_.empty()) return;
+  uncount();
+  uid_.clear();
+}
+
+bool ThingImpl::Collectable() const {
+  auto* reset = static_cast<has::Reset*>(FindByKind(*this, has::Kind::kReset));
+  if (reset != nullptr && reset->Unique()) return false;
+  return FindByKind(*this, has::Kind::kPlayer) == nullptr;
+}
+
+void ThingImpl::SetOrigins() {
+  if (FindByKind(*this, has::Kind::kReset) != nullptr) {
+    has::Locate& locate = FindLocate(*this);
+    if (locate.Found()) locate.SetOrigin(locate.Where());
+  }
+  has::Inventory& inv = FindInventory(*this);
+  if (!inv.Found()) return;
+  for (const has::ThingPtr& t : inv.Everything()) t->SetOrigins();
+  for (const has::ThingPtr& t : inv.Disabled()) t->SetOrigins();
+}
+
+void ThingImpl::LoadHooks() { runHooks(Hook::kLoad); }
+void ThingImpl::ResetHooks() { runHooks(Hook::kReset); }
+void ThingImpl::SaveHooks() { runHooks(Hook::kSave); }
+
+void ThingImpl::runHooks(Hook hook) {
+  for (has::Attribute* a : Attributes()) {
+    bool has_step = hook == Hook::kLoad    ? a->HasLoadHook()
+                    : hook == Hook::kReset ? a->HasResetHook()
+                                           : a->HasSaveHook();
+    if (!has_step) continue;
+    // Contents before their holder.
+    for (const has::ThingPtr& t : FindInventory(*this).Contents()) {
+      if (hook == Hook::kLoad) t->LoadHooks();
+      if (hook == Hook::kReset) t->ResetHooks();
+      if (hook == Hook::kSave) t->SaveHooks();
+    }
+    if (hook == Hook::kLoad) a->LoadHook();
+    if (hook == Hook::kReset) a->ResetHook();
+    if (hook == Hook::kSave) a->SaveHook();
+  }
+}
+
+std::string ThingImpl::String() const {
+  return fmt::format("{} attr::Thing - uid: {}", fmt::ptr(this), uid_);
+}
+
+void ThingImpl::Dump(text::tree::Node& node) const {
+  // Collectable takes the read lock itself; never hold it twice.
+  const bool collectable = Collectable();
+  std::shared_lock lock(mu_);
+  std::string name = "???";
+  size_t count = 0;
+  if (!freed_) {
+    count = attrs_.size();
+    for (const has::AttributePtr& a : attrs_) {
+      if (a->kind() == has::Kind::kName) {
+        name = static_cast<const has::Name&>(*a).Text("???");
+      }
+    }
+  }
+  text::tree::Node& line =
+      node.Append("{} ({}), ref: {}, collectable: {}, attributes: {}", String(),
+                  text::Quote(name), text::Quote(ref_),
+                  text::BoolString(collectable), count);
+  if (freed_) return;
+  text::tree::Node& branch = line.Branch();
+  for (const has::AttributePtr& a : attrs_) {
+    try {
+      a->Dump(branch);
+    } catch (const std::exception& e) {
+      branch.Append("{} {} - (error {})", fmt::ptr(a.get()), TypeNameOf(*a),
+                    e.what());
+    } catch (...) {
+      branch.Append("{} {} - (error unknown)", fmt::ptr(a.get()),
+                    TypeNameOf(*a));
+    }
+  }
+}
+
+void ThingImpl::DumpToLog(std::string_view label,
+                          const std::source_location& where) const {
+  text::tree::Tree tree(110, 20, 13);
+  Dump(tree.Branch());
+  log::Printf("Debug @ {}:{} ({})\n{}", where.file_name(), where.line(),
+              text::Quote(label), tree.Render());
+}
+
+}  // namespace internal
+
+has::ThingPtr NewThing() { return NewThing({}); }
+
+has::ThingPtr NewThing(std::vector<has::AttributePtr> attributes) {
+  auto thing = std::make_shared<internal::ThingImpl>(internal::NextUID());
+  // Shared before the attributes arrive, so that they can make owning
+  // handles of their parent (an Inventory's handle for Locate).
+  for (has::AttributePtr& a : attributes) thing->Add(std::move(a));
+  thing->Count();
+  if (config::Debug.Things) {
+    thing->LogFinalizing();
+    log::Printf("NewThing: {}: {}", thing->String(),
+                text::Quote(FindName(*thing).Text("?")));
+  }
+  return thing;
+}
+
+uint64_t ThingCount() {
+  std::lock_guard lock(internal::count_mu);
+  return internal::thing_count;
+}
+
+}  // namespace tarnway::attr

@@ -1,0 +1,61 @@
+// The list of player characters in the game right now, in the order they
+// entered. It refers to the Things without owning them (weak handles), so a
+// character that is gone is never touched; Things are told apart by
+// identity. One mutex serialises every call; it is taken after any
+// inventory locks and released before returning. Thread-safe.
+//
+//   stats::Players().Add(*character);   // entering the game
+//   stats::Players().List(&actor);      // WHO: everybody else's names
+#ifndef TARNWAY_STATS_PLAYER_LIST_H_
+#define TARNWAY_STATS_PLAYER_LIST_H_
+
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "has/thing.h"
+
+namespace tarnway::stats {
+
+class PlayerList {
+ public:
+  PlayerList() = default;
+  PlayerList(const PlayerList&) = delete;
+  PlayerList& operator=(const PlayerList&) = delete;
+
+  // Appends the player; no check for duplicates.
+  void Add(const has::Thing& player);
+  // Removes the first entry that is this player. When the list is then
+  // empty (found or not) logs the reclaim line and starts again with room
+  // for 10.
+  void Remove(const has::Thing& player);
+  // Whether the player is listed.
+  bool Find(const has::Thing& player) const;
+  // The Names (preset "Someone") of every listed player except `omit`
+  // (nullptr omits nobody), in list order.
+  std::vector<std::string> List(const has::Thing* omit) const;
+  // The number of listed players.
+  size_t Len() const;
+
+ private:
+  struct Entry {
+    const has::Thing* id;  // Identity only; never dereferenced.
+    std::weak_ptr<const has::Thing> thing;  // Locked to read the name.
+
+    // The same object: the same address and, for a shared Thing, the same
+    // owner, so a new Thing at a reused address is not mistaken for it.
+    bool Is(const has::Thing& other) const;
+  };
+
+  mutable std::mutex mu_;
+  std::vector<Entry> list_;  // GUARDED_BY(mu_)
+};
+
+// The process's player list.
+PlayerList& Players();
+
+}  // namespace tarnway::stats
+
+#endif  // TARNWAY_STATS_PLAYER_LIST_H_
