@@ -1,0 +1,85 @@
+#include "comms/quota.h"
+
+#include <utility>
+
+#include "config/config.h"
+#include "log/log.h"
+
+namespace tarnway::comms {
+
+int64_t SystemNow() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+quota::quota(Now now, std::chrono::nanoseconds window,
+             std::chrono::nanoseconds timeout, std::chrono::nanoseconds stats)
+    : now_(std::move(now)),
+      window_(window.count()),
+      timeout_(timeout.count()),
+      stats_(stats.count()) {
+  int64_t t = now_();
+  sweep_due_ = t + window_;
+  stats_due_ = t + stats_;
+}
+
+quota NewQuota(Now now) {
+  return quota(std::move(now), config::Quota.Window, config::Quota.Timeout,
+               config::Quota.Stats);
+}
+
+bool quota::Quota(const std::string& ip) {
+  if (window_ == 0) return false;
+  int64_t now = now_();
+  Ring& r = cache_[ip];
+  while (!r.Empty() && r.Last() < now) r.Popd();
+  bool refuse = r.Full();
+  if (refuse) {
+    if (timeout_ != 0) {
+      // Equal ends mark an address already refused: its release time stays.
+      if (r.First() != r.Last()) {
+        r.FirstReplace(now + timeout_);
+        r.LastReplace(now + timeout_);
+      }
+    } else {
+      // Every refused attempt pushes the release a whole window further.
+      r.FirstReplace(now + window_);
+      r.LastReplace(now + window_);
+    }
+  } else {
+    r.Unshift(now + window_);
+  }
+  if (!refuse && sweep_due_ < now) CacheSweep();
+  return refuse;
+}
+
+void quota::CacheSweep() {
+  size_t entries = cache_.size();
+  int64_t now = now_();
+  size_t evicted = 0;
+  size_t over = 0;
+  for (auto it = cache_.begin(); it != cache_.end();) {
+    const Ring& r = it->second;
+    if (r.First() < now) {
+      it = cache_.erase(it);
+      ++evicted;
+      continue;
+    }
+    if (r.Full() && r.First() == r.Last()) ++over;
+    ++it;
+  }
+  if (stats_ != 0 && stats_due_ < now) {
+    log::Printf("quota: {} entries [{} evicted, {} over quota, {} recent]",
+                entries, evicted, over, entries - evicted - over);
+    stats_due_ = now + stats_;
+  }
+  sweep_due_ = now + 2 * window_;
+}
+
+Ring quota::RingOf(const std::string& ip) const {
+  auto it = cache_.find(ip);
+  return it == cache_.end() ? Ring{} : it->second;
+}
+
+}  // namespace tarnway::comms

@@ -1,0 +1,134 @@
+// The listener: address rules, set-up failures, the per-address quota over
+// real sockets and the connection sequence numbers.
+#include "comms/listener.h"
+
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "comms/socket.h"
+#include "loopback.h"
+
+namespace tarnway::comms {
+namespace {
+
+using namespace testing;  // NOLINT: the loopback helpers
+using tarnway::testing::LogCapture;
+
+constexpr std::string_view kRefusal =
+    "\x1b[31m\nToo many repeat connections. Please try again later.\n\n\x1b[0m";
+
+struct JoinCase {
+  const char* name;
+  std::string host;
+  std::string port;
+  std::string want;
+};
+
+class JoinHostPortTest : public ::testing::TestWithParam<JoinCase> {};
+
+TEST_P(JoinHostPortTest, BracketsHostsWithColons) {
+  EXPECT_EQ(JoinHostPort(GetParam().host, GetParam().port), GetParam().want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JoinHostPortTest,
+    ::testing::Values(JoinCase{"IPv4", "127.0.0.1", "4001", "127.0.0.1:4001"},
+                      JoinCase{"Name", "localhost", "23", "localhost:23"},
+                      JoinCase{"IPv6", "::1", "4001", "[::1]:4001"},
+                      JoinCase{"IPv6Full", "fe80::1:2", "0", "[fe80::1:2]:0"},
+                      JoinCase{"EmptyHost", "", "4001", ":4001"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(Listener, UnresolvableAddressIsLoggedAndOpenFails) {
+  LogCapture cap;
+  Listener l(Options{});
+  EXPECT_FALSE(l.Open("no such host.invalid", "4001"));
+  EXPECT_TRUE(cap.Contains("Error resolving local address: "));
+}
+
+TEST(Listener, AddressInUseIsLoggedAndOpenFails) {
+  LogCapture cap;
+  Listener first(Options{});
+  ASSERT_TRUE(first.Open("127.0.0.1", "0"));
+  EXPECT_TRUE(cap.Contains("Accepting connections on: 127.0.0.1:" +
+                           std::to_string(first.Port())));
+  Listener second(Options{});
+  EXPECT_FALSE(second.Open("127.0.0.1", std::to_string(first.Port())));
+  EXPECT_TRUE(cap.Contains("Error setting up listener: "));
+}
+
+TEST(Listener, IPv6HostIsBracketed) {
+  LogCapture cap;
+  Listener l(Options{});
+  if (!l.Open("::1", "0")) GTEST_SKIP() << "no IPv6 loopback here";
+  EXPECT_EQ(l.Address(), "[::1]:" + std::to_string(l.Port()));
+  EXPECT_TRUE(cap.Contains("Accepting connections on: [::1]:"));
+}
+
+TEST(Listener, EmptyHostListensOnEveryAddress) {
+  LogCapture cap;
+  Options opts;
+  opts.leases = std::make_shared<Leases>(1);
+  Listener l(opts);
+  ASSERT_TRUE(l.Open("", "0"));
+  std::thread run([&] { l.Run(); });
+  {
+    TestClient c(l.Port());  // reaches it over IPv4 loopback
+    c.Close();
+  }
+  EXPECT_TRUE(WaitForLog(cap, "[0] connection closed"));
+  l.Stop();
+  run.join();
+}
+
+class QuotaOverSockets : public ::testing::Test {
+ protected:
+  void SetUp() override { InstallEcho(); }
+  void TearDown() override { SetFrontendFactory(nullptr); }
+  LogCapture cap_;
+};
+
+TEST_F(QuotaOverSockets, FifthConnectionIsRefusedWithoutLogOrNumber) {
+  Options opts;
+  opts.quota_window = std::chrono::seconds(60);
+  opts.leases = std::make_shared<Leases>(8);
+  TestServer server(opts);
+  for (int i = 0; i < 4; ++i) {
+    TestClient c(server.Port());
+    ASSERT_TRUE(c.ReadUntil("hello\r\n")) << i;
+  }
+  ASSERT_TRUE(WaitForLog(cap_, "[3] connection closed"));
+  size_t lines = cap_.Messages().size();
+  {
+    TestClient refused(server.Port());
+    EXPECT_EQ(refused.ReadAll(), kRefusal);
+  }
+  // Nothing logged for it and it took no sequence number: the next
+  // connection from elsewhere is number 4.
+  EXPECT_EQ(cap_.Messages().size(), lines);
+  EXPECT_EQ(opts.leases->Free(), 8);
+  TestClient other(server.Port(), 0, "127.0.0.2");
+  EXPECT_TRUE(other.ReadUntil("hello\r\n"));
+  other.Close();
+  EXPECT_TRUE(WaitForLog(cap_, "[4] connection closed"));
+}
+
+TEST_F(QuotaOverSockets, SequenceNumbersCountAcceptedConnections) {
+  Options opts;
+  opts.leases = std::make_shared<Leases>(8);
+  TestServer server(opts);
+  for (int i = 0; i < 3; ++i) {
+    TestClient c(server.Port());
+    ASSERT_TRUE(c.ReadUntil("hello\r\n"));
+  }
+  EXPECT_TRUE(WaitForLog(cap_, "[2] connection closed"));
+  EXPECT_EQ(CountLog(cap_, "connection closed"), 3);
+}
+
+}  // namespace
+}  // namespace tarnway::comms
