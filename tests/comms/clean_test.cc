@@ -70,7 +70,7 @@ TEST_P(CleanTest, CleansInPlaceAndWipesTheRest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CleanTest, ::testing::ValuesIn(Cases()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& c) { return c.param.name; });
 
 TEST(CleanWipe, RemovedCharactersAreZeroed) {
   std::string buf = "abc\b\b";

@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
                       JoinCase{"IPv6", "::1", "4001", "[::1]:4001"},
                       JoinCase{"IPv6Full", "fe80::1:2", "0", "[fe80::1:2]:0"},
                       JoinCase{"EmptyHost", "", "4001", ":4001"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& c) { return c.param.name; });
 
 TEST(Listener, UnresolvableAddressIsLoggedAndOpenFails) {
   LogCapture cap;
