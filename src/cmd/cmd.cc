@@ -1,0 +1,25 @@
+// The package's start-up, and the handler of the empty word.
+#include "cmd/cmd.h"
+
+#include "cmd/handler.h"
+#include "cmd/internal/stop_words.h"
+#include "cmd/state.h"
+#include "event/queue.h"
+#include "message/pool.h"
+
+namespace tarnway::cmd {
+
+void Install() {
+  // Build the read-only tables now rather than on a player's first line.
+  findHandler("");
+  internal::IsStopWord("a");
+  message::SetupPool();
+  event::SetScript([](const has::ThingPtr& thing, const std::string& input) {
+    Script(thing, input);
+  });
+}
+
+// An empty line: nothing happens, but the player gets a fresh prompt.
+void Cmd(State& s) { s.ok = true; }
+
+}  // namespace tarnway::cmd

@@ -1,0 +1,96 @@
+#include "cmd/handler.h"
+
+#include <functional>
+#include <unordered_map>
+
+#include "text/strings.h"
+
+namespace tarnway::cmd {
+
+namespace {
+
+struct Hash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const {
+    return std::hash<std::string_view>{}(s);
+  }
+};
+using Registry =
+    std::unordered_map<std::string, Handler, Hash, std::equal_to<>>;
+
+void fileHandler(Registry& registry, Handler handler,
+                 std::initializer_list<std::string_view> words) {
+  for (std::string_view w : words) registry[text::ToUpper(w)] = handler;
+}
+
+// The table: every command filed under its words. A command not yet listed
+// answers "Eh?". Words beginning with "$" run only from scripts and events;
+// words beginning with "#" are administrative.
+Registry& registry() {
+  static Registry* table = [] {
+    auto* r = new Registry;
+    fileHandler(*r, Cmd, {""});
+    // fileHandler(*r, Look, {"L", "LOOK"});
+    // fileHandler(*r, Examine, {"EXAM", "EXAMINE"});
+    // fileHandler(*r, Inventory, {"INV", "INVENTORY"});
+    // fileHandler(*r, Which, {"WHICH"});
+    // fileHandler(*r, Read, {"READ"});
+    // fileHandler(*r, Who, {"WHO"});
+    // fileHandler(*r, Commands, {"COMMANDS"});
+    // fileHandler(*r, Version, {"VERSION"});
+    // fileHandler(*r, Prompt, {"/prompt"});
+    // fileHandler(*r, Move, {"N", "NE", "E", "SE", "S", "SW", "W", "NW", "U",
+    //                        "D", "NORTH", "NORTHEAST", "EAST", "SOUTHEAST",
+    //                        "SOUTH", "SOUTHWEST", "WEST", "NORTHWEST", "UP",
+    //                        "DOWN"});
+    // fileHandler(*r, Say, {"SAY", "\""});
+    // fileHandler(*r, Shout, {"SHOUT"});
+    // fileHandler(*r, Tell, {"TELL", "TALK"});
+    // fileHandler(*r, Whisper, {"WHISPER"});
+    // fileHandler(*r, Sneeze, {"SNEEZE"});
+    // fileHandler(*r, Act, {"$act"});
+    // fileHandler(*r, Get, {"GET"});
+    // fileHandler(*r, Drop, {"DROP"});
+    // fileHandler(*r, Put, {"PUT"});
+    // fileHandler(*r, Take, {"TAKE"});
+    // fileHandler(*r, Junk, {"JUNK"});
+    // fileHandler(*r, Hold, {"HOLD"});
+    // fileHandler(*r, Wear, {"WEAR"});
+    // fileHandler(*r, Wield, {"WIELD"});
+    // fileHandler(*r, Remove, {"REMOVE"});
+    // fileHandler(*r, Open, {"OPEN"});
+    // fileHandler(*r, Close, {"CLOSE"});
+    // fileHandler(*r, Hit, {"HIT"});
+    // fileHandler(*r, Action, {"$action"});
+    // fileHandler(*r, Cleanup, {"$cleanup"});
+    // fileHandler(*r, Reset, {"$reset"});
+    // fileHandler(*r, Poof, {"$POOF"});
+    // fileHandler(*r, Quit, {"QUIT"});
+    // fileHandler(*r, Save, {"SAVE"});
+    // fileHandler(*r, Debug, {"#DEBUG"});
+    // fileHandler(*r, Dump, {"#DUMP", "#UDUMP", "#LDUMP"});
+    return r;
+  }();
+  return *table;
+}
+
+}  // namespace
+
+void addHandler(Handler handler,
+                std::initializer_list<std::string_view> words) {
+  fileHandler(registry(), handler, words);
+}
+
+Handler findHandler(std::string_view word) {
+  const Registry& r = registry();
+  auto it = r.find(word);
+  return it == r.end() ? nullptr : it->second;
+}
+
+std::vector<std::string> CommandWords() {
+  std::vector<std::string> words;
+  for (const auto& [word, handler] : registry()) words.push_back(word);
+  return words;
+}
+
+}  // namespace tarnway::cmd

@@ -1,0 +1,79 @@
+// The command registry: every command handler filed under its command words
+// (upper case). One table in handler.cc lists them all; it is built on first
+// use (cmd::Install at start-up) and only read afterwards, so lookups from
+// any number of threads need no lock.
+//
+// Adding a command: write src/cmd/<name>.cc defining the handler declared
+// below (void Look(State& s) { ... }) and add its line to the table in
+// handler.cc. A handler follows the locking contract of State (state.h).
+#ifndef TARNWAY_CMD_HANDLER_H_
+#define TARNWAY_CMD_HANDLER_H_
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarnway::cmd {
+
+class State;
+
+// A command handler: carries out one command for the state. It may run
+// several times for one command (once per pass of the command loop).
+using Handler = void (*)(State& s);
+
+// The handlers, one source file each. Only those in the table of handler.cc
+// are filed; a word without a handler answers "Eh?".
+void Cmd(State& s);        // the empty word: cmd.cc
+void Look(State& s);       // L, LOOK
+void Examine(State& s);    // EXAM, EXAMINE
+void Inventory(State& s);  // INV, INVENTORY
+void Which(State& s);      // WHICH
+void Read(State& s);       // READ
+void Who(State& s);        // WHO
+void Commands(State& s);   // COMMANDS
+void Version(State& s);    // VERSION
+void Prompt(State& s);     // /PROMPT
+void Move(State& s);       // the twenty direction words
+void Say(State& s);        // SAY, "
+void Shout(State& s);      // SHOUT
+void Tell(State& s);       // TELL, TALK
+void Whisper(State& s);    // WHISPER
+void Sneeze(State& s);     // SNEEZE
+void Act(State& s);        // $ACT
+void Get(State& s);        // GET
+void Drop(State& s);       // DROP
+void Put(State& s);        // PUT
+void Take(State& s);       // TAKE
+void Junk(State& s);       // JUNK
+void Hold(State& s);       // HOLD
+void Wear(State& s);       // WEAR
+void Wield(State& s);      // WIELD
+void Remove(State& s);     // REMOVE
+void Open(State& s);       // OPEN
+void Close(State& s);      // CLOSE
+void Hit(State& s);        // HIT
+void Action(State& s);     // $ACTION
+void Cleanup(State& s);    // $CLEANUP
+void Reset(State& s);      // $RESET
+void Poof(State& s);       // $POOF
+void Quit(State& s);       // QUIT
+void Save(State& s);       // SAVE
+void Debug(State& s);      // #DEBUG
+void Dump(State& s);       // #DUMP, #UDUMP, #LDUMP
+
+// Files the handler under each word, upper-cased; a word filed again is
+// replaced. Start-up only (and tests, before any command runs): not safe
+// while commands run.
+void addHandler(Handler handler, std::initializer_list<std::string_view> words);
+
+// The handler filed under the upper-case word, or nullptr. Thread-safe.
+Handler findHandler(std::string_view word);
+
+// Every filed command word, in no particular order (the empty word
+// included). Thread-safe.
+std::vector<std::string> CommandWords();
+
+}  // namespace tarnway::cmd
+
+#endif  // TARNWAY_CMD_HANDLER_H_

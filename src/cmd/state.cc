@@ -1,0 +1,244 @@
+#include "cmd/state.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "attr/exits.h"
+#include "attr/locate.h"
+#include "attr/player.h"
+#include "cmd/cmd.h"
+#include "cmd/handler.h"
+#include "cmd/internal/lock_guard.h"
+#include "cmd/internal/stop_words.h"
+#include "text/strings.h"
+
+namespace tarnway::cmd {
+
+namespace {
+
+// The words of the line, split at runs of Unicode white space.
+std::vector<std::string> splitWords(std::string_view line) {
+  std::vector<std::string> words;
+  size_t start = std::string_view::npos;
+  size_t i = 0;
+  while (i < line.size()) {
+    size_t size = 0;
+    char32_t c = text::DecodeRune(line.substr(i), &size);
+    if (text::IsSpace(c)) {
+      if (start != std::string_view::npos) {
+        words.emplace_back(line.substr(start, i - start));
+        start = std::string_view::npos;
+      }
+    } else if (start == std::string_view::npos) {
+      start = i;
+    }
+    i += size;
+  }
+  if (start != std::string_view::npos) words.emplace_back(line.substr(start));
+  return words;
+}
+
+}  // namespace
+
+State::State(has::ThingPtr who, std::string_view line) : actor(std::move(who)) {
+  locks.reserve(2);
+  tokenizeInput(line);
+}
+
+void State::tokenizeInput(std::string_view line) {
+  std::vector<std::string> typed = splitWords(line);
+  if (typed.empty()) {
+    input.clear();
+    return;
+  }
+  std::vector<std::string> kept = internal::RemoveStopWords(typed);
+  input = std::move(typed);
+  words.clear();
+  if (kept.empty()) {
+    cmd = "Eh?";  // No handler is filed under it: the actor hears "Eh?".
+    return;
+  }
+  cmd = text::ToUpper(kept[0]);
+  words.reserve(kept.size() - 1);
+  for (size_t i = 1; i < kept.size(); ++i)
+    words.push_back(text::ToUpper(kept[i]));
+  input.erase(input.begin());
+}
+
+bool State::CanLock(const has::Inventory* inventory) const {
+  if (inventory == nullptr || !inventory->Found()) return true;
+  has::InventoryPtr outermost =
+      const_cast<has::Inventory*>(inventory)->Outermost();
+  return holds(outermost.get());
+}
+
+bool State::holds(const has::Inventory* outermost) const {
+  for (const auto& l : locks)
+    if (l.get() == outermost) return true;
+  return false;
+}
+
+void State::AddLock(has::Inventory* inventory) {
+  if (inventory == nullptr || !inventory->Found()) return;
+  has::InventoryPtr outermost = inventory->Outermost();
+  if (!outermost || holds(outermost.get())) return;
+  // Keep the list in ascending LockID order: locks are always taken in that
+  // order, so no two commands can wait for each other in a cycle.
+  uint64_t id = outermost->LockID();
+  auto at = std::find_if(locks.begin(), locks.end(),
+                         [id](const auto& l) { return l->LockID() > id; });
+  locks.insert(at, std::move(outermost));
+}
+
+void State::dispatchHandler() {
+  if (!cmd.empty() && cmd[0] == '$' && !scripting) {
+    msg.Actor->SendBad("Ehh?");
+    return;
+  }
+  if (Handler handler = findHandler(cmd)) {
+    handler(*this);
+  } else {
+    msg.Actor->SendBad("Eh?");
+  }
+}
+
+bool State::sync() {
+  internal::LockGuard guard(locks);  // Released, in reverse, however we leave.
+
+  // The actor may have been moved since the locks were chosen: follow it.
+  has::InventoryPtr now = attr::FindLocate(*actor).Where();
+  if (now != where || !CanLock(now)) {
+    where = std::move(now);
+    locks.clear();
+    AddLock(where);
+    return false;
+  }
+  // An actor in no inventory has left the world, unless it is a location
+  // itself (clean-ups and resets): its handler asks for what it needs.
+  if (!where && !attr::FindExits(*actor).Found()) return true;
+
+  msg.Allocate(where.get(), locks);
+  size_t wanted = locks.size();
+  dispatchHandler();
+  if (locks.size() > wanted) return false;
+  messenger();
+  return true;
+}
+
+void State::messenger() {
+  has::Player& player = attr::FindPlayer(*actor);
+  // Even an empty delivery writes the prompt: every line is answered.
+  if (player.Found()) msg.Actor->Deliver(player);
+
+  if (participant && msg.Participant->Len() > 0) {
+    has::Player& other = attr::FindPlayer(*participant);
+    if (other.Found()) msg.Participant->Deliver(other);
+  }
+
+  for (const auto& [inventory, buffer] : msg.Observers) {
+    if (buffer->Len() == 0) continue;
+    // Only locations held now may be written to; a buffer of a location
+    // left behind between passes is empty unless a handler broke its
+    // contract, and its text would then go to players we hold no lock for.
+    if (!holds(inventory.get())) {
+      buffer->Clear();
+      continue;
+    }
+    has::ThingList players = inventory->Players();
+    buffer->DeliverTo([&](std::string_view text) {
+      for (const auto& p : players) {
+        if (p == actor || p == participant) continue;
+        attr::FindPlayer(*p).Write(text);
+      }
+    });
+  }
+  msg.Deallocate();
+}
+
+std::string State::joinTexts(std::initializer_list<std::string_view> texts) {
+  std::string line;
+  bool first = true;
+  for (std::string_view t : texts) {
+    if (!first) line.push_back(' ');
+    line.append(t);
+    first = false;
+  }
+  return line;
+}
+
+void State::scriptLine(bool to_actor, bool to_participant, bool to_observers,
+                       std::string line) {
+  // Everything saved here is put back on the way out, also when the inner
+  // command throws.
+  struct Restore {
+    State& s;
+    std::vector<std::string> input, words;
+    std::string cmd;
+    bool scripting, actor_silent, participant_silent, observers;
+    message::Buffers were_not_silent;
+    ~Restore() {
+      s.msg.Actor->Silent(actor_silent);
+      s.msg.Participant->Silent(participant_silent);
+      if (!observers) were_not_silent.Silent(false);
+      s.input = std::move(input);
+      s.words = std::move(words);
+      s.cmd = std::move(cmd);
+      s.scripting = scripting;
+    }
+  } restore{*this,
+            std::move(input),
+            std::move(words),
+            std::move(cmd),
+            scripting,
+            msg.Actor->IsSilent(),
+            msg.Participant->IsSilent(),
+            to_observers,
+            {}};
+
+  if (!to_actor) msg.Actor->Silent(true);
+  if (!to_participant) msg.Participant->Silent(true);
+  if (!to_observers)
+    restore.were_not_silent = msg.Observers.Silent(true).second;
+
+  // A line without words runs the empty-word handler rather than the outer
+  // command again inside itself.
+  input.clear();
+  words.clear();
+  cmd.clear();
+  tokenizeInput(line);
+  ok = false;
+  scripting = true;
+  dispatchHandler();
+}
+
+void State::asParticipantLine(std::string line) {
+  if (!participant) return;
+  struct Swap {
+    State& s;
+    explicit Swap(State& state) : s(state) { swap(); }
+    ~Swap() { swap(); }
+    void swap() {
+      std::swap(s.actor, s.participant);
+      std::swap(s.msg.Actor, s.msg.Participant);
+    }
+  } swapped(*this);
+  scriptLine(true, true, true, std::move(line));
+}
+
+void Parse(const has::ThingPtr& actor, std::string_view line) {
+  if (!actor) return;
+  State s(actor, line);
+  while (!s.sync()) {
+  }
+}
+
+std::string Script(const has::ThingPtr& actor, std::string_view line) {
+  if (!actor) return {};
+  State s(actor, line);
+  s.scripting = true;
+  while (!s.sync()) {
+  }
+  return s.cmd;
+}
+
+}  // namespace tarnway::cmd
