@@ -1,0 +1,140 @@
+// Reading one zone file: the header, then one Thing per record, sorted into
+// locations (Things with Exits) and templates, then the zone's assembly.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <utility>
+
+#include "attr/exits.h"
+#include "attr/thing.h"
+#include "log/log.h"
+#include "recordjar/decode/decode.h"
+#include "recordjar/recordjar.h"
+#include "text/fold.h"
+#include "zones/internal/steps.h"
+
+namespace tarnway::zones::internal {
+namespace {
+
+// The whole file, or false with the error text when it cannot be opened or
+// closed. A read error ends the data early, like the end of the file.
+bool readFile(const std::filesystem::path& file, const std::string& name,
+              std::string& data) {
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    log::Printf("Error loading {}: {}", name, std::strerror(errno));
+    return false;
+  }
+  char buf[64 * 1024];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    data.append(buf, static_cast<size_t>(n));
+  }
+  if (::close(fd) != 0) {
+    log::Printf("Error closing {}: {}", name, std::strerror(errno));
+    return false;
+  }
+  return true;
+}
+
+// Takes the header off the front of `jar` when there is one. False when the
+// zone is disabled.
+bool readHeader(recordjar::Jar& jar, const std::string& name, Zone& zone,
+                size_t& first) {
+  first = 0;
+  const recordjar::Record& header = jar.front();
+  auto zone_field = header.find("ZONE");
+  if (zone_field == header.end()) return true;
+  zone.name = recordjar::decode::String(zone_field->second);
+  if (auto ref = header.find("REF"); ref != header.end()) {
+    zone.ref = recordjar::decode::Keyword(ref->second);
+  }
+  if (auto disabled = header.find("DISABLED");
+      disabled != header.end() &&
+      recordjar::decode::Boolean(disabled->second)) {
+    log::Printf("Disabled {}: {} ({})", name, zone.name, zone.ref);
+    return false;
+  }
+  first = 1;
+  return true;
+}
+
+// Makes the Thing of one record and files it as a location or template.
+void addRecord(Zone& zone, int number, recordjar::Record record) {
+  auto ref_field = record.find("REF");
+  if (ref_field == record.end()) {
+    log::Printf("[Record {}]: Not added to zone, no reference found", number);
+    return;
+  }
+  std::string ref = recordjar::decode::Keyword(ref_field->second);
+  std::string& description = record["DESCRIPTION"];
+  description = text::Unfold(description);
+
+  has::ThingPtr thing = attr::NewThing();
+  attr::Unmarshal(*thing, number, record);
+
+  const bool location = attr::FindExits(*thing).Found();
+  auto& table = location ? zone.locations : zone.store;
+  auto [it, inserted] = table.try_emplace(ref);
+  if (!inserted) {
+    if (location) {
+      log::Printf(
+          "[Record {}] Warning: overwriting duplicate location reference {}",
+          number, ref);
+    } else {
+      log::Printf("[Record {}] Warning: overwriting duplicate reference {}",
+                  number, ref);
+    }
+    // Nothing links to the earlier Thing yet; freeing it takes its Start
+    // (if any) out of the registry.
+    it->second.thing->Free();
+  }
+  if (!location) thing->NotUnique();
+  it->second = TaggedThing{std::move(thing), std::move(record)};
+}
+
+}  // namespace
+
+std::string DefaultZoneRef(size_t registered) {
+  return "ZONE_" + std::to_string(registered);
+}
+
+Zone LoadZoneFile(const std::filesystem::path& file, size_t registered) {
+  const std::string name = file.filename().string();
+  Zone zone{DefaultZoneRef(registered), kUnknownZoneName, {}, {}};
+
+  std::string data;
+  if (!readFile(file, name, data)) return zone;
+  recordjar::Jar jar;
+  {
+    std::istringstream in(std::move(data));
+    jar = recordjar::Read(in, "DESCRIPTION");
+  }
+  if (jar.empty()) {
+    log::Printf("Ignoring empty zone: {}", name);
+    return zone;
+  }
+  size_t first = 0;
+  if (!readHeader(jar, name, zone, first)) return zone;
+  if (jar.size() <= first) {
+    log::Printf("Ignoring empty zone: {}", name);
+    return zone;
+  }
+
+  log::Printf("Loading {}: {} ({})", name, zone.name, zone.ref);
+  for (size_t i = first; i < jar.size(); ++i) {
+    addRecord(zone, static_cast<int>(i - first), std::move(jar[i]));
+  }
+  jar.clear();
+  AssembleZone(zone);
+  log::Printf("Loaded {}: {} ({})", name, zone.name, zone.ref);
+  return zone;
+}
+
+}  // namespace tarnway::zones::internal
