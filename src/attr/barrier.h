@@ -31,6 +31,7 @@ class Barrier : public Attribute<has::Barrier> {
   uint8_t Direction() const override { return direction_; }
   std::vector<std::string> Allowed() const override;
   std::vector<std::string> Denied() const override;
+  using has::Vetoes::Check;  // the one- and many-word forms
   // Refuses the move through the guarded exit (the first command word) of
   // an actor with a DENY alias and no ALLOW alias.
   has::VetoPtr Check(const has::Thing& actor,

@@ -49,6 +49,7 @@ class Door : public Attribute<has::Door> {
 
   // "It is open." or "It is closed."; "" for the null Door.
   std::string Describe() const override;
+  using has::Vetoes::Check;  // the one- and many-word forms
   // Refuses a move through the closed door's exit: the first command word,
   // when it names the door's direction.
   has::VetoPtr Check(const has::Thing& actor,

@@ -42,6 +42,7 @@ class UsableItem : public Attribute<Interface> {
  public:
   const std::vector<std::string>& Slots() const override { return slots_; }
 
+  using has::Vetoes::Check;  // the one- and many-word forms
   has::VetoPtr Check(
       const has::Thing& actor,
       std::span<const std::string_view> commands) const override {
