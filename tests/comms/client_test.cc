@@ -47,6 +47,20 @@ TEST_F(ClientTest, GreetsEchoesCleanedLinesAndSaysGoodbyeOnQuit) {
   EXPECT_TRUE(cap_.Contains("[0] frontend closed"));
 }
 
+TEST_F(ClientTest, OutputIsFoldedAt80Columns) {
+  Start();
+  TestClient c(server_->Port());
+  std::string words;
+  for (int i = 0; i < 12; ++i) words += "abcdefghi ";  // 120 columns
+  c.Send(words + "\n");
+  // "echo:" + 7 words is 75 columns; the eighth would pass 80.
+  ASSERT_TRUE(c.ReadUntil("|\r\n"));
+  EXPECT_NE(c.Received().find("echo:abcdefghi abcdefghi abcdefghi abcdefghi "
+                              "abcdefghi abcdefghi abcdefghi\r\nabcdefghi "),
+            std::string::npos)
+      << c.Received();
+}
+
 TEST_F(ClientTest, SeveralLinesInOneSegmentAreEachHandled) {
   Start();
   TestClient c(server_->Port());
@@ -178,6 +192,20 @@ TEST_F(ClientTest, PanicIsLoggedWithTheThrowSiteAndEndsOnlyThatConnection) {
   EXPECT_EQ(slots().Free(), 1);
   other.Send("fine\n");
   EXPECT_TRUE(other.ReadUntil("echo:fine|"));
+}
+
+TEST_F(ClientTest, WithDebugPanicAFailureStopsTheProcess) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  opts_.panic = true;
+  EXPECT_DEATH(
+      {
+        Start();
+        TestClient c(server_->Port());
+        c.Send("panic\n");
+        c.ReadAll();
+        std::this_thread::sleep_for(std::chrono::seconds(10));
+      },
+      "the session broke");
 }
 
 TEST_F(ClientTest, GreetingFailureIsReportedLikeAnyOther) {

@@ -51,6 +51,12 @@ TEST(Listener, UnresolvableAddressIsLoggedAndOpenFails) {
   EXPECT_TRUE(cap.Contains("Error resolving local address: "));
 }
 
+TEST(Listener, ListenReturnsWhenItCannotListen) {
+  LogCapture cap;
+  Listen("no such host.invalid", "4001");
+  EXPECT_TRUE(cap.Contains("Error resolving local address: "));
+}
+
 TEST(Listener, AddressInUseIsLoggedAndOpenFails) {
   LogCapture cap;
   Listener first(Options{});
