@@ -48,23 +48,25 @@ TEST_F(StressTest, QueueCancelAndDeliverRace) {
   for (int t = 0; t < kThreads; ++t) {
     producers.emplace_back([&, t] {
       std::mt19937 rng(t);
-      has::ThingPtr thing = MakeThing("T" + std::to_string(t));
+      has::ThingPtr thing = MakeThing(fmt::format("T{}", t));
       std::vector<Cancel> racing;
       for (int i = 0; i < kPerThread; ++i) {
         std::string input = fmt::format("{}/{}", t, i);
         switch (rng() % 3) {
           case 0: {  // Never due while it is open: must not be delivered.
-            auto q = Queue(thing, "L" + input, 100000s, 0s);
-            called_off[t].push_back("L" + input);
+            auto q = Queue(thing, fmt::format("L{}", input), 100000s, 0s);
+            called_off[t].push_back(fmt::format("L{}", input));
             q.cancel.Close();
             break;
           }
           case 1:  // Kept: must be delivered once.
-            Queue(thing, "S" + input, std::chrono::seconds(rng() % 3), 2s);
-            kept[t].push_back("S" + input);
+            Queue(thing, fmt::format("S{}", input),
+                  std::chrono::seconds(rng() % 3), 2s);
+            kept[t].push_back(fmt::format("S{}", input));
             break;
           default:  // Closed at some later moment: either way, at most once.
-            racing.push_back(Queue(thing, "R" + input, 1s, 0s).cancel);
+            racing.push_back(
+                Queue(thing, fmt::format("R{}", input), 1s, 0s).cancel);
             if (rng() % 4 == 0) {
               racing[rng() % racing.size()].Close();
             }

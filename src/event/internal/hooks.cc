@@ -15,6 +15,11 @@ std::atomic<std::shared_ptr<const Hooks>>& hooks() {
   return *h;
 }
 
+// Bumped after every change, so each thread can keep its own snapshot and
+// reload it only when the hooks changed (they change at start-up and in
+// tests; deliveries read them all the time).
+std::atomic<uint64_t> version{1};
+
 template <typename F>
 void update(F change) {
   auto& h = hooks();
@@ -22,13 +27,23 @@ void update(F change) {
   for (;;) {
     auto next = std::make_shared<Hooks>(*old);
     change(*next);
-    if (h.compare_exchange_weak(old, std::move(next))) return;
+    if (h.compare_exchange_weak(old, std::move(next))) break;
   }
+  version.fetch_add(1, std::memory_order_acq_rel);
 }
 
 }  // namespace
 
-std::shared_ptr<const Hooks> CurrentHooks() { return hooks().load(); }
+std::shared_ptr<const Hooks> CurrentHooks() {
+  thread_local uint64_t seen = 0;
+  thread_local std::shared_ptr<const Hooks> snapshot;
+  uint64_t now = version.load(std::memory_order_acquire);
+  if (now != seen) {
+    snapshot = hooks().load();
+    seen = now;
+  }
+  return snapshot;
+}
 
 std::string Label(const Hooks& h, const has::ThingPtr& thing,
                   const std::string& input) {

@@ -18,48 +18,46 @@ WorkerPool::WorkerPool(Runner run)
 
 void WorkerPool::Submit(std::vector<Job>& jobs) {
   if (jobs.empty()) return;
-  size_t n = jobs.size();
+  bool wake;
   {
     std::lock_guard<std::mutex> lock(mu_);
-    if (jobs_.empty() && idle_ == 0) {
-      last_take_ = std::chrono::steady_clock::now();
-    }
+    if (jobs_.empty()) last_take_ = std::chrono::steady_clock::now();
     for (Job& job : jobs) jobs_.push_back(std::move(job));
-    // Idle and starting workers will take jobs; start core workers for the
-    // rest.
-    size_t coming = idle_ + starting_;
-    size_t excess = jobs_.size() > coming ? jobs_.size() - coming : 0;
+    // Idle workers will take jobs; start core workers for the rest.
+    size_t excess = jobs_.size() > idle_ ? jobs_.size() - idle_ : 0;
     while (excess-- > 0 && threads_ < core_) startWorkerLocked();
+    wake = idle_ > 0;
   }
   jobs.clear();
-  if (n == 1) {
-    work_cv_.notify_one();
-  } else {
-    work_cv_.notify_all();
-  }
+  if (wake) work_cv_.notify_one();
 }
 
 bool WorkerPool::Grow() {
-  std::lock_guard<std::mutex> lock(mu_);
-  if (jobs_.empty()) return false;
-  if (idle_ + starting_ > 0) return true;  // Workers are on their way.
-  auto now = std::chrono::steady_clock::now();
-  if (now - last_take_ >= kStallPeriod && threads_ < max_) {
-    startWorkerLocked();
-    last_take_ = now;  // One new worker per stall period.
+  bool wake = false;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (jobs_.empty()) return false;
+    auto now = std::chrono::steady_clock::now();
+    if (now - last_take_ < kStallPeriod) return true;
+    // Nothing was taken for a stall period: the active workers are stuck.
+    if (idle_ > 0) {
+      wake = true;
+    } else if (threads_ < max_) {
+      startWorkerLocked();
+    }
+    last_take_ = now;  // One more worker per stall period.
   }
+  if (wake) work_cv_.notify_one();
   return true;
 }
 
 void WorkerPool::startWorkerLocked() {
   ++threads_;
-  ++starting_;
   std::thread([this] { workerLoop(); }).detach();
 }
 
 void WorkerPool::workerLoop() {
   std::unique_lock<std::mutex> lock(mu_);
-  --starting_;
   for (;;) {
     while (jobs_.empty()) {
       ++idle_;
@@ -79,7 +77,11 @@ void WorkerPool::workerLoop() {
     Job job = std::move(jobs_.front());
     jobs_.pop_front();
     last_take_ = std::chrono::steady_clock::now();
+    // One wake-up per job taken while jobs remain, rather than waking every
+    // worker for each batch: fewer threads fight over the queue.
+    bool more = !jobs_.empty() && idle_ > 0;
     lock.unlock();
+    if (more) work_cv_.notify_one();
     run_(job);
     job.reset();  // Outside the lock: it may free a Thing.
     lock.lock();

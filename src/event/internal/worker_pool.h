@@ -1,9 +1,10 @@
 // The threads that run due events. A fixed core of workers sized from the
-// processor count starts on demand and stays; when jobs wait while every
-// worker is busy (scripted commands blocked on a busy location), the pool
-// grows by one worker per stall period, up to a cap, and the extra workers
-// leave again after a spell of idleness. Pool management always uses real
-// time, whatever clock the events use. Thread-safe.
+// processor count starts on demand and stays. Each worker that takes a job
+// wakes one more while jobs remain. When jobs
+// wait a stall period with nothing taken (scripted commands blocked on a
+// busy location), one more worker is woken or, with none idle, started, up
+// to a cap; the extra workers leave again after a spell of idleness. Pool
+// management always uses real time, whatever clock the events use. Thread-safe.
 #ifndef TARNWAY_EVENT_INTERNAL_WORKER_POOL_H_
 #define TARNWAY_EVENT_INTERNAL_WORKER_POOL_H_
 
@@ -59,7 +60,6 @@ class WorkerPool {
   std::deque<Job> jobs_;  // guarded by mu_
   size_t threads_ = 0;    // guarded by mu_
   size_t idle_ = 0;       // guarded by mu_
-  size_t starting_ = 0;   // started, not yet in the loop; guarded by mu_
   // When a worker last took a job, or the backlog began; guarded by mu_.
   std::chrono::steady_clock::time_point last_take_;
 };
