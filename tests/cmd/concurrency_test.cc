@@ -236,7 +236,7 @@ TEST_F(ConcurrencyTest, CommandsAndEventsKeepTheWorldWhole) {
     event::Settle();
   });
   // A deadlock never finishes: fail loudly rather than hang.
-  if (run.wait_for(std::chrono::minutes(2)) != std::future_status::ready) {
+  if (run.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
     std::fprintf(stderr, "deadlock: commands did not finish\n");
     std::abort();
   }
