@@ -92,10 +92,11 @@ void Connection::writerLoop() {
     bool drop = abandon_;
     lock.unlock();
     // After end of stream or a network failure nothing more is sent.
-    if (!drop && !err_.Fatal()) {
-      if (auto e = sendAll(chunk)) fail(std::move(*e));
-    }
+    std::optional<has::Error> failed;
+    if (!drop && !err_.Fatal()) failed = sendAll(chunk);
+    if (failed) fail(std::move(*failed));
     lock.lock();
+    if (failed) write_failed_ = true;
     inflight_ = 0;
     if (queue_.empty()) drained_.notify_all();
   }
@@ -149,7 +150,7 @@ std::optional<std::string> Connection::Close() {
                           [this] { return queue_.empty() && inflight_ == 0; });
     }
     stop_ = true;
-    if (fatal || !queue_.empty() || inflight_ != 0) {
+    if (fatal || write_failed_ || !queue_.empty() || inflight_ != 0) {
       // Give up on the peer: drop the queue, break the writer out of its
       // wait for the socket, and do not linger on close either.
       abandon_ = true;

@@ -63,6 +63,8 @@ class Connection : public has::Writer {
 
   // Waits up to close_wait for the queue to go out (not at all after an
   // error that is not temporary), stops the writer and closes the socket.
+  // A peer that failed a write, or did not take the queue in time, is given
+  // up on: the socket is closed at once, without lingering.
   // Returns the close error text. Owned by the connection's thread; once.
   std::optional<std::string> Close();
 
@@ -79,6 +81,7 @@ class Connection : public has::Writer {
   const std::string remote_;
   ErrorSlot err_;
 
+  // Lock order: mu_ before the error slot's own lock.
   std::mutex mu_;
   std::condition_variable wake_writer_;  // queue_ filled or stop_ set
   std::condition_variable drained_;      // pending() fell to 0
@@ -86,6 +89,7 @@ class Connection : public has::Writer {
   size_t inflight_ = 0;                  // guarded by mu_: being sent
   bool stop_ = false;                    // guarded by mu_: no more Writes
   bool abandon_ = false;                 // guarded by mu_: drop the queue
+  bool write_failed_ = false;            // guarded by mu_: a send failed
   bool socket_closed_ = false;           // guarded by mu_
   std::thread writer_;
 };

@@ -108,7 +108,8 @@ TEST_F(QuotaOverSockets, FifthConnectionIsRefusedWithoutLogOrNumber) {
     TestClient c(server.Port());
     ASSERT_TRUE(c.ReadUntil("hello\r\n")) << i;
   }
-  ASSERT_TRUE(WaitForLog(cap_, "[3] connection closed"));
+  // Connections end on threads of their own, in any order.
+  ASSERT_TRUE(WaitForCount(cap_, "connection closed", 4));
   size_t lines = cap_.Messages().size();
   {
     TestClient refused(server.Port());
@@ -132,8 +133,10 @@ TEST_F(QuotaOverSockets, SequenceNumbersCountAcceptedConnections) {
     TestClient c(server.Port());
     ASSERT_TRUE(c.ReadUntil("hello\r\n"));
   }
-  EXPECT_TRUE(WaitForLog(cap_, "[2] connection closed"));
-  EXPECT_EQ(CountLog(cap_, "connection closed"), 3);
+  EXPECT_TRUE(WaitForCount(cap_, "connection closed", 3));
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(cap_.Contains("[" + std::to_string(i) + "] connection closed"));
+  }
 }
 
 }  // namespace

@@ -89,6 +89,17 @@ inline int CountLog(const tarnway::testing::LogCapture& cap,
   return n;
 }
 
+// Waits (up to 10 s) until n messages contain text.
+inline bool WaitForCount(const tarnway::testing::LogCapture& cap,
+                         const std::string& text, int n) {
+  auto until = std::chrono::steady_clock::now() + 10s;
+  while (std::chrono::steady_clock::now() < until) {
+    if (CountLog(cap, text) >= n) return CountLog(cap, text) == n;
+    std::this_thread::sleep_for(5ms);
+  }
+  return false;
+}
+
 // A listener on 127.0.0.1 with a free port, run on its own thread.
 class TestServer {
  public:
