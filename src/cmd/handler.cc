@@ -30,25 +30,25 @@ Registry& registry() {
   static Registry* table = [] {
     auto* r = new Registry;
     fileHandler(*r, Cmd, {""});
-    // fileHandler(*r, Look, {"L", "LOOK"});
-    // fileHandler(*r, Examine, {"EXAM", "EXAMINE"});
-    // fileHandler(*r, Inventory, {"INV", "INVENTORY"});
-    // fileHandler(*r, Which, {"WHICH"});
-    // fileHandler(*r, Read, {"READ"});
-    // fileHandler(*r, Who, {"WHO"});
-    // fileHandler(*r, Commands, {"COMMANDS"});
-    // fileHandler(*r, Version, {"VERSION"});
-    // fileHandler(*r, Prompt, {"/prompt"});
-    // fileHandler(*r, Move, {"N", "NE", "E", "SE", "S", "SW", "W", "NW", "U",
-    //                        "D", "NORTH", "NORTHEAST", "EAST", "SOUTHEAST",
-    //                        "SOUTH", "SOUTHWEST", "WEST", "NORTHWEST", "UP",
-    //                        "DOWN"});
-    // fileHandler(*r, Say, {"SAY", "\""});
-    // fileHandler(*r, Shout, {"SHOUT"});
-    // fileHandler(*r, Tell, {"TELL", "TALK"});
-    // fileHandler(*r, Whisper, {"WHISPER"});
-    // fileHandler(*r, Sneeze, {"SNEEZE"});
-    // fileHandler(*r, Act, {"$act"});
+    fileHandler(*r, Look, {"L", "LOOK"});
+    fileHandler(*r, Examine, {"EXAM", "EXAMINE"});
+    fileHandler(*r, Inventory, {"INV", "INVENTORY"});
+    fileHandler(*r, Which, {"WHICH"});
+    fileHandler(*r, Read, {"READ"});
+    fileHandler(*r, Who, {"WHO"});
+    fileHandler(*r, Commands, {"COMMANDS"});
+    fileHandler(*r, Version, {"VERSION"});
+    fileHandler(*r, Prompt, {"/prompt"});
+    fileHandler(*r, Move, {"N", "NE", "E", "SE", "S", "SW", "W", "NW", "U",
+                           "D", "NORTH", "NORTHEAST", "EAST", "SOUTHEAST",
+                           "SOUTH", "SOUTHWEST", "WEST", "NORTHWEST", "UP",
+                           "DOWN"});
+    fileHandler(*r, Say, {"SAY", "\""});
+    fileHandler(*r, Shout, {"SHOUT"});
+    fileHandler(*r, Tell, {"TELL", "TALK"});
+    fileHandler(*r, Whisper, {"WHISPER"});
+    fileHandler(*r, Sneeze, {"SNEEZE"});
+    fileHandler(*r, Act, {"$act"});
     // fileHandler(*r, Get, {"GET"});
     // fileHandler(*r, Drop, {"DROP"});
     // fileHandler(*r, Put, {"PUT"});

@@ -1,0 +1,109 @@
+// EXAMINE, EXAM: one Thing here or carried, its descriptions and then what
+// it holds, or for a creature or player what it wears, wields and holds.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "attr/body.h"
+#include "attr/description.h"
+#include "attr/inventory.h"
+#include "attr/locate.h"
+#include "attr/name.h"
+#include "attr/vetoes.h"
+#include "cmd/handler.h"
+#include "cmd/match_one.h"
+#include "cmd/state.h"
+#include "text/list.h"
+
+namespace tarnway::cmd {
+
+namespace {
+
+// The first veto of EXAMINE by the Thing or by the location, or none.
+has::VetoPtr examineVeto(const State& s, const has::Thing& thing) {
+  const has::Thing* where = s.where->Parent();
+  for (const has::Thing* t : {&thing, where}) {
+    if (t == nullptr) continue;
+    for (const has::Vetoes* v : attr::FindAllVetoes(*t)) {
+      if (has::VetoPtr veto = v->Check(*s.actor, {"EXAMINE", "EXAM"}))
+        return veto;
+    }
+  }
+  return nullptr;
+}
+
+// The names of the Things, each after its prefix, sorted by byte value.
+std::vector<std::string> sortedNames(const std::vector<has::ThingPtr>& things,
+                                     std::string_view prefix,
+                                     std::vector<std::string> into = {}) {
+  for (const has::ThingPtr& t : things)
+    into.push_back(std::string(prefix) + attr::FindName(*t).Text("something"));
+  std::sort(into.begin(), into.end());
+  return into;
+}
+
+// "They are wearing ...", then "They are wielding ... holding ...".
+void describeBody(message::Buffer& out, const has::Body& body) {
+  std::vector<has::ThingPtr> wearing = body.Wearing();
+  if (!wearing.empty())
+    out.Append("They are wearing ", text::List(sortedNames(wearing, "")), ".");
+
+  std::vector<has::ThingPtr> wielding = body.Wielding();
+  std::vector<has::ThingPtr> holding = body.Holding();
+  if (!wielding.empty() && !holding.empty()) {
+    std::vector<std::string> both =
+        sortedNames(holding, "holding ", sortedNames(wielding, "wielding "));
+    out.Append("They are ", text::List(both), ".");
+  } else if (!wielding.empty()) {
+    out.Append("They are wielding ", text::List(sortedNames(wielding, "")),
+               ".");
+  } else if (!holding.empty()) {
+    out.Append("They are holding ", text::List(sortedNames(holding, "")), ".");
+  }
+}
+
+}  // namespace
+
+void Examine(State& s) {
+  if (!s.where) return;
+  if (s.words.empty()) {
+    s.msg.Actor->SendInfo("You examine this and that, find nothing special.");
+    return;
+  }
+  has::ThingPtr thing = MatchOne(s, "examine");
+  if (!thing) return;
+  if (has::VetoPtr veto = examineVeto(s, *thing)) {
+    s.msg.Actor->SendBad(veto->Message());
+    return;
+  }
+
+  message::Buffer& out = *s.msg.Actor;
+  std::string the_name = attr::FindName(*thing).TheName("something");
+  out.SendGood("You examine ", the_name, ".", message::kReset, "\n");
+  for (const has::Describer* d : attr::FindAllDescription(*thing))
+    out.Append(d->Describe());
+
+  std::string who =
+      text::TitleFirst(attr::FindName(*s.actor).TheName("Someone"));
+  const has::Body& body = attr::FindBody(*thing);
+  if (!body.Found()) {
+    std::string held = attr::FindInventory(*thing).List();
+    if (!held.empty()) out.Append(held);
+  } else {
+    describeBody(out, body);
+    // Examining oneself is no reason to tell oneself twice.
+    if (thing != s.actor) {
+      s.participant = thing;
+      s.msg.Participant->SendInfo(who, " studies you.");
+    }
+  }
+
+  has::InventoryPtr in = attr::FindLocate(*thing).Where();
+  bool carried = in && in->Carried();
+  s.msg.Observer->SendInfo(who, " studies ",
+                           attr::FindName(*thing).Text(the_name),
+                           carried ? " they are carrying." : ".");
+  s.ok = true;
+}
+
+}  // namespace tarnway::cmd

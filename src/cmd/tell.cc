@@ -1,0 +1,47 @@
+// TELL and TALK: the actor speaks to one player here, whom the first word
+// names; the others here hear it too, and players one move away hear that
+// someone is talking.
+#include "attr/name.h"
+#include "cmd/handler.h"
+#include "cmd/speech.h"
+#include "cmd/state.h"
+#include "text/list.h"
+
+namespace tarnway::cmd {
+
+void Tell(State& s) {
+  if (!s.where) return;
+  bool talk = s.cmd == "TALK";
+  if (s.words.empty()) {
+    s.msg.Actor->SendInfo(talk ? "Who did you want to talk to?"
+                               : "You go to tell someone something...");
+    return;
+  }
+  // Looked for again on every pass: the listener may have left meanwhile.
+  s.participant = FindListener(s);
+  if (!s.participant) {
+    s.msg.Actor->SendBad("There is no '", s.words[0], "' here to talk to.");
+    return;
+  }
+  Rings rings;
+  if (!HoldNearby(s, 1, rings)) return;
+
+  std::string message = MessageAfterListener(s);
+  std::string listener = attr::FindName(*s.participant).TheName("someone");
+  if (message.empty()) {
+    if (talk)
+      s.msg.Actor->SendInfo("What did you want say to ", listener, "?");
+    else
+      s.msg.Actor->SendBad("What did you want to tell ", listener, "?");
+    return;
+  }
+  std::string who =
+      text::TitleFirst(attr::FindName(*s.actor).TheName("Someone"));
+  s.msg.Actor->SendGood("You say to ", listener, ": ", message);
+  s.msg.Participant->SendInfo(who, " says to you: ", message);
+  s.msg.Observer->SendInfo(who, " says to ", listener, ": ", message);
+  TellRing(s, rings, 1, "You hear talking nearby.");
+  s.ok = true;
+}
+
+}  // namespace tarnway::cmd

@@ -1,0 +1,136 @@
+// The shared fixture of the command tests: a small world built per test
+// (locations linked both ways, players whose connection is a recording
+// writer, items), and Run, which carries out one line for an actor and
+// leaves every player's delivered writes to be compared byte for byte.
+// Header only (tests/cmd builds only *_test.cc); owned by each test, used
+// from the test's thread only.
+//
+//   has::ThingPtr hall = AddLocation("the hall");
+//   has::ThingPtr bob = AddPlayer("Bob", hall);
+//   Run(bob, "look");
+//   EXPECT_EQ(Writes(bob), Lines{Prompted("\x1b[36mThe hall\x1b[0m\n...")});
+#ifndef TARNWAY_TESTS_CMD_FIXTURE_H_
+#define TARNWAY_TESTS_CMD_FIXTURE_H_
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "attr/alias.h"
+#include "attr/description.h"
+#include "attr/exits.h"
+#include "attr/inventory.h"
+#include "attr/name.h"
+#include "attr/player.h"
+#include "attr/thing.h"
+#include "cmd/cmd.h"
+#include "config/config.h"
+#include "stats/player_list.h"
+#include "text/strings.h"
+#include "world.h"
+
+namespace tarnway::cmd::testing {
+
+using Lines = std::vector<std::string>;
+
+// The text followed by the prompt of a player at the brief style without
+// Health, as one delivery writes it.
+inline std::string Prompted(std::string_view text) {
+  return std::string(text) + std::string(kPrompt);
+}
+
+class CommandTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { Install(); }
+
+  void TearDown() override {
+    for (const auto& p : in_game_) stats::Players().Remove(*p);
+    in_game_.clear();
+    locations_.clear();  // Frees the world before the writers go.
+    config::ResetForTest();
+  }
+
+  // A location with a name, an inventory and exits; descriptions optional.
+  has::ThingPtr AddLocation(std::string name,
+                            std::vector<std::string> descriptions = {}) {
+    has::ThingPtr where = NewLocation(std::move(name));
+    for (auto& d : descriptions) where->Add(attr::NewDescription(std::move(d)));
+    locations_.push_back(where);
+    return where;
+  }
+
+  // Links `from` to `to` in the direction and back in the opposite one.
+  static void Link(const has::ThingPtr& from, uint8_t direction,
+                   const has::ThingPtr& to) {
+    attr::FindExits(*from).AutoLink(direction, Inv(to));
+  }
+
+  // A player named `name`, alias the name upper case, writing to a
+  // recording writer of this fixture, placed in `where`.
+  has::ThingPtr AddPlayer(std::string name, const has::ThingPtr& where) {
+    auto out = std::make_unique<RecordingWriter>();
+    has::ThingPtr p = NewPlayer(std::move(name), *out);
+    writers_[p.get()] = std::move(out);
+    Place(p, where);
+    return p;
+  }
+
+  // As AddPlayer, and listed in the game's player list until the test ends.
+  has::ThingPtr AddPlayerInGame(std::string name, const has::ThingPtr& where) {
+    has::ThingPtr p = AddPlayer(std::move(name), where);
+    stats::Players().Add(*p);
+    in_game_.push_back(p);
+    return p;
+  }
+
+  // An item with a name and aliases (words starting with "+" are
+  // qualifiers), in play in `where` (a location or any Thing with an
+  // inventory); extra attributes may follow.
+  template <typename... Attrs>
+  static has::ThingPtr AddItem(std::string name,
+                               const std::vector<std::string>& aliases,
+                               const has::ThingPtr& where, Attrs&&... more) {
+    has::ThingPtr item = attr::NewThingWith(attr::NewName(std::move(name)),
+                                            attr::NewAlias(aliases),
+                                            std::forward<Attrs>(more)...);
+    Place(item, where);
+    return item;
+  }
+
+  // Forgets what every player received so far, runs the line for the actor
+  // as a player's input and returns what the actor received.
+  Lines Run(const has::ThingPtr& actor, std::string_view line) {
+    ClearWrites();
+    Parse(actor, line);
+    return Writes(actor);
+  }
+  // As Run, with the line given to Script ("$" commands allowed).
+  std::string RunScript(const has::ThingPtr& actor, std::string_view line) {
+    ClearWrites();
+    return Script(actor, line);
+  }
+
+  // Every write the player received since the last Run or ClearWrites.
+  Lines Writes(const has::ThingPtr& player) const {
+    auto it = writers_.find(player.get());
+    return it == writers_.end() ? Lines{} : it->second->Writes();
+  }
+  void ClearWrites() {
+    for (auto& [thing, out] : writers_) out->Clear();
+  }
+
+ private:
+  // Declared before the Things so that they outlive every Player.
+  std::map<const has::Thing*, std::unique_ptr<RecordingWriter>> writers_;
+  std::vector<has::ThingPtr> locations_;
+  std::vector<has::ThingPtr> in_game_;
+};
+
+}  // namespace tarnway::cmd::testing
+
+#endif  // TARNWAY_TESTS_CMD_FIXTURE_H_
