@@ -24,6 +24,8 @@ class DoorTest : public ScheduledTest {
  protected:
   void SetUp() override {
     ScheduledTest::SetUp();
+    FreeAtEnd(a_);
+    FreeAtEnd(b_);
     FindExits(*a_).AutoLink(kNorth, Inv(b_));
   }
 

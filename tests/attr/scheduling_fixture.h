@@ -67,7 +67,12 @@ class ScheduledTest : public ::testing::Test {
     });
   }
 
+  // Frees the Things given to FreeAtEnd, then drops what is still queued.
+  // A pending step holds its actor until it runs, and the attribute holds
+  // the step, so worlds with pending steps are freed as the server would.
   void TearDown() override {
+    for (const has::ThingPtr& t : free_at_end_) t->Free();
+    free_at_end_.clear();
     event::DiscardAllForTest();
     event::SetScript(nullptr);
     event::SetClockForTest(nullptr);
@@ -91,12 +96,18 @@ class ScheduledTest : public ::testing::Test {
     return out;
   }
 
+  has::ThingPtr FreeAtEnd(has::ThingPtr thing) {
+    free_at_end_.push_back(thing);
+    return thing;
+  }
+
   event::FakeClock clock_;
   tarnway::testing::LogCapture logs_;
 
  private:
   std::mutex mu_;
   std::vector<Delivery> delivered_;
+  std::vector<has::ThingPtr> free_at_end_;
 };
 
 }  // namespace tarnway::attr::testing

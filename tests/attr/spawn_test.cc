@@ -29,6 +29,11 @@ std::vector<std::string> refs(const has::ThingList& things) {
 
 class SpawnTest : public ScheduledTest {
  protected:
+  void SetUp() override {
+    ScheduledTest::SetUp();
+    FreeAtEnd(room_);
+  }
+
   has::ThingPtr room_ = NewLocation("a room");
 };
 

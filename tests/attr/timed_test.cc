@@ -32,6 +32,11 @@ const Timer& timing(const has::ThingPtr& t) {
 
 class TimedTest : public ScheduledTest {
  protected:
+  void SetUp() override {
+    ScheduledTest::SetUp();
+    FreeAtEnd(room_);
+  }
+
   has::ThingPtr room_ = NewLocation("a room");
 };
 
