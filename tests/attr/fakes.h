@@ -1,0 +1,122 @@
+// Test doubles for the attribute tests: a Writer that records every write,
+// and stand-ins for kinds this folder's tests do not build on (Reset,
+// Health) plus an attribute with hook steps that records the order they run.
+#ifndef TARNWAY_TESTS_ATTR_FAKES_H_
+#define TARNWAY_TESTS_ATTR_FAKES_H_
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "attr/attribute.h"
+#include "has/health.h"
+#include "has/reset.h"
+#include "has/writer.h"
+#include "text/tree/tree.h"
+
+namespace tarnway::attr::testing {
+
+class RecordingWriter : public has::Writer {
+ public:
+  has::WriteResult Write(std::string_view bytes) override {
+    std::lock_guard lock(mu_);
+    writes_.emplace_back(bytes);
+    if (fail_) return {0, has::Error(has::ErrorKind::kNetwork, "broken")};
+    return {bytes.size(), std::nullopt};
+  }
+  std::vector<std::string> Writes() const {
+    std::lock_guard lock(mu_);
+    return writes_;
+  }
+  void Fail() { fail_ = true; }
+
+ private:
+  mutable std::mutex mu_;
+  std::vector<std::string> writes_;
+  bool fail_ = false;
+};
+
+// An interface that is only a kind tag, for attributes standing in for a
+// kind whose real interface the test does not need.
+template <has::Kind K>
+class Tagged : public has::Attribute {
+ public:
+  Tagged() : has::Attribute(K) {}
+};
+
+// An attribute of a kind the tests pick, with nothing but a tag.
+template <class Interface>
+class Stub : public Attribute<Interface> {
+ public:
+  has::AttributePtr Copy() const override { return nullptr; }
+  has::Field Marshal() const override { return {}; }
+  has::AttributePtr Unmarshal(std::string_view) const override {
+    return nullptr;
+  }
+  void Dump(text::tree::Node& node) const override { node.AppendText("stub"); }
+};
+
+class FakeReset : public Stub<has::Reset> {
+ public:
+  explicit FakeReset(bool unique) : unique_(unique) {}
+  void Schedule() override {}
+  void Suspend() override {}
+  void Resume() override {}
+  void Abort() override {}
+  bool Wait() const override { return false; }
+  has::ThingPtr Spawn() override { return nullptr; }
+  bool Spawnable() const override { return !unique_; }
+  bool Unique() const override { return unique_; }
+  void Spawned() override {}
+  bool IsSpawned() const override { return false; }
+
+ private:
+  bool unique_;
+};
+
+class FakeHealth : public Stub<has::Health> {
+ public:
+  std::pair<int64_t, int64_t> State() override { return {8, 30}; }
+  void Adjust(int64_t) override {}
+  void AutoUpdate(bool) override {}
+  std::string Prompt(has::PromptStyle style) override {
+    switch (style) {
+      case has::PromptStyle::kShort:
+        return "H:8";
+      case has::PromptStyle::kLong:
+        return "Health: 8/30 ";
+      default:
+        return "";
+    }
+  }
+};
+
+// Body is the kind that has hook steps in the running system.
+class HookRecorder : public Stub<Tagged<has::Kind::kBody>> {
+ public:
+  HookRecorder(std::string label, std::vector<std::string>* log)
+      : label_(std::move(label)), log_(log) {}
+  bool HasLoadHook() const override { return true; }
+  bool HasSaveHook() const override { return true; }
+  void LoadHook() override { log_->push_back("load " + label_); }
+  void SaveHook() override { log_->push_back("save " + label_); }
+
+ private:
+  std::string label_;
+  std::vector<std::string>* log_;
+};
+
+class ThrowingDump : public Stub<Tagged<has::Kind::kCleanup>> {
+ public:
+  void Dump(text::tree::Node&) const override {
+    throw std::runtime_error("boom");
+  }
+};
+
+}  // namespace tarnway::attr::testing
+
+#endif  // TARNWAY_TESTS_ATTR_FAKES_H_
