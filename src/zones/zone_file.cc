@@ -20,13 +20,19 @@
 namespace tarnway::zones::internal {
 namespace {
 
-// The whole file, or false with the error text when it cannot be opened or
+// "open <path>: <reason>", the form every file error of the server takes.
+std::string fileError(const char* op, const std::filesystem::path& file,
+                      int err) {
+  return std::string(op) + " " + file.string() + ": " + std::strerror(err);
+}
+
+// Reads the whole file; false, after logging, when it cannot be opened or
 // closed. A read error ends the data early, like the end of the file.
 bool readFile(const std::filesystem::path& file, const std::string& name,
               std::string& data) {
   int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    log::Printf("Error loading {}: {}", name, std::strerror(errno));
+    log::Printf("Error loading {}: {}", name, fileError("open", file, errno));
     return false;
   }
   char buf[64 * 1024];
@@ -37,7 +43,7 @@ bool readFile(const std::filesystem::path& file, const std::string& name,
     data.append(buf, static_cast<size_t>(n));
   }
   if (::close(fd) != 0) {
-    log::Printf("Error closing {}: {}", name, std::strerror(errno));
+    log::Printf("Error closing {}: {}", name, fileError("close", file, errno));
     return false;
   }
   return true;

@@ -275,8 +275,9 @@ TEST_F(LoadTest, UnreadableFilesAddNoZone) {
   std::vector<std::string> body(logged.begin() + 2,
                                 logged.end() - kWorldSteps.size() - 1);
   EXPECT_THAT(body, ElementsAre("Ignoring empty zone: dir.wrj",
-                                "Error loading gone.wrj: No such file or "
-                                "directory"));
+                                "Error loading gone.wrj: open " +
+                                    (ZonesDir() / "gone.wrj").string() +
+                                    ": No such file or directory"));
   EXPECT_THAT(Keys(), ElementsAre("VOID"));
 }
 
