@@ -1,8 +1,10 @@
 // The process entry: takes no arguments and reads no command line. It runs
 // the start-up order: configuration first, then the resource statistics, the
 // world and finally the listener for the rest of the process's life.
+#include "attr/register.h"
 #include "config/config.h"
 #include "log/log.h"
+#include "zones/zones.h"
 
 int main() {
   using namespace tarnway;
@@ -17,7 +19,10 @@ int main() {
 
   // Hook: stats::Start() — periodic resource statistics.
 
-  // Hook: zones::Load() — load and link the world from DataDir/zones.
+  // Load and link the world from DataDir/zones; records are decoded through
+  // the attribute keywords, so those are registered first.
+  attr::RegisterMarshalers();
+  zones::Load();
 
   // Hook: comms::Listen(config::Server.Host, config::Server.Port) — returns
   // only when the listener cannot be set up; the process then ends normally.
