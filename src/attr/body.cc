@@ -177,7 +177,7 @@ has::AttributePtr Body::Unmarshal(std::string_view data) const {
     std::string ref = missing ? name.substr(1) : name;
     if (ref.empty()) continue;
     int64_t n = internal::SlotCount(count);
-    for (int64_t i = 0; i < n; ++i) {
+    for (int64_t i = 0; i < n && slots.size() < internal::MaxSlots(); ++i) {
       slots.push_back(
           Slot{ref, {}, missing ? uint8_t{has::kMissing} : uint8_t{0}});
     }

@@ -16,11 +16,13 @@
 namespace tarnway::attr::internal {
 namespace {
 
-// Far more slots of one name than any body has; keeps a bad count from
-// eating memory.
-constexpr int64_t kMaxCount = 1 << 16;
+// Far more slots than any body has; keeps a bad count from eating memory.
+constexpr int64_t kMaxCount = 1024;
+constexpr size_t kMaxSlots = 4096;
 
 }  // namespace
+
+size_t MaxSlots() { return kMaxSlots; }
 
 int64_t SlotCount(std::string_view text) {
   if (text.empty()) return 1;
@@ -34,7 +36,9 @@ int64_t SlotCount(std::string_view text) {
 std::vector<std::string> ParseSlots(std::string_view data) {
   std::vector<std::string> slots;
   for (const auto& [name, n] : recordjar::decode::PairList(data)) {
-    for (int64_t i = SlotCount(n); i > 0; --i) slots.push_back(name);
+    for (int64_t i = SlotCount(n); i > 0 && slots.size() < kMaxSlots; --i) {
+      slots.push_back(name);
+    }
   }
   return slots;
 }

@@ -20,6 +20,8 @@ namespace internal {
 // A slot count of a BODY or usable-item pair: empty or unreadable means 1;
 // capped far above any real body.
 int64_t SlotCount(std::string_view text);
+// The most slot names one field gives, whatever its counts say.
+size_t MaxSlots();
 
 // Slot names from pairs of name and count; an empty or unreadable count
 // means 1, a count of zero or less adds none. Names come out sorted.

@@ -237,6 +237,13 @@ TEST(BodyFieldTest, WritesCountsPerNameWithMissingOnes) {
   EXPECT_EQ(odd->Marshal(), (has::Field{"body", "HAND→1 HEAD→1"}));
 }
 
+TEST(BodyFieldTest, HugeCountsAreHeldToASaneSize) {
+  has::AttributePtr body = Body::Null().Unmarshal("hand→99999999999");
+  EXPECT_EQ(static_cast<Body&>(*body).Slots().size(), 1024u);
+  has::AttributePtr h = Holdable::Null().Unmarshal("a→5000 b→5000 c→5000");
+  EXPECT_LE(static_cast<Holdable&>(*h).Slots().size(), 4096u);
+}
+
 TEST(BodyFieldTest, WearableAndWieldableUseTheirOwnKeywords) {
   EXPECT_EQ(NewWearable({"HEAD"})->Marshal(),
             (has::Field{"wearable", "HEAD→1"}));
