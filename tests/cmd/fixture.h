@@ -70,11 +70,16 @@ class CommandTest : public ::testing::Test {
     attr::FindExits(*from).AutoLink(direction, Inv(to));
   }
 
-  // A player named `name`, alias the name upper case, writing to a
-  // recording writer of this fixture, placed in `where`.
-  has::ThingPtr AddPlayer(std::string name, const has::ThingPtr& where) {
+  // A player named `name`, alias the name upper case (or the aliases
+  // given), writing to a recording writer of this fixture, placed in
+  // `where`.
+  has::ThingPtr AddPlayer(std::string name, const has::ThingPtr& where,
+                          std::vector<std::string> aliases = {}) {
     auto out = std::make_unique<RecordingWriter>();
-    has::ThingPtr p = NewPlayer(std::move(name), *out);
+    if (aliases.empty()) aliases.push_back(name);
+    has::ThingPtr p = attr::NewThingWith(
+        attr::NewName(std::move(name)), attr::NewAlias(aliases),
+        attr::NewPlayer(out.get()), attr::NewInventory());
     writers_[p.get()] = std::move(out);
     Place(p, where);
     return p;
