@@ -151,6 +151,9 @@ has::AttributePtr Health::Copy() const {
 }
 
 void Health::Dump(text::tree::Node& node) const {
+  // Thing::Dump holds its Thing's read lock here, so this FindPlayer reads
+  // it a second time; safe because a reader of RWLock never waits for a
+  // waiting writer, only for a writer that holds the lock.
   has::Thing* thing = null() ? nullptr : Parent();
   std::string head = DumpHead(this, "attr::Health");
   if (thing != nullptr && FindPlayer(*thing).Found()) {
