@@ -45,6 +45,11 @@ ThingImpl::~ThingImpl() {
   uncount();
 }
 
+void ThingImpl::Reserve(size_t n) {
+  std::unique_lock lock(mu_);
+  attrs_.reserve(n);
+}
+
 void ThingImpl::Count() {
   if (!uid_.empty() && !counted_.exchange(true)) RaiseThingCount();
 }
@@ -243,6 +248,7 @@ has::ThingPtr NewThing() { return NewThing({}); }
 
 has::ThingPtr NewThing(std::vector<has::AttributePtr> attributes) {
   auto thing = std::make_shared<internal::ThingImpl>(internal::NextUID());
+  thing->Reserve(attributes.size());
   // Shared before the attributes arrive, so that they can make owning
   // handles of their parent (an Inventory's handle for Locate).
   for (has::AttributePtr& a : attributes) thing->Add(std::move(a));

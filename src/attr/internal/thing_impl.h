@@ -49,6 +49,8 @@ class ThingImpl final : public has::Thing {
                  const std::source_location& where) const override;
   std::string String() const override;
 
+  // Room for n attributes, so that building a Thing allocates its list once.
+  void Reserve(size_t n);
   // Starts counting this Thing (NewThing does, once it is built).
   void Count();
   // Logs "Finalizing" when the storage goes.
