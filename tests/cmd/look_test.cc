@@ -2,6 +2,7 @@
 // writes each player receives, colours and prompt included.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "attr/body.h"
@@ -90,6 +91,7 @@ struct Refusal {
   const char* line;
   const char* color;
   const char* text;
+  friend void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
 };
 
 class MatchRefusalTest : public LookTest,
