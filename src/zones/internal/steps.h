@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <string>
 
 #include "has/thing.h"
 #include "zones/zone.h"
