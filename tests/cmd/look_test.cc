@@ -251,5 +251,17 @@ TEST_F(LookTest, ReadShowsWritingWithoutAskingVetoes) {
   EXPECT_EQ(Writes(ann_), Lines{seen("You see Bob read a sign.")});
 }
 
+// A location runs scripted commands with no location of its own: the
+// commands that need one do nothing, and nobody hears anything.
+TEST_F(LookTest, LocationActorIsNowhereToLookFrom) {
+  for (const char* line :
+       {"look", "examine ball", "which ball", "read sign", "n", "say hi",
+        "shout hi", "sneeze", "tell bob hi", "whisper bob hi", "$act shakes"}) {
+    RunScript(hall_, line);
+    EXPECT_TRUE(Writes(bob_).empty()) << line;
+    EXPECT_TRUE(Writes(ann_).empty()) << line;
+  }
+}
+
 }  // namespace
 }  // namespace tarnway::cmd
