@@ -93,7 +93,8 @@ void Inventory::SetParent(has::Thing* parent) {
 }
 
 void Inventory::Add(has::ThingPtr thing) {
-  if (null() || !thing) return;
+  // A Thing inside itself would own itself and could never be reached.
+  if (null() || !thing || thing.get() == Parent()) return;
   disabled_.push_front(thing);
   has::Locate& locate = FindLocate(*thing);
   if (locate.Found()) {

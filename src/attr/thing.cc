@@ -238,8 +238,13 @@ void ThingImpl::DumpToLog(std::string_view label,
                           const std::source_location& where) const {
   text::tree::Tree tree(110, 20, 13);
   Dump(tree.Branch());
-  log::Printf("Debug @ {}:{} ({})\n{}", where.file_name(), where.line(),
-              text::Quote(label), tree.Render());
+  // The file without its directories, as the log's long format shows it.
+  std::string_view file = where.file_name();
+  if (size_t slash = file.rfind('/'); slash != std::string_view::npos) {
+    file.remove_prefix(slash + 1);
+  }
+  log::Printf("Debug @ {}:{} ({})\n{}", file, where.line(), text::Quote(label),
+              tree.Render());
 }
 
 }  // namespace internal

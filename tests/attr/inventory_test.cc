@@ -228,7 +228,9 @@ TEST_F(InventoryTest, CarriedAndOutermostFollowTheContainers) {
 TEST_F(InventoryTest, ContainmentCycleDoesNotHang) {
   has::ThingPtr a = NewThingWith(NewInventory());
   has::ThingPtr b = NewThingWith(NewInventory(a));
-  FindInventory(*a).Add(b);  // Bad data: each inside the other.
+  FindInventory(*a).Add(a);  // Bad data: inside itself is refused ...
+  EXPECT_THAT(FindInventory(*a).Disabled(), IsEmpty());
+  FindInventory(*a).Add(b);  // ... each inside the other is not.
   EXPECT_FALSE(FindInventory(*a).Carried());
   EXPECT_NE(FindInventory(*a).Outermost(), nullptr);
   a->Free();  // Breaks the ownership cycle.

@@ -264,8 +264,7 @@ TEST(ThingTest, DumpToLogNamesTheCallerAndLabel) {
   t->DumpToLog("here");
   ASSERT_EQ(log.Messages().size(), 1u);
   const std::string line = log.Messages()[0];
-  EXPECT_THAT(line, StartsWith("Debug @ "));
-  EXPECT_THAT(line, HasSubstr("thing_test.cc:"));
+  EXPECT_THAT(line, StartsWith("Debug @ thing_test.cc:"));
   EXPECT_THAT(line, HasSubstr(" (\"here\")\n"));
   EXPECT_THAT(line, HasSubstr(std::string(20, ' ') + "`- " + t->String()));
 }
