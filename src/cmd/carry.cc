@@ -1,0 +1,51 @@
+#include "cmd/carry.h"
+
+#include <span>
+
+#include "attr/action.h"
+#include "attr/cleanup.h"
+#include "attr/name.h"
+#include "attr/reset.h"
+#include "attr/vetoes.h"
+#include "cmd/state.h"
+
+namespace tarnway::cmd {
+
+has::VetoPtr FirstVeto(const has::Thing& actor,
+                       std::initializer_list<const has::Thing*> things,
+                       std::initializer_list<std::string_view> commands) {
+  std::span<const std::string_view> words(commands.begin(), commands.size());
+  for (const has::Thing* t : things) {
+    if (t == nullptr) continue;
+    for (const has::Vetoes* v : attr::FindAllVetoes(*t)) {
+      if (has::VetoPtr veto = v->Check(actor, words)) return veto;
+    }
+  }
+  return nullptr;
+}
+
+has::ThingPtr PickUp(const has::ThingPtr& item, has::Inventory& from,
+                     has::Inventory& to) {
+  attr::FindCleanup(*item).Abort();
+  attr::FindAction(*item).Abort();
+  // A spawned copy is put in the item's place, so it is moved from there
+  // like the item itself would have been.
+  has::ThingPtr taken = attr::FindReset(*item).Spawn();
+  if (!taken) taken = item;
+  from.Move(*taken, to);
+  return taken;
+}
+
+has::ThingList EverythingHere(const State& s) {
+  return s.where ? s.where->Everything() : has::ThingList{};
+}
+
+std::string NameOf(const has::Thing& thing, std::string_view preset) {
+  return attr::FindName(thing).Text(preset);
+}
+
+std::string TheNameOf(const has::Thing& thing, std::string_view preset) {
+  return attr::FindName(thing).TheName(preset);
+}
+
+}  // namespace tarnway::cmd

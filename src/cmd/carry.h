@@ -1,0 +1,46 @@
+// Helpers of the commands that move items about (GET, DROP, PUT, TAKE) and
+// put them to use (HOLD, WEAR, WIELD, REMOVE): the vetoes of the Things a
+// command concerns, and taking an item up into an inventory. They require the
+// locks of the command's current pass and are owned by the command's thread.
+#ifndef TARNWAY_CMD_CARRY_H_
+#define TARNWAY_CMD_CARRY_H_
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "has/inventory.h"
+#include "has/thing.h"
+#include "has/thing_ptr.h"
+#include "has/vetoes.h"
+
+namespace tarnway::cmd {
+
+class State;
+
+// The first veto of the commands (upper case, tried in order) by the
+// Things, asked in the order given, each through every attribute that can
+// veto (attribute order). nullptr entries are skipped; nullptr when nothing
+// vetoes.
+has::VetoPtr FirstVeto(const has::Thing& actor,
+                       std::initializer_list<const has::Thing*> things,
+                       std::initializer_list<std::string_view> commands);
+
+// Moves the item from `from`, where it is in play, into `to`. Its clean-up
+// and its action are called off first. A spawnable item hands over a fresh
+// copy instead and itself waits, out of play at its origin, for its reset.
+// Returns what was taken (the item or its copy).
+has::ThingPtr PickUp(const has::ThingPtr& item, has::Inventory& from,
+                     has::Inventory& to);
+
+// What is in play in the actor's location (players, contents, narratives);
+// empty for an actor in no location.
+has::ThingList EverythingHere(const State& s);
+
+// The name and the definite name of a Thing, with the default given.
+std::string NameOf(const has::Thing& thing, std::string_view preset);
+std::string TheNameOf(const has::Thing& thing, std::string_view preset);
+
+}  // namespace tarnway::cmd
+
+#endif  // TARNWAY_CMD_CARRY_H_

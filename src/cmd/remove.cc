@@ -1,0 +1,65 @@
+// REMOVE: the actor stops using items it carries (held, worn or wielded);
+// the items stay in its inventory. DROP and PUT run it, naming the item by
+// its UID, before they move an item in use.
+#include <string>
+
+#include "attr/body.h"
+#include "attr/inventory.h"
+#include "cmd/carry.h"
+#include "cmd/handler.h"
+#include "cmd/matcher.h"
+#include "cmd/state.h"
+#include "text/list.h"
+
+namespace tarnway::cmd {
+
+namespace {
+
+// Stops using one matched item, or says why not.
+void removeOne(State& s, const Result& r) {
+  message::Buffer& out = *s.msg.Actor;
+  if (!r.Unknown.empty()) {
+    out.SendBad("You have no '", r.Unknown, "' to remove.");
+    return;
+  }
+  if (!r.NotEnough.empty()) {
+    out.SendBad("You don't have that many '", r.NotEnough, "' to remove.");
+    return;
+  }
+  const has::Thing& item = *r;
+  std::string the_item = TheNameOf(item, "Something");
+  has::Body& body = attr::FindBody(*s.actor);
+  if (!body.Using(item)) {
+    out.SendBad("You are not currently using ", the_item, ".");
+    return;
+  }
+  if (has::VetoPtr veto =
+          FirstVeto(*s.actor, {&item, s.actor.get()}, {s.cmd})) {
+    out.SendBad(veto->Message());
+    return;
+  }
+  std::string usage = body.Usage(item);
+  body.Remove(item);
+  out.SendGood("You stop ", usage, " ", the_item, ".");
+  s.msg.Observer->SendInfo(text::TitleFirst(TheNameOf(*s.actor, "Someone")),
+                           " stops ", usage, " ", NameOf(item, "something"),
+                           ".");
+}
+
+}  // namespace
+
+void Remove(State& s) {
+  if (s.words.empty()) {
+    s.msg.Actor->SendInfo("You go to remove... something?");
+    return;
+  }
+  has::Inventory& carried = attr::FindInventory(*s.actor);
+  if (carried.Empty()) {
+    s.msg.Actor->SendBad("You don't have anything to remove.");
+    return;
+  }
+  for (const Result& r : MatchAll(s.words, carried.Contents())) removeOne(s, r);
+  s.ok = true;
+}
+
+}  // namespace tarnway::cmd

@@ -1,0 +1,157 @@
+// TAKE: takes Things out of one container, carried or lying here. The last
+// phrase names the container, the phrases before it the items: TAKE BALL
+// BAG.
+#include <string>
+#include <vector>
+
+#include "attr/body.h"
+#include "attr/inventory.h"
+#include "attr/narrative.h"
+#include "cmd/carry.h"
+#include "cmd/handler.h"
+#include "cmd/matcher.h"
+#include "cmd/state.h"
+#include "text/list.h"
+
+namespace tarnway::cmd {
+
+namespace {
+
+// The container the last phrase names, and the words before it.
+struct Target {
+  has::ThingPtr container;
+  std::vector<std::string> items;
+};
+
+// The container, or none after telling the actor why not.
+Target findContainer(State& s) {
+  has::Inventory& carried = attr::FindInventory(*s.actor);
+  auto [results, rest] = Match(s.words, carried.Contents(), EverythingHere(s));
+  message::Buffer& out = *s.msg.Actor;
+  const Result& first = results.front();
+  if (!first.Unknown.empty()) {
+    if (rest.empty())
+      out.SendBad("What did you want to take '", first.Unknown, "' out of?");
+    else
+      out.SendBad("You see no '", first.Unknown, "' to take things out of.");
+    return {};
+  }
+  if (!first.NotEnough.empty()) {
+    if (rest.empty())
+      out.SendBad("What did you want to take '", first.NotEnough, "' out of?");
+    else
+      out.SendBad("You don't see that many '", first.NotEnough,
+                  "' to take things out of.");
+    return {};
+  }
+  if (results.size() > 1) {
+    if (rest.empty())
+      out.SendBad("You go to take things out of... something?");
+    else
+      out.SendBad("You can only take things from one container at a time.");
+    return {};
+  }
+  const has::Thing& container = *first;
+  std::string name = TheNameOf(container, "something");
+  bool holds = attr::FindInventory(container).Found();
+  if (rest.empty() && holds) {
+    out.SendBad("Did you want to take something from ", name, "?");
+    return {};
+  }
+  if (!holds) {
+    out.SendBad("You cannot take anything from ", name, ".");
+    return {};
+  }
+  if (has::VetoPtr veto = FirstVeto(*s.actor, {&container}, {"TAKEOUT"})) {
+    out.SendBad(veto->Message());
+    return {};
+  }
+  return {first.Thing, std::move(rest)};
+}
+
+// One run of TAKE: the container, and whether the others have already been
+// told of rummaging or trouble (each is told at most once per command).
+struct Taking {
+  State& s;
+  const has::ThingPtr& container;
+  std::string from;  // the container's definite name
+  bool rummage = false;
+  bool trouble = false;
+
+  // Takes one matched item out, or says why not; true when it came out.
+  bool takeOne(const Result& r);
+};
+
+bool Taking::takeOne(const Result& r) {
+  message::Buffer& out = *s.msg.Actor;
+  std::string name = NameOf(*container, "something");
+  if (!r.Unknown.empty()) {
+    out.SendBad(text::TitleFirst(from), " does not seem to contain '",
+                r.Unknown, "'.");
+    if (!rummage) {
+      s.msg.Observer->SendInfo("You see ", TheNameOf(*s.actor, "someone"),
+                               " rummage around in ", name, ".");
+      rummage = true;
+    }
+    return false;
+  }
+  if (!r.NotEnough.empty()) {
+    out.SendBad("There are not that many '", r.NotEnough, "' to take from ",
+                from, ".");
+    return false;
+  }
+  const has::Thing& item = *r;
+  has::Inventory& carried = attr::FindInventory(*s.actor);
+  if (!carried.Found()) {
+    out.SendBad("You have nowhere to put ", TheNameOf(item, "something"),
+                " if you remove it from ", from, ".");
+    return false;
+  }
+  if (has::VetoPtr veto = FirstVeto(*s.actor, {&item}, {"TAKE"})) {
+    out.SendBad(veto->Message());
+    return false;
+  }
+  if (attr::FindNarrative(item).Found()) {
+    out.SendBad("For some reason you cannot take ",
+                TheNameOf(item, "something"), " from ", from, ".");
+    if (!trouble) {
+      s.msg.Observer->SendInfo("You see ", TheNameOf(*s.actor, "someone"),
+                               " having trouble removing something from ", name,
+                               ".");
+      trouble = true;
+    }
+    return false;
+  }
+  // A creature's or another player's body lets go of what is taken from
+  // it: a body only ever uses what its own Thing carries.
+  if (container != s.actor) attr::FindBody(*container).Remove(item);
+  has::ThingPtr taken =
+      PickUp(r.Thing, attr::FindInventory(*container), carried);
+  out.SendGood("You take ", TheNameOf(*taken, "something"), " out of ", from,
+               ".");
+  return true;
+}
+
+}  // namespace
+
+void Take(State& s) {
+  if (!s.where) return;
+  if (s.words.empty()) {
+    s.msg.Actor->SendInfo("You go to take something out of something else...");
+    return;
+  }
+  Target found = findContainer(s);
+  if (!found.container) return;
+  Taking taking{s, found.container, TheNameOf(*found.container, "something")};
+  bool any = false;
+  for (const Result& r : MatchAll(
+           found.items, attr::FindInventory(*found.container).Everything()))
+    if (taking.takeOne(r)) any = true;
+  if (any)
+    s.msg.Observer->SendInfo("You see ", TheNameOf(*s.actor, "someone"),
+                             " take something out of ",
+                             NameOf(*found.container, "something"), ".");
+  s.ok = true;
+}
+
+}  // namespace tarnway::cmd
