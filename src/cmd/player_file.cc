@@ -1,0 +1,173 @@
+#include "cmd/player_file.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "attr/alias.h"
+#include "attr/body.h"
+#include "attr/health.h"
+#include "attr/inventory.h"
+#include "attr/player.h"
+#include "attr/thing.h"
+#include "config/config.h"
+#include "recordjar/decode/decode.h"
+#include "recordjar/encode/encode.h"
+#include "text/strings.h"
+
+namespace tarnway::cmd {
+
+namespace {
+
+// The field of the record whose name is `upper` in any case, or nullptr:
+// records SAVE builds have lower-case names, records read from a file
+// upper-case ones.
+const std::string* field(const recordjar::Record& record,
+                         std::string_view upper) {
+  for (const auto& [name, data] : record) {
+    if (text::ToUpper(name) == upper) return &data;
+  }
+  return nullptr;
+}
+std::string* field(recordjar::Record& record, std::string_view upper) {
+  return const_cast<std::string*>(field(std::as_const(record), upper));
+}
+
+// The reference without a leading "!", and whether it had one.
+std::string_view unbang(std::string_view ref, bool& disabled) {
+  disabled = ref.starts_with('!');
+  return disabled ? ref.substr(1) : ref;
+}
+
+// The records of the collectable Things in the Thing's inventory, each
+// followed by those of its own collectable contents. What is not
+// collectable is left out with everything inside it.
+void addCollectables(recordjar::Jar& jar, const has::Thing& thing) {
+  has::Inventory& inventory = attr::FindInventory(thing);
+  if (!inventory.Found()) return;
+  for (const has::ThingList& list :
+       {inventory.Contents(), inventory.Disabled()}) {
+    for (const has::ThingPtr& t : list) {
+      if (!t->Collectable()) continue;
+      jar.push_back(attr::Marshal(*t));
+      addCollectables(jar, *t);
+    }
+  }
+}
+
+// The Thing named `ref` in the table, or null.
+has::ThingPtr lookUp(const std::map<std::string, has::ThingPtr>& table,
+                     std::string_view ref) {
+  auto it = table.find(std::string(ref));
+  return it == table.end() ? nullptr : it->second;
+}
+
+// Puts the Things each record's INVENTORY names into its Thing. A Thing
+// goes into one inventory at most and the character into none, so what
+// hangs below the character is a tree whatever the file says.
+void linkInventories(std::span<const recordjar::Record> records,
+                     const std::vector<has::ThingPtr>& made,
+                     const std::map<std::string, has::ThingPtr>& table) {
+  std::set<const has::Thing*> placed{made.front().get()};
+  for (size_t i = 0; i < records.size(); ++i) {
+    const std::string* list = field(records[i], "INVENTORY");
+    has::Inventory& inventory = attr::FindInventory(*made[i]);
+    if (list == nullptr || !inventory.Found()) continue;
+    inventory.Lock();
+    for (const std::string& entry : recordjar::decode::KeywordList(*list)) {
+      bool disabled = false;
+      has::ThingPtr t = lookUp(table, unbang(entry, disabled));
+      if (!t || t == made[i] || !placed.insert(t.get()).second) continue;
+      inventory.Add(t);
+      if (!disabled) inventory.Enable(*t);
+    }
+    inventory.Unlock();
+  }
+}
+
+// The defaults a character from an older or hand-made file may lack.
+void completeCharacter(has::Thing& character) {
+  has::Alias& alias = attr::FindAlias(character);
+  if (!alias.HasAlias("PLAYER")) {
+    std::vector<std::string> aliases = alias.Aliases();
+    aliases.push_back("PLAYER");
+    std::vector<std::string> qualifiers = alias.Qualifiers();
+    if (alias.Found()) character.Remove(&alias);
+    character.Add(std::make_unique<attr::Alias>(std::move(aliases),
+                                                std::move(qualifiers)));
+  }
+  if (!attr::FindHealth(character).Found()) {
+    character.Add(attr::NewPlayerHealth());
+  }
+  if (!attr::FindBody(character).Found()) {
+    character.Add(attr::NewDefaultBody());
+  }
+}
+
+}  // namespace
+
+std::filesystem::path PlayerFilePath(std::string_view stem,
+                                     std::string_view extension) {
+  std::string name(stem);
+  name.append(extension);
+  return std::filesystem::path(config::Server.DataDir) / "players" / name;
+}
+
+recordjar::Jar PlayerJar(const has::Thing& player) {
+  recordjar::Jar jar;
+  jar.push_back(attr::MarshalAccount(attr::FindPlayer(player).Account()));
+  jar.push_back(attr::Marshal(player));
+  addCollectables(jar, player);
+  FixInventory(jar);
+  return jar;
+}
+
+void FixInventory(recordjar::Jar& jar) {
+  std::set<std::string, std::less<>> refs;
+  for (const recordjar::Record& record : jar) {
+    if (const std::string* ref = field(record, "REF")) {
+      refs.insert(recordjar::decode::Keyword(*ref));
+    }
+  }
+  for (recordjar::Record& record : jar) {
+    std::string* list = field(record, "INVENTORY");
+    if (list == nullptr) continue;
+    std::vector<std::string> kept;
+    for (std::string& entry : recordjar::decode::KeywordList(*list)) {
+      bool disabled = false;
+      if (refs.contains(unbang(entry, disabled)))
+        kept.push_back(std::move(entry));
+    }
+    *list = recordjar::encode::KeywordList(kept);
+  }
+}
+
+has::ThingPtr AssemblePlayer(std::span<const recordjar::Record> records,
+                             int first_record) {
+  if (records.empty()) return nullptr;
+  std::map<std::string, has::ThingPtr> table;
+  std::vector<has::ThingPtr> made;
+  made.reserve(records.size());
+  for (size_t i = 0; i < records.size(); ++i) {
+    const std::string* ref = field(records[i], "REF");
+    has::ThingPtr t = attr::NewThing();
+    // The file's references only link its records; the character gets
+    // fresh UIDs from the copy below.
+    t->NotUnique();
+    attr::Unmarshal(*t, first_record + static_cast<int>(i), records[i]);
+    table[ref ? recordjar::decode::Keyword(*ref) : std::string()] = t;
+    made.push_back(std::move(t));
+  }
+  linkInventories(records, made, table);
+
+  has::ThingPtr character = made.front()->DeepCopy();
+  character->SetOrigins();
+  character->LoadHooks();
+  for (const has::ThingPtr& t : made) t->Free();
+  completeCharacter(*character);
+  return character;
+}
+
+}  // namespace tarnway::cmd

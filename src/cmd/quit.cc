@@ -1,0 +1,85 @@
+// QUIT: a player leaves the world. What it may not keep (unique items) is
+// junked, the rest is saved with it, its carried resets wait until it comes
+// back, and the others see it fade away. The front end runs QUIT when a
+// connection ends, and HIT runs it for a player it kills.
+#include <string>
+
+#include "attr/body.h"
+#include "attr/health.h"
+#include "attr/inventory.h"
+#include "attr/name.h"
+#include "attr/player.h"
+#include "attr/reset.h"
+#include "cmd/handler.h"
+#include "cmd/junk.h"
+#include "cmd/state.h"
+#include "stats/player_list.h"
+
+namespace tarnway::cmd {
+
+namespace {
+
+// Stops the clocks of everything carried that waits out of play, keeping
+// the time left; entering the game starts them again.
+void suspendResets(const has::Inventory& inventory) {
+  for (const has::ThingPtr& t : inventory.Contents()) {
+    has::Inventory& inside = attr::FindInventory(*t);
+    if (inside.Found()) suspendResets(inside);
+  }
+  for (const has::ThingPtr& t : inventory.Disabled()) {
+    has::Inventory& inside = attr::FindInventory(*t);
+    if (inside.Found()) suspendResets(inside);
+    attr::FindReset(*t).Suspend();
+  }
+}
+
+// Junks what cannot be kept: a collectable Thing stays (and so does what
+// may be kept inside it), anything else goes back where it came from.
+void dispose(State& s, const has::Inventory& inventory) {
+  has::Body& body = attr::FindBody(*s.actor);
+  for (const has::ThingPtr& t : inventory.Contents()) {
+    if (t->Collectable()) {
+      has::Inventory& inside = attr::FindInventory(*t);
+      if (inside.Found()) dispose(s, inside);
+      continue;
+    }
+    const std::string name = attr::FindName(*t).TheName("something");
+    if (body.Using(*t)) {
+      s.msg.Actor->SendInfo("You stop ", body.Usage(*t), " ", name, ".");
+      body.Remove(*t);
+    }
+    s.msg.Actor->SendInfo("You junk ", name, ".");
+    Dispose(t);
+  }
+}
+
+}  // namespace
+
+void Quit(State& s) {
+  if (!LockOrigins(s, *s.actor)) return;
+
+  has::Inventory& inventory = attr::FindInventory(*s.actor);
+  if (inventory.Found()) {
+    suspendResets(inventory);
+    dispose(s, inventory);
+  }
+  s.scriptActor("SAVE");
+  attr::FindPlayer(*s.actor).SetPromptStyle(has::PromptStyle::kNone);
+  attr::FindHealth(*s.actor).AutoUpdate(false);
+
+  if (s.where) {
+    const std::string farewell =
+        attr::FindName(*s.actor).Text("someone") +
+        " gives a strangled cry of 'Bye Bye', slowly fades away and is gone.";
+    // The participant is the killer when HIT runs this for its victim.
+    s.msg.Participant->SendInfo(farewell);
+    s.msg.Observer->SendInfo(farewell);
+    s.where->Disable(*s.actor);
+    s.where->Remove(*s.actor);
+  }
+  s.msg.Actor->SendGood("You leave this world behind.");
+  stats::Players().Remove(*s.actor);
+  s.ok = true;
+}
+
+}  // namespace tarnway::cmd

@@ -1,0 +1,163 @@
+// SAVE: writes the player's file. The records go to a temporary file that
+// is flushed to disk and then renamed over the old file, so a reader (a
+// login) sees the old file or the new one whole, and a failed save never
+// damages what was there.
+#include "cmd/save.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "attr/locate.h"
+#include "attr/player.h"
+#include "cmd/cmd.h"
+#include "cmd/handler.h"
+#include "cmd/player_file.h"
+#include "cmd/state.h"
+#include "config/config.h"
+#include "log/log.h"
+#include "recordjar/decode/decode.h"
+#include "text/strings.h"
+
+namespace tarnway::cmd {
+
+namespace {
+
+constexpr std::string_view kOops =
+    "Oops! There was an error saving. Please notify admin.";
+
+std::string lastError() {
+  return std::error_code(errno, std::generic_category()).message();
+}
+
+// A stem fit to name a file in the players directory: an account stem is
+// 32 hexadecimal digits, but the value comes from a file, so nothing that
+// could reach another directory is let through.
+bool validStem(std::string_view stem) {
+  return !stem.empty() && stem.front() != '.' &&
+         stem.find_first_of(std::string_view("/\\\0", 3)) ==
+             std::string_view::npos;
+}
+
+// Writes all of `bytes` to the file, flushes it to disk and closes it.
+// False, with errno set, when any step fails; the descriptor is closed
+// either way.
+bool writeAndClose(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      int saved = errno;
+      ::close(fd);
+      errno = saved;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  if (::fsync(fd) != 0) {
+    int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return false;
+  }
+  return ::close(fd) == 0;
+}
+
+// Makes a finished rename last: flushes the directory entry. A failure
+// here leaves the new file in place, so it is not reported.
+void syncDirectory(const std::filesystem::path& dir) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// Writes the file for the stem; false after logging what failed. The old
+// file is replaced only by a complete new one.
+bool writePlayerFile(const std::string& stem, const std::string& bytes) {
+  const std::filesystem::path temp = PlayerFilePath(stem, ".tmp");
+  const std::filesystem::path final_path = PlayerFilePath(stem, ".wrj");
+  int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    log::Printf("Error saving player: {}, {}", temp.string(), lastError());
+    return false;
+  }
+  // A half-written temporary file holds the password hash: never leave one.
+  if (config::Server.SetPermissions && ::fchmod(fd, 0660) != 0) {
+    std::string error = lastError();
+    ::close(fd);
+    ::unlink(temp.c_str());
+    log::Printf("Error changing save file permissions: {}, {}", temp.string(),
+                error);
+    return false;
+  }
+  if (!writeAndClose(fd, bytes)) {
+    std::string error = lastError();
+    ::unlink(temp.c_str());
+    log::Printf("Error saving player: {}, {}", temp.string(), error);
+    return false;
+  }
+  if (::rename(temp.c_str(), final_path.c_str()) != 0) {
+    std::string error = lastError();
+    ::unlink(temp.c_str());
+    log::Printf("Error renaming save file: {}, {}, {}", temp.string(),
+                final_path.string(), error);
+    return false;
+  }
+  syncDirectory(final_path.parent_path());
+  return true;
+}
+
+}  // namespace
+
+void Save(State& s) {
+  if (!attr::FindPlayer(*s.actor).Found()) {
+    s.msg.Actor->SendBad("You are beyond saving.");
+    return;
+  }
+  s.actor->SaveHooks();
+  recordjar::Jar jar = PlayerJar(*s.actor);
+
+  auto account = jar.front().find("account");
+  const std::string stem = account == jar.front().end()
+                               ? std::string()
+                               : recordjar::decode::String(account->second);
+  if (!validStem(stem)) {
+    log::Printf("Error saving player: {}, invalid account", text::Quote(stem));
+    s.msg.Actor->SendBad(kOops);
+    return;
+  }
+  std::ostringstream out;
+  recordjar::Write(jar, out, kPlayerFreeText);
+  if (!writePlayerFile(stem, out.str())) {
+    s.msg.Actor->SendBad(kOops);
+    return;
+  }
+  log::Printf("Player saved: {}.wrj", stem);
+  s.msg.Actor->SendGood("You have been saved.");
+  s.ok = true;
+}
+
+void SavePlayer(const has::ThingPtr& player) {
+  if (!player) return;
+  if (attr::FindLocate(*player).Where()) {
+    Parse(player, "SAVE");
+    return;
+  }
+  // Not in the world yet: nothing else can reach it, so no lock is needed,
+  // and the command loop would drop a command of an actor in no location.
+  State s(player, "SAVE");
+  s.msg.Allocate(nullptr, {});
+  s.dispatchHandler();
+  s.messenger();
+}
+
+}  // namespace tarnway::cmd

@@ -1,0 +1,22 @@
+// Saving a player outside the command loop. Account creation writes the
+// file of a character that is in no location yet, and the command loop
+// drops every command of an actor in no location, so SavePlayer runs SAVE
+// for such a character itself. Thread-safe for a character nothing else can
+// reach; for one in the world it is Parse of "SAVE".
+#ifndef TARNWAY_CMD_SAVE_H_
+#define TARNWAY_CMD_SAVE_H_
+
+#include "has/thing_ptr.h"
+
+namespace tarnway::cmd {
+
+// Runs SAVE for the player: its file is written and its answer ("You have
+// been saved." or the failure text) delivered to it at once, with the
+// prompt. A player in a location goes through the command loop as if it had
+// typed SAVE; one in no location is saved without any lock, since nothing
+// else can reach it. Nothing for a null player.
+void SavePlayer(const has::ThingPtr& player);
+
+}  // namespace tarnway::cmd
+
+#endif  // TARNWAY_CMD_SAVE_H_
