@@ -35,7 +35,13 @@ std::string item(std::string name, std::string_view value, char32_t delimiter) {
 
 void replaceFirst(std::string* s, std::string_view from, std::string_view to) {
   const size_t at = s->find(from);
-  if (at != std::string::npos) s->replace(at, from.size(), to);
+  if (at == std::string::npos) return;
+  // Built anew rather than with replace(), which g++ 12 wrongly warns about
+  // (-Wrestrict) once inlined.
+  std::string out = s->substr(0, at);
+  out.append(to);
+  out.append(*s, at + from.size());
+  *s = std::move(out);
 }
 
 }  // namespace
