@@ -1,8 +1,17 @@
 // The process entry: takes no arguments and reads no command line. It runs
-// the start-up order: configuration first, then the resource statistics, the
-// world and finally the listener for the rest of the process's life.
+// the start-up order: configuration first, then the attribute keywords and
+// command processing, the resource statistics, the world and finally the
+// listener, which serves players for the rest of the process's life.
+#include <memory>
+#include <utility>
+
 #include "attr/register.h"
+#include "cmd/cmd.h"
+#include "comms/listener.h"
+#include "comms/session.h"
 #include "config/config.h"
+#include "frontend/frontend.h"
+#include "has/writer.h"
 #include "log/log.h"
 #include "zones/zones.h"
 
@@ -13,20 +22,30 @@ int main() {
   // initialisation, so nothing may read a setting from a static initialiser.
   // Loading the configuration is therefore the first thing main does, and
   // whatever is sized from a setting (the player slot pool and the message
-  // buffer pool, both from Server.MaxPlayers) is built after this call, on
-  // first use or explicitly below.
+  // buffer pool, both from Server.MaxPlayers) is built after this call.
   config::Load();
+
+  // Records are decoded through the attribute keywords; the command
+  // registry, the message buffer pool and the events' Script hook must
+  // exist before the first event is scheduled (zone loading schedules).
+  attr::RegisterMarshalers();
+  cmd::Install();
 
   // Hook: stats::Start() — periodic resource statistics.
 
-  // Load and link the world from DataDir/zones; records are decoded through
-  // the attribute keywords, so those are registered first.
-  attr::RegisterMarshalers();
+  // Load and link the world from DataDir/zones.
   zones::Load();
 
-  // Hook: comms::Listen(config::Server.Host, config::Server.Port) — returns
-  // only when the listener cannot be set up; the process then ends normally.
+  // Every connection gets a front end: the dialogue of login, account
+  // creation, the main menu and the game.
+  comms::SetFrontendFactory(
+      [](log::Conn conn_log, std::shared_ptr<has::Writer> out) {
+        return comms::AdaptSession(
+            frontend::New(std::move(conn_log), std::move(out)));
+      });
 
-  log::Printf("Start-up complete: nothing more to run yet.");
+  // Returns only when the listener cannot be set up; the process then ends
+  // normally.
+  comms::Listen(config::Server.Host, config::Server.Port);
   return 0;
 }

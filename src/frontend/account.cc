@@ -1,0 +1,227 @@
+#include "frontend/account.h"
+
+#include <errno.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <string>
+
+#include "attr/alias.h"
+#include "attr/body.h"
+#include "attr/description.h"
+#include "attr/gender.h"
+#include "attr/health.h"
+#include "attr/inventory.h"
+#include "attr/name.h"
+#include "attr/player.h"
+#include "attr/thing.h"
+#include "cmd/cmd.h"
+#include "cmd/player_file.h"
+#include "cmd/save.h"
+#include "config/config.h"
+#include "frontend/accounts.h"
+#include "text/strings.h"
+
+namespace tarnway::frontend {
+
+bool VerifyName(std::string_view name) {
+  if (name.empty()) return false;
+  for (char c : name) {
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+  }
+  return true;
+}
+
+Account::~Account() {
+  Zero(password_);
+  Zero(salt_);
+}
+
+template <void (Account::*Process)()>
+void Account::install() {
+  fe_.setNext([self = shared_from_this()] { ((*self).*Process)(); });
+}
+
+bool Account::cancelled() {
+  if (!fe_.input_.empty()) return false;
+  fe_.sendYellow("Account creation cancelled.\n");
+  fe_.startLogin();
+  return true;
+}
+
+void Account::explainAccountDisplay() {
+  fe_.send(
+      "Your account ID can be anything you can remember: an email address, a "
+      "book title, a film title, a quote. You can use upper and lower case "
+      "characters, numbers and symbols. The only restriction is it has to be "
+      "at least ",
+      std::to_string(config::Login.AccountLength),
+      " characters long.\n\nThis is NOT your character's name it is for your "
+      "account ID for logging in only.\n");
+  newAccountDisplay();
+}
+
+void Account::newAccountDisplay() {
+  fe_.send(
+      "Enter text to use for your new account ID or just press enter to "
+      "cancel:");
+  install<&Account::newAccountProcess>();
+}
+
+void Account::newAccountProcess() {
+  if (cancelled()) return;
+  const std::string& input = fe_.input_;
+  if (static_cast<int64_t>(input.size()) < config::Login.AccountLength) {
+    fe_.sendRed("Account ID is too short. Needs to be ",
+                std::to_string(config::Login.AccountLength),
+                " characters or longer.\n");
+    newAccountDisplay();
+    return;
+  }
+  account_ = AccountStem(input);
+  newPasswordDisplay();
+}
+
+void Account::newPasswordDisplay() {
+  fe_.send(
+      "Enter a password to use for your account ID or just press enter to "
+      "cancel:");
+  install<&Account::newPasswordProcess>();
+}
+
+void Account::newPasswordProcess() {
+  if (cancelled()) return;
+  std::string& input = fe_.input_;
+  if (static_cast<int64_t>(input.size()) < config::Login.PasswordLength) {
+    Zero(input);
+    fe_.sendRed("Password is too short. Needs to be ",
+                std::to_string(config::Login.PasswordLength),
+                " characters or longer.\n");
+    newPasswordDisplay();
+    return;
+  }
+  std::optional<std::string> salt = NewSalt(config::Login.SaltLength);
+  if (!salt) {
+    Zero(input);
+    fe_.log_("Error making a salt: the random source failed");
+    fe_.sendRed(
+        "Sorry, accounts cannot be created right now, please try again "
+        "later.\n");
+    fe_.startLogin();
+    return;
+  }
+  Zero(salt_);
+  salt_ = std::move(*salt);
+  password_ = SaltedHash(salt_, input);
+  Zero(input);
+  confirmPasswordDisplay();
+}
+
+void Account::confirmPasswordDisplay() {
+  fe_.send(
+      "Enter your password again to confirm or just press enter to cancel:");
+  install<&Account::confirmPasswordProcess>();
+}
+
+void Account::confirmPasswordProcess() {
+  if (cancelled()) return;
+  std::string& input = fe_.input_;
+  Digest again = SaltedHash(salt_, input);
+  Zero(input);
+  const bool same = SameDigest(again, password_);
+  Zero(again);
+  if (!same) {
+    Zero(password_);
+    fe_.sendRed("Passwords do not match, please try again.\n");
+    newPasswordDisplay();
+    return;
+  }
+  nameDisplay();
+}
+
+void Account::nameDisplay() {
+  fe_.send("Enter a name for your character or just press enter to cancel:");
+  install<&Account::nameProcess>();
+}
+
+void Account::nameProcess() {
+  if (cancelled()) return;
+  const std::string& input = fe_.input_;
+  if (input.size() <= 2) {
+    fe_.sendRed("The name '", input, "' is too short.\n");
+    nameDisplay();
+    return;
+  }
+  if (!VerifyName(input)) {
+    fe_.sendRed(
+        "A character's name must only contain the upper or lower cased "
+        "letters 'a' through 'z'. Using other letters, such as those with "
+        "accents, will make it harder for other players to interact with you "
+        "if they cannot type your character's name. \n");
+    nameDisplay();
+    return;
+  }
+  name_ = input;
+  genderDisplay();
+}
+
+void Account::genderDisplay() {
+  fe_.send("Would you like ", name_, " to be male or female?");
+  install<&Account::genderProcess>();
+}
+
+void Account::genderProcess() {
+  const std::string gender = text::ToUpper(fe_.input_);
+  if (gender.empty()) return;  // only the prompt again; no way out here
+  if (gender == "M" || gender == "MALE") {
+    gender_ = "MALE";
+  } else if (gender == "F" || gender == "FEMALE") {
+    gender_ = "FEMALE";
+  } else {
+    fe_.sendRed("Please specify male or female.\n");
+    genderDisplay();
+    return;
+  }
+  write();
+}
+
+void Account::write() {
+  // Held to the end: two connections creating one account ID cannot both
+  // succeed, and no login to it can come in between.
+  AccountSet::Held held = Accounts().Hold();
+  const std::string path = cmd::PlayerFilePath(account_, ".wrj").string();
+  struct stat st;
+  const bool absent = ::stat(path.c_str(), &st) != 0 && errno == ENOENT;
+  if (!absent) {
+    fe_.sendRed("The account ID you used is not available.\n");
+    fe_.startLogin();
+    return;
+  }
+
+  fe_.account_ = account_;
+  Accounts().AddHeld(held, account_);
+
+  auto player_attr = attr::NewPlayer(fe_.output_);
+  player_attr->Account().Set(account_, EncodeHash(password_), salt_,
+                             std::chrono::floor<std::chrono::seconds>(
+                                 std::chrono::system_clock::now()));
+  Zero(password_);
+  fe_.log_("New account created: {}.wrj", account_);
+
+  has::ThingPtr player = attr::NewThingWith(
+      attr::NewName(name_), attr::NewAlias({std::string_view(name_), "PLAYER"}),
+      attr::NewGender(gender_ == "MALE" ? 1 : 2),
+      attr::NewDescription("This is an adventurer, just like you!"),
+      attr::NewInventory(), attr::NewHealth(30, 30, 2, 10),
+      attr::NewDefaultBody(), std::move(player_attr));
+  fe_.player_ = player;
+
+  // Writes the player file; its answer goes to the user at once. The
+  // character is in no location, where the command loop would drop SAVE.
+  cmd::SavePlayer(player);
+
+  fe_.sendGreen("\nWelcome ", attr::FindName(*player).Text("Someone"), "!");
+  fe_.menuDisplay();
+}
+
+}  // namespace tarnway::frontend

@@ -1,0 +1,60 @@
+// The account creation states of the front end: account ID, password twice,
+// character name and gender; then the player file is written by SAVE under
+// the accounts mutex and the user lands in the main menu, logged in. Owned
+// through the step the front end holds; the connection's thread only.
+#ifndef TARNWAY_FRONTEND_ACCOUNT_H_
+#define TARNWAY_FRONTEND_ACCOUNT_H_
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "frontend/frontend.h"
+#include "frontend/secret.h"
+
+namespace tarnway::frontend {
+
+// Whether a character name is made only of the letters a-z and A-Z (the
+// pattern ^[a-zA-Z]+$).
+bool VerifyName(std::string_view name);
+
+class Account : public std::enable_shared_from_this<Account> {
+ public:
+  // `fe` outlives the state: it holds the state through its step.
+  explicit Account(Frontend& fe) : fe_(fe) {}
+  // Wipes the password digest.
+  ~Account();
+
+  // Explains what an account ID is, then asks for one.
+  void explainAccountDisplay();
+
+ private:
+  template <void (Account::*Process)()>
+  void install();
+
+  void newAccountDisplay();
+  void newAccountProcess();
+  void newPasswordDisplay();
+  void newPasswordProcess();
+  void confirmPasswordDisplay();
+  void confirmPasswordProcess();
+  void nameDisplay();
+  void nameProcess();
+  void genderDisplay();
+  void genderProcess();
+  // An empty line cancels: true when it did.
+  bool cancelled();
+  // Creates the account and its character, or says the ID is taken.
+  void write();
+
+  Frontend& fe_;
+  std::string account_;  // the stem of the new account ID
+  Digest password_{};    // SHA-512 of salt_ followed by the password
+  std::string salt_;
+  std::string name_;
+  std::string gender_;  // "MALE" or "FEMALE"
+};
+
+}  // namespace tarnway::frontend
+
+#endif  // TARNWAY_FRONTEND_ACCOUNT_H_

@@ -1,0 +1,152 @@
+#include "frontend/frontend.h"
+
+#include <exception>
+#include <utility>
+
+#include "attr/inventory.h"
+#include "attr/locate.h"
+#include "cmd/cmd.h"
+#include "config/config.h"
+#include "frontend/accounts.h"
+#include "frontend/login.h"
+#include "frontend/secret.h"
+#include "has/inventory.h"
+#include "has/thing.h"
+#include "stats/player_list.h"
+#include "text/strings.h"
+
+namespace tarnway::frontend {
+
+// Lines are at most 511 bytes after cleaning: with this much room the input
+// is never reallocated, so no unwiped copy of a password is left behind.
+constexpr size_t kInputRoom = 512;
+
+has::Error ClosedError() {
+  return has::Error(has::ErrorKind::kClosed, "frontend closed");
+}
+
+Frontend::Frontend(log::Conn log, std::shared_ptr<has::Writer> output)
+    : output_(std::move(output)), log_(std::move(log)) {
+  acquireBuffer();
+  input_.reserve(kInputRoom);
+  next_ = [this] { greetingDisplay(); };
+}
+
+Frontend::~Frontend() {
+  try {
+    Close();
+  } catch (const std::exception& e) {
+    log_("error closing the front end: {}", e.what());
+  } catch (...) {
+    log_("error closing the front end");
+  }
+}
+
+std::unique_ptr<Frontend> New(log::Conn log,
+                              std::shared_ptr<has::Writer> output) {
+  return std::make_unique<Frontend>(std::move(log), std::move(output));
+}
+
+std::optional<has::Error> Frontend::Parse(std::string_view input) {
+  if (err_) return err_;
+  {
+    struct Wipe {
+      std::string& s;
+      ~Wipe() { Zero(s); }
+    } wipe{input_};
+    input_.assign(text::TrimSpace(input));
+    // A copy, so the step's state lives on while the step installs another.
+    Step step = next_;
+    if (step) step();
+  }
+  if (buf_) buf_->Deliver(*this);
+  return err_;
+}
+
+has::WriteResult Frontend::Write(std::string_view bytes) {
+  if (err_ || !output_) return {};
+  std::string out;
+  out.reserve(bytes.size() + kPrompt.size());
+  out.append(bytes);
+  out.append(kPrompt);
+  return output_->Write(out);
+}
+
+void Frontend::Close() {
+  if (err_) return;
+  err_ = ClosedError();
+
+  std::exception_ptr failure;
+  if (player_ && stats::Players().Find(*player_)) {
+    // Leaving properly: QUIT saves the character and takes it out of the
+    // world and the player list.
+    try {
+      cmd::Parse(player_, "QUIT");
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    forceLeave();
+  }
+  if (buf_) buf_->Deliver(*this);  // closed: writes nothing
+  Accounts().Remove(account_);
+  account_.clear();
+  releaseBuffer();
+  output_.reset();
+  next_ = nullptr;
+  Zero(input_);
+  if (player_) {
+    player_->Free();
+    player_.reset();
+  }
+  // Reported by the connection, which logs it with its trace.
+  if (failure) std::rethrow_exception(failure);
+}
+
+void Frontend::forceLeave() {
+  // A character freed while still in a location would stay there as a
+  // ghost, so if QUIT failed it is taken out here.
+  bool listed = stats::Players().Find(*player_);
+  has::InventoryPtr where = attr::FindLocate(*player_).Where();
+  if (!listed && !where) return;
+  log_("taking the character out of the world after QUIT failed");
+  for (int tries = 0; where && tries < 3; ++tries) {
+    has::InventoryPtr outermost = where->Outermost();
+    outermost->Lock();
+    try {
+      if (attr::FindLocate(*player_).Where() == where) {
+        where->Disable(*player_);
+        where->Remove(*player_);
+      }
+    } catch (...) {
+      outermost->Unlock();
+      throw;
+    }
+    outermost->Unlock();
+    where = attr::FindLocate(*player_).Where();  // moved meanwhile: again
+  }
+  if (where) attr::FindLocate(*player_).SetWhere(nullptr);
+  if (listed) stats::Players().Remove(*player_);
+}
+
+void Frontend::acquireBuffer() {
+  if (buf_) return;
+  buf_ = message::AcquireBuffer();
+  buf_->OmitLF(true);
+}
+
+void Frontend::releaseBuffer() {
+  if (buf_) message::ReleaseBuffer(std::move(buf_));
+  buf_.reset();
+}
+
+void Frontend::greetingDisplay() {
+  send(config::Server.Greeting);
+  startLogin();
+}
+
+void Frontend::startLogin() {
+  auto login = std::make_shared<Login>(*this);
+  login->accountDisplay();
+}
+
+}  // namespace tarnway::frontend

@@ -1,0 +1,123 @@
+// The front end of one connection: the dialogue around the game (greeting,
+// login, account creation, main menu) as a small state machine driven one
+// input line at a time, and, in the game, the hand-over of every line to
+// command processing. It owns the player's character while the user is
+// logged in. Owned and used by its connection's thread only; the Writer it
+// is given is the connection, which other threads may also write to.
+//
+//   auto fe = frontend::New(log::NewConn(7), connection);
+//   fe->Parse("");         // greeting and account ID prompt
+//   fe->Parse("my id");    // password prompt ...
+//   fe->Close();           // a player in the game is made to QUIT first
+#ifndef TARNWAY_FRONTEND_FRONTEND_H_
+#define TARNWAY_FRONTEND_FRONTEND_H_
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "has/thing_ptr.h"
+#include "has/writer.h"
+#include "log/log.h"
+#include "message/buffer.h"
+#include "message/pool.h"
+
+namespace tarnway::frontend {
+
+// The error of a closed front end: "frontend closed", temporary (the
+// connection still says goodbye).
+has::Error ClosedError();
+
+// The prompt every delivery of the front end ends with (magenta ">").
+inline constexpr std::string_view kPrompt = "\x1b[35m>";
+
+class Frontend {
+ public:
+  // The step that handles the next input line: the state.
+  using Step = std::function<void()>;
+
+  // Takes a buffer from the pool with omitLF set; the first step sends the
+  // greeting. `output` is the connection.
+  Frontend(log::Conn log, std::shared_ptr<has::Writer> output);
+  // Closes the front end if that has not happened yet.
+  ~Frontend();
+  Frontend(const Frontend&) = delete;
+  Frontend& operator=(const Frontend&) = delete;
+
+  // Handles one input line: trims it, runs the installed step, delivers what
+  // the step collected in one write, wipes the line. Returns the closed
+  // error once the front end is closed, at once and without doing anything
+  // when it already was.
+  std::optional<has::Error> Parse(std::string_view input);
+  // The bytes followed by the prompt, in one write to the connection;
+  // nothing (0 bytes, no error) once closed.
+  has::WriteResult Write(std::string_view bytes);
+  // Closes for good: a player still in the game is made to QUIT (and so is
+  // saved), the account is freed for another login, the character freed.
+  // Idempotent.
+  void Close();
+
+  bool Closed() const { return err_.has_value(); }
+
+ private:
+  friend class Login;
+  friend class Account;
+  friend class Game;
+
+  // The texts as one message of the step's buffer, uncoloured, or coloured
+  // with the colour reset after them. Nothing without a buffer (in the game).
+  template <typename... Texts>
+  void send(const Texts&... texts) {
+    if (buf_) buf_->Send(std::string_view(texts)...);
+  }
+  template <typename... Texts>
+  void sendColored(std::string_view color, const Texts&... texts) {
+    if (buf_) buf_->Send(color, std::string_view(texts)..., message::kReset);
+  }
+  template <typename... Texts>
+  void sendRed(const Texts&... texts) {
+    sendColored(message::kRed, texts...);
+  }
+  template <typename... Texts>
+  void sendGreen(const Texts&... texts) {
+    sendColored(message::kGreen, texts...);
+  }
+  template <typename... Texts>
+  void sendYellow(const Texts&... texts) {
+    sendColored(message::kYellow, texts...);
+  }
+
+  void setNext(Step step) { next_ = std::move(step); }
+  // A buffer from the pool with omitLF set, or back to the pool.
+  void acquireBuffer();
+  void releaseBuffer();
+
+  // The steps of this record: the greeting, a fresh login (the account ID
+  // prompt), and the main menu.
+  void greetingDisplay();
+  void startLogin();
+  void menuDisplay();
+  void menuProcess();
+
+  // Takes a character still in the world out of it after QUIT failed to.
+  void forceLeave();
+
+  std::shared_ptr<has::Writer> output_;
+  message::BufferPtr buf_;  // none while in the game and once closed
+  std::string input_;       // the trimmed line; wiped after each step
+  Step next_;
+  has::ThingPtr player_;
+  std::string account_;  // the account file stem once logged in
+  std::optional<has::Error> err_;
+  log::Conn log_;
+};
+
+// A front end for a new connection.
+std::unique_ptr<Frontend> New(log::Conn log,
+                              std::shared_ptr<has::Writer> output);
+
+}  // namespace tarnway::frontend
+
+#endif  // TARNWAY_FRONTEND_FRONTEND_H_

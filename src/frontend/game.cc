@@ -1,0 +1,104 @@
+#include "frontend/game.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "attr/health.h"
+#include "attr/inventory.h"
+#include "attr/locate.h"
+#include "attr/player.h"
+#include "attr/reset.h"
+#include "attr/start.h"
+#include "cmd/cmd.h"
+#include "has/thing.h"
+#include "stats/player_list.h"
+
+namespace tarnway::frontend {
+namespace {
+
+// Holds inventory locks, taken in ascending LockID order (the order every
+// command takes them in) and released in reverse however the scope is left.
+class OrderedLocks {
+ public:
+  explicit OrderedLocks(std::vector<has::Inventory*> inventories)
+      : held_(std::move(inventories)) {
+    std::sort(held_.begin(), held_.end(),
+              [](const has::Inventory* a, const has::Inventory* b) {
+                return a->LockID() < b->LockID();
+              });
+    held_.erase(std::unique(held_.begin(), held_.end()), held_.end());
+    for (has::Inventory* inv : held_) inv->Lock();
+  }
+  ~OrderedLocks() {
+    for (auto it = held_.rbegin(); it != held_.rend(); ++it) (*it)->Unlock();
+  }
+  OrderedLocks(const OrderedLocks&) = delete;
+  OrderedLocks& operator=(const OrderedLocks&) = delete;
+
+ private:
+  std::vector<has::Inventory*> held_;
+};
+
+}  // namespace
+
+void ResumeResets(has::Inventory& inventory) {
+  for (const has::ThingPtr& t : inventory.Contents()) {
+    has::Inventory& inner = attr::FindInventory(*t);
+    if (inner.Found()) ResumeResets(inner);
+  }
+  for (const has::ThingPtr& t : inventory.Disabled()) {
+    has::Inventory& inner = attr::FindInventory(*t);
+    if (inner.Found()) ResumeResets(inner);
+    has::Reset& reset = attr::FindReset(*t);
+    if (!reset.Found()) continue;
+    attr::FindLocate(*t).SetOrigin(inventory.Ptr());
+    reset.Resume();
+  }
+}
+
+void Game::enter() {
+  has::InventoryPtr picked = attr::Start::Null().Pick();
+  has::InventoryPtr where = picked ? picked->Outermost() : nullptr;
+  if (!where) {
+    // Nothing to pick: the world has no start location. The user stays in
+    // the menu rather than losing the connection.
+    fe_.log_("No start location to enter the game");
+    fe_.sendRed(
+        "There is nowhere to enter the world right now, please try again "
+        "later.");
+    return;
+  }
+  fe_.releaseBuffer();
+
+  const has::ThingPtr player = fe_.player_;
+  has::Inventory& own = attr::FindInventory(*player);
+  {
+    std::vector<has::Inventory*> inventories{where.get()};
+    if (own.Found()) inventories.push_back(&own);
+    OrderedLocks locks(std::move(inventories));
+
+    attr::FindPlayer(*player).SetPromptStyle(has::PromptStyle::kShort);
+    has::Health& health = attr::FindHealth(*player);
+    if (health.State().first == 0) health.Adjust(1);
+    health.AutoUpdate(true);
+    if (own.Found()) ResumeResets(own);
+    where->Add(player);
+    where->Enable(*player);
+    stats::Players().Add(*player);
+  }
+
+  // The others see the arrival; the player looks around.
+  cmd::Script(player, "$POOF");
+  fe_.setNext([self = shared_from_this()] { self->process(); });
+}
+
+void Game::process() {
+  const has::ThingPtr player = fe_.player_;
+  cmd::Parse(player, fe_.input_);
+  if (attr::FindLocate(*player).Where()) return;
+  // Left the world (QUIT): back to the menu, delivered with this line.
+  fe_.acquireBuffer();
+  fe_.menuDisplay();
+}
+
+}  // namespace tarnway::frontend

@@ -1,0 +1,39 @@
+// The game state of the front end: puts the character into the world at a
+// start location, announces it, and hands every input line to command
+// processing until the character leaves the world (QUIT), then shows the
+// main menu again. Owned through the step the front end holds; runs on the
+// connection's thread, while other threads write to the player through its
+// Player attribute.
+#ifndef TARNWAY_FRONTEND_GAME_H_
+#define TARNWAY_FRONTEND_GAME_H_
+
+#include <memory>
+
+#include "frontend/frontend.h"
+#include "has/inventory.h"
+
+namespace tarnway::frontend {
+
+class Game : public std::enable_shared_from_this<Game> {
+ public:
+  // `fe` outlives the state: it holds the state through its step.
+  explicit Game(Frontend& fe) : fe_(fe) {}
+
+  // Puts the character into the world and installs process. With no start
+  // location registered the user is told so and stays in the menu.
+  void enter();
+
+ private:
+  void process();
+
+  Frontend& fe_;
+};
+
+// Resumes the resets of the disabled Things in the inventory and, depth
+// first, in everything inside it, re-pointing their origins here. Requires
+// the lock of the inventory's outermost inventory.
+void ResumeResets(has::Inventory& inventory);
+
+}  // namespace tarnway::frontend
+
+#endif  // TARNWAY_FRONTEND_GAME_H_

@@ -1,0 +1,130 @@
+#include "frontend/login.h"
+
+#include <chrono>
+#include <span>
+
+#include "attr/name.h"
+#include "attr/player.h"
+#include "cmd/player_file.h"
+#include "frontend/account.h"
+#include "frontend/accounts.h"
+#include "frontend/player_file.h"
+#include "frontend/secret.h"
+#include "has/thing.h"
+#include "recordjar/decode/decode.h"
+#include "text/strings.h"
+
+namespace tarnway::frontend {
+namespace {
+
+constexpr std::string_view kIncorrect = "Acount ID or password is incorrect.\n";
+constexpr std::string_view kCorrupted =
+    "Sorry, there is a problem with your account, please contact the "
+    "admins.\n";
+constexpr std::string_view kInUse =
+    "Acount is already logged in. If your connection to the server was "
+    "unceramoniously terminated you may need to wait a while for the account "
+    "to automatically logout.\n";
+
+std::string field(const recordjar::Record& record, const std::string& name) {
+  auto it = record.find(name);
+  return it == record.end() ? std::string() : it->second;
+}
+
+}  // namespace
+
+void Login::accountDisplay() {
+  fe_.send(
+      "Enter your account ID or just press enter to create a new account, "
+      "enter QUIT to leave the server:");
+  fe_.setNext([self = shared_from_this()] { self->accountProcess(); });
+}
+
+void Login::passwordDisplay() {
+  fe_.send(
+      "Enter the password for your account ID or just press enter to "
+      "cancel:");
+  fe_.setNext([self = shared_from_this()] { self->passwordProcess(); });
+}
+
+void Login::accountProcess() {
+  const std::string& input = fe_.input_;
+  if (input.empty()) {
+    auto account = std::make_shared<Account>(fe_);
+    account->explainAccountDisplay();
+    return;
+  }
+  if (text::ToUpper(input) == "QUIT") {
+    fe_.Close();
+    return;
+  }
+  account_ = AccountStem(input);
+  passwordDisplay();
+}
+
+void Login::refuse(std::string_view text) {
+  fe_.sendRed(text);
+  fe_.startLogin();
+}
+
+void Login::passwordProcess() {
+  std::string& input = fe_.input_;
+  if (input.empty()) {
+    fe_.sendYellow("Login cancelled.\n");
+    fe_.startLogin();
+    return;
+  }
+
+  PlayerFile file = ReadPlayerFile(account_);
+  if (file.status == PlayerFile::Status::kOpenFailed) {
+    fe_.log_("Error opening account: {}.wrj", account_);
+    refuse(kIncorrect);
+    return;
+  }
+  if (file.status == PlayerFile::Status::kCloseFailed) {
+    fe_.log_("Error closing account: {}.wrj", account_);
+    refuse(kIncorrect);
+    return;
+  }
+  if (file.jar.size() < 2) {
+    fe_.log_("Account file corrupted: {}.wrj", account_);
+    refuse(kCorrupted);
+    return;
+  }
+
+  const recordjar::Record& account_record = file.jar.front();
+  std::string salt = recordjar::decode::Bytes(field(account_record, "SALT"));
+  std::string stored =
+      std::string(text::TrimSpace(field(account_record, "PASSWORD")));
+  Digest digest = SaltedHash(salt, input);
+  Zero(input);
+  std::string hash = EncodeHash(digest);
+  Zero(digest);
+  const bool matches = SameBytes(hash, stored);
+  Zero(hash);
+  if (!matches) {
+    fe_.log_("Password invalid for: {}.wrj", account_);
+    refuse(kIncorrect);
+    return;
+  }
+
+  if (!Accounts().TryAdd(account_)) {
+    fe_.log_("Account already logged in: {}.wrj", account_);
+    refuse(kInUse);
+    return;
+  }
+  fe_.account_ = account_;
+
+  auto player_attr = attr::NewPlayer(fe_.output_);
+  attr::UnmarshalAccount(account_record, player_attr->Account());
+  has::ThingPtr player = cmd::AssemblePlayer(
+      std::span<const recordjar::Record>(file.jar).subspan(1));
+  player->Add(std::move(player_attr));
+  fe_.player_ = player;
+
+  fe_.sendGreen("Welcome back ", attr::FindName(*player).Text("Someone"), "!");
+  fe_.log_("Account login: {}.wrj", account_);
+  fe_.menuDisplay();
+}
+
+}  // namespace tarnway::frontend

@@ -1,0 +1,38 @@
+// The login states of the front end: the account ID prompt (which also leads
+// to account creation or out of the server) and the password prompt, which
+// checks the password against the account's player file, makes sure the
+// account is not in use, rebuilds the character and leads to the main menu.
+// Owned through the step the front end holds; the connection's thread only.
+#ifndef TARNWAY_FRONTEND_LOGIN_H_
+#define TARNWAY_FRONTEND_LOGIN_H_
+
+#include <memory>
+#include <string>
+
+#include "frontend/frontend.h"
+
+namespace tarnway::frontend {
+
+class Login : public std::enable_shared_from_this<Login> {
+ public:
+  // `fe` outlives the state: it holds the state through its step.
+  explicit Login(Frontend& fe) : fe_(fe) {}
+
+  // Sends the account ID prompt and installs accountProcess.
+  void accountDisplay();
+  // Sends the password prompt and installs passwordProcess.
+  void passwordDisplay();
+
+ private:
+  void accountProcess();
+  void passwordProcess();
+  // Answers a failed login with the red text and starts a new login.
+  void refuse(std::string_view text);
+
+  Frontend& fe_;
+  std::string account_;  // the stem of the account ID entered
+};
+
+}  // namespace tarnway::frontend
+
+#endif  // TARNWAY_FRONTEND_LOGIN_H_
