@@ -1,0 +1,125 @@
+// The fixture of the tests of the commands that move and use items: the
+// shared command world with a fake clock (so clean-ups and resets can be
+// brought on at will), a record of every scripted line the event queue
+// delivers, and helpers that build whole writes from coloured messages.
+// Header only; owned by each test, used from the test's thread (the
+// delivery record has its own lock).
+#ifndef TARNWAY_TESTS_CMD_ITEM_FIXTURE_H_
+#define TARNWAY_TESTS_CMD_ITEM_FIXTURE_H_
+
+#include <chrono>
+#include <initializer_list>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "attr/inventory.h"
+#include "attr/locate.h"
+#include "cmd/cmd.h"
+#include "event/clock.h"
+#include "event/fake_clock.h"
+#include "event/queue.h"
+#include "fixture.h"
+#include "message/buffer.h"
+
+namespace tarnway::cmd::testing {
+
+// One message as a buffer writes it: its colour, then its text.
+inline std::string Red(std::string_view text) {
+  return std::string(message::kRed) + std::string(text);
+}
+inline std::string Green(std::string_view text) {
+  return std::string(message::kGreen) + std::string(text);
+}
+inline std::string Yellow(std::string_view text) {
+  return std::string(message::kYellow) + std::string(text);
+}
+
+// The one write the actor receives for the messages, prompt included.
+inline std::string Reply(std::initializer_list<std::string> messages) {
+  std::string out;
+  for (const std::string& m : messages) {
+    if (!out.empty()) out += "\n";
+    out += m;
+  }
+  return Prompted(out + "\n");
+}
+// The one write another player in the location receives.
+inline std::string Seen(std::initializer_list<std::string> messages) {
+  std::string out;
+  for (const std::string& m : messages) out += "\n" + m;
+  return Prompted(out + "\n");
+}
+
+// A scripted line the event queue delivered: for whom, and the line.
+struct Delivered {
+  has::ThingPtr thing;
+  std::string input;
+  bool operator==(const Delivered&) const = default;
+};
+
+class ItemTest : public CommandTest {
+ protected:
+  void SetUp() override {
+    event::SetClockForTest(&clock_);
+    event::SetScript([this](const has::ThingPtr& t, const std::string& in) {
+      {
+        std::lock_guard lock(mu_);
+        delivered_.push_back({t, in});
+      }
+      Script(t, in);
+    });
+  }
+  void TearDown() override {
+    event::DiscardAllForTest();
+    event::SetScript(
+        [](const has::ThingPtr& t, const std::string& in) { Script(t, in); });
+    event::SetClockForTest(nullptr);
+    CommandTest::TearDown();
+  }
+
+  // Moves the clock on and waits until every event due by then has run.
+  void Advance(std::chrono::nanoseconds d) {
+    clock_.Advance(d);
+    event::Settle();
+  }
+  // The lines delivered since the test began.
+  std::vector<Delivered> DeliveredSoFar() {
+    std::lock_guard lock(mu_);
+    return delivered_;
+  }
+
+  // The Thing becomes one that started where it is now (as zone loading
+  // records for resettable Things).
+  static void SetOriginHere(const has::ThingPtr& thing) {
+    has::Locate& l = attr::FindLocate(*thing);
+    l.SetOrigin(l.Where());
+  }
+  static bool InPlay(const has::ThingPtr& where, const has::ThingPtr& thing) {
+    for (const has::ThingPtr& t : attr::FindInventory(*where).Everything())
+      if (t == thing) return true;
+    return false;
+  }
+  static bool OutOfPlay(const has::ThingPtr& where,
+                        const has::ThingPtr& thing) {
+    for (const has::ThingPtr& t : attr::FindInventory(*where).Disabled())
+      if (t == thing) return true;
+    return false;
+  }
+  // The Things in play in the inventory, oldest first.
+  static has::ThingList Holds(const has::ThingPtr& where) {
+    return attr::FindInventory(*where).Everything();
+  }
+
+  event::FakeClock clock_;
+
+ private:
+  std::mutex mu_;
+  std::vector<Delivered> delivered_;
+};
+
+}  // namespace tarnway::cmd::testing
+
+#endif  // TARNWAY_TESTS_CMD_ITEM_FIXTURE_H_
