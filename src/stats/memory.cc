@@ -1,0 +1,137 @@
+#include "stats/memory.h"
+
+#include <malloc.h>
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <mutex>
+
+#if TARNWAY_TCMALLOC
+#include <gperftools/malloc_extension.h>
+#include <gperftools/malloc_hook.h>
+#endif
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TARNWAY_SANITIZER_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define TARNWAY_SANITIZER_ALLOCATOR 1
+#endif
+#endif
+
+#if TARNWAY_SANITIZER_ALLOCATOR && !TARNWAY_TCMALLOC
+// The sanitizers' allocator interface (its header is not installed with
+// every compiler).
+extern "C" {
+size_t __sanitizer_get_current_allocated_bytes();
+int __sanitizer_install_malloc_and_free_hooks(
+    void (*malloc_hook)(const volatile void*, size_t),
+    void (*free_hook)(const volatile void*));
+}
+#endif
+
+namespace tarnway::stats {
+
+namespace {
+
+// The counts are spread over stripes, one cache line each, so that threads
+// allocating at once rarely share a line; a thread keeps its stripe.
+struct alignas(64) Stripe {
+  std::atomic<uint64_t> allocs{0};
+  std::atomic<uint64_t> frees{0};
+};
+constexpr size_t kStripes = 32;
+std::array<Stripe, kStripes> stripes;
+std::atomic<unsigned> next_stripe{0};
+// Plain thread-local data of the executable: using it never allocates,
+// which matters inside an allocator hook.
+__attribute__((tls_model("initial-exec"))) thread_local unsigned my_stripe = 0;
+
+Stripe& stripe() {
+  if (my_stripe == 0) {
+    my_stripe =
+        next_stripe.fetch_add(1, std::memory_order_relaxed) % kStripes + 1;
+  }
+  return stripes[my_stripe - 1];
+}
+
+void counted(const volatile void* ptr) {
+  if (ptr != nullptr) stripe().allocs.fetch_add(1, std::memory_order_relaxed);
+}
+void uncounted(const volatile void* ptr) {
+  if (ptr != nullptr) stripe().frees.fetch_add(1, std::memory_order_relaxed);
+}
+
+#if TARNWAY_TCMALLOC
+void newHook(const void* ptr, size_t) { counted(ptr); }
+void deleteHook(const void* ptr) { uncounted(ptr); }
+#elif TARNWAY_SANITIZER_ALLOCATOR
+void mallocHook(const volatile void* ptr, size_t) { counted(ptr); }
+void freeHook(const volatile void* ptr) { uncounted(ptr); }
+#endif
+
+void installHooks() {
+#if TARNWAY_TCMALLOC
+  MallocHook::AddNewHook(&newHook);
+  MallocHook::AddDeleteHook(&deleteHook);
+#elif TARNWAY_SANITIZER_ALLOCATOR
+  __sanitizer_install_malloc_and_free_hooks(&mallocHook, &freeHook);
+#endif
+  // Otherwise the C library has no hooks any more: the counts stay 0.
+}
+
+#if TARNWAY_TCMALLOC
+uint64_t property(const char* name) {
+  size_t value = 0;
+  MallocExtension::instance()->GetNumericProperty(name, &value);
+  return value;
+}
+#endif
+
+uint64_t bytesInUse() {
+#if TARNWAY_TCMALLOC
+  // Objects handed out, plus free objects waiting in the per-thread,
+  // central and transfer caches (memory the allocator keeps for reuse and
+  // the page heap cannot give back).
+  return property("generic.current_allocated_bytes") +
+         property("tcmalloc.thread_cache_free_bytes") +
+         property("tcmalloc.central_cache_free_bytes") +
+         property("tcmalloc.transfer_cache_free_bytes");
+#elif TARNWAY_SANITIZER_ALLOCATOR
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  // Chunks in use in the arenas plus chunks mapped on their own.
+  struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+#endif
+}
+
+}  // namespace
+
+void CountAllocations() {
+  static std::once_flag once;
+  std::call_once(once, installHooks);
+}
+
+Memory ReadMemory() {
+  Memory m;
+  m.in_use = bytesInUse();
+  uint64_t frees = 0;
+  for (const Stripe& s : stripes) {
+    m.allocs += s.allocs.load(std::memory_order_relaxed);
+    frees += s.frees.load(std::memory_order_relaxed);
+  }
+  m.objects = m.allocs > frees ? m.allocs - frees : 0;
+  return m;
+}
+
+void ReleaseFreeMemory() {
+#if TARNWAY_TCMALLOC
+  MallocExtension::instance()->ReleaseFreeMemory();
+#else
+  malloc_trim(0);
+#endif
+}
+
+}  // namespace tarnway::stats
