@@ -8,10 +8,8 @@
 
 #include "attr/body.h"
 #include "attr/cleanup.h"
-#include "attr/direction.h"
 #include "attr/narrative.h"
 #include "attr/reset.h"
-#include "attr/vetoes.h"
 #include "attr/wieldable.h"
 #include "item_fixture.h"
 
@@ -21,61 +19,15 @@ namespace {
 using namespace std::chrono_literals;
 using testing::Delivered;
 using testing::Green;
+using testing::ItemWorld;
 using testing::Lines;
 using testing::Red;
+using testing::Refusal;
+using testing::RefusalName;
 using testing::Reply;
 using testing::Seen;
+using testing::Vetoing;
 using testing::Yellow;
-
-std::unique_ptr<attr::Vetoes> vetoing(std::string_view command,
-                                      std::string message) {
-  return attr::NewVetoes({attr::NewVeto(command, std::move(message))});
-}
-
-// Bob acts in the hall, Ann watches there, Cid is in the yard to the north
-// and must hear nothing of it.
-class ItemWorld : public testing::ItemTest {
- protected:
-  void SetUp() override {
-    ItemTest::SetUp();
-    hall_ = AddLocation("the hall");
-    yard_ = AddLocation("the yard");
-    Link(hall_, attr::kNorth, yard_);
-    bob_ = AddPlayer("Bob", hall_);
-    bob_->Add(attr::NewDefaultBody());
-    ann_ = AddPlayer("Ann", hall_);
-    cid_ = AddPlayer("Cid", yard_);
-  }
-
-  // A player that has no inventory, in the hall.
-  has::ThingPtr AddPlayerWithoutInventory() {
-    has::ThingPtr p =
-        attr::NewThingWith(attr::NewName("Dee"), attr::NewAlias({"DEE"}),
-                           attr::NewPlayer(&dee_out_));
-    testing::Place(p, hall_);
-    return p;
-  }
-
-  // Nobody but the actor heard anything.
-  void ExpectOthersHeardNothing() {
-    EXPECT_EQ(Writes(ann_), Lines{});
-    EXPECT_EQ(Writes(cid_), Lines{});
-  }
-
-  testing::RecordingWriter dee_out_;
-  has::ThingPtr hall_, yard_, bob_, ann_, cid_;
-};
-
-// A refusal: the line typed and the one write the actor receives.
-struct Refusal {
-  const char* name;
-  const char* line;
-  std::string reply;
-};
-
-std::string caseName(const ::testing::TestParamInfo<Refusal>& info) {
-  return info.param.name;
-}
 
 // GET
 
@@ -86,7 +38,7 @@ class GetTest : public ItemWorld {
     red_ = AddItem("a red ball", {"BALL", "+RED"}, hall_);
     blue_ = AddItem("a blue ball", {"BALL", "+BLUE"}, hall_);
     statue_ = AddItem("a statue", {"STATUE"}, hall_,
-                      vetoing("GET", "The statue is far too heavy to lift."));
+                      Vetoing("GET", "The statue is far too heavy to lift."));
     AddItem("a rock", {"ROCK"}, hall_, attr::NewNarrative());
     has::ThingPtr bag = AddItem("a bag", {"BAG"}, hall_, attr::NewInventory());
     AddItem("a coin", {"COIN"}, bag);
@@ -149,18 +101,18 @@ INSTANTIATE_TEST_SUITE_P(
                 Reply({Red("The statue is far too heavy to lift.")})},
         Refusal{"InsideAContainer", "get coin",
                 Reply({Red("You see no 'COIN' to get.")})}),
-    caseName);
+    RefusalName);
 
 TEST_F(GetTest, ItemVetoesBeforeLocationBeforeActor) {
-  hall_->Add(vetoing("GET", "Nothing leaves the hall."));
-  bob_->Add(vetoing("GET", "Your fingers are numb."));
+  hall_->Add(Vetoing("GET", "Nothing leaves the hall."));
+  bob_->Add(Vetoing("GET", "Your fingers are numb."));
   EXPECT_EQ(Run(bob_, "get statue red ball"),
             Lines{Reply({Red("The statue is far too heavy to lift."),
                          Red("Nothing leaves the hall.")})});
 }
 
 TEST_F(GetTest, ActorVeto) {
-  bob_->Add(vetoing("GET", "Your fingers are numb."));
+  bob_->Add(Vetoing("GET", "Your fingers are numb."));
   EXPECT_EQ(Run(bob_, "get red ball"),
             Lines{Reply({Red("Your fingers are numb.")})});
   EXPECT_TRUE(InPlay(hall_, red_));
@@ -207,7 +159,7 @@ class DropTest : public ItemWorld {
     ball_ = AddItem("a red ball", {"BALL"}, bob_, attr::NewCleanup(30s, 0s));
     apple_ = AddItem("an apple", {"APPLE"}, bob_);
     pearl_ = AddItem("a black pearl", {"PEARL"}, bob_,
-                     vetoing("DROP", "The pearl will not leave you."));
+                     Vetoing("DROP", "The pearl will not leave you."));
   }
   has::ThingPtr ball_, apple_, pearl_;
 };
@@ -256,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
                 Reply({Red("You don't have that many 'APPLE' to drop.")})},
         Refusal{"VetoedByItem", "drop pearl",
                 Reply({Red("The pearl will not leave you.")})}),
-    caseName);
+    RefusalName);
 
 TEST_F(DropTest, NothingToDrop) {
   EXPECT_EQ(Run(ann_, "drop ball"),
@@ -264,10 +216,10 @@ TEST_F(DropTest, NothingToDrop) {
 }
 
 TEST_F(DropTest, ActorVetoesBeforeLocation) {
-  hall_->Add(vetoing("DROP", "No littering in the hall."));
+  hall_->Add(Vetoing("DROP", "No littering in the hall."));
   EXPECT_EQ(Run(bob_, "drop apple"),
             Lines{Reply({Red("No littering in the hall.")})});
-  bob_->Add(vetoing("DROP", "You cling to it."));
+  bob_->Add(Vetoing("DROP", "You cling to it."));
   EXPECT_EQ(Run(bob_, "drop apple"), Lines{Reply({Red("You cling to it.")})});
   EXPECT_EQ(testing::WhereIs(apple_), testing::Inv(bob_));
 }
@@ -283,11 +235,11 @@ class PutTest : public ItemWorld {
     apple_ = AddItem("an apple", {"APPLE"}, bob_, attr::NewCleanup(30s, 0s));
     bag_ = AddItem("a bag", {"BAG"}, bob_, attr::NewInventory());
     AddItem("a black pearl", {"PEARL"}, bob_,
-            vetoing("PUT", "The pearl will not leave you."));
+            Vetoing("PUT", "The pearl will not leave you."));
     chest_ = AddItem("a chest", {"CHEST"}, hall_, attr::NewInventory());
     AddItem("a blue ball", {"BALL", "+BLUE"}, hall_);
     AddItem("a box", {"BOX"}, hall_, attr::NewInventory(),
-            vetoing("PUTIN", "The box is nailed shut."));
+            Vetoing("PUTIN", "The box is nailed shut."));
   }
   has::ThingPtr ball_, apple_, bag_, chest_;
 };
@@ -388,7 +340,7 @@ INSTANTIATE_TEST_SUITE_P(
                            "bag.")})},
         Refusal{"ItemVeto", "put pearl bag",
                 Reply({Red("The pearl will not leave you.")})}),
-    caseName);
+    RefusalName);
 
 // TAKE
 
@@ -400,11 +352,11 @@ class TakeTest : public ItemWorld {
     gem_ = AddItem("a gem", {"GEM"}, chest_);
     coin_ = AddItem("a coin", {"COIN"}, chest_);
     AddItem("a black pearl", {"PEARL"}, chest_,
-            vetoing("TAKE", "The pearl is stuck fast."));
+            Vetoing("TAKE", "The pearl is stuck fast."));
     AddItem("a rune", {"RUNE"}, chest_, attr::NewNarrative());
     AddItem("a sigil", {"SIGIL"}, chest_, attr::NewNarrative());
     box_ = AddItem("a box", {"BOX"}, hall_, attr::NewInventory(),
-                   vetoing("TAKEOUT", "The box is sealed."));
+                   Vetoing("TAKEOUT", "The box is sealed."));
     AddItem("a ring", {"RING"}, box_);
     AddItem("an apple", {"APPLE"}, bob_);
     AddItem("a red ball", {"BALL"}, bob_);
@@ -505,7 +457,7 @@ INSTANTIATE_TEST_SUITE_P(
                            "chest.")})},
         Refusal{"ItemVeto", "take pearl chest",
                 Reply({Red("The pearl is stuck fast.")})}),
-    caseName);
+    RefusalName);
 
 }  // namespace
 }  // namespace tarnway::cmd

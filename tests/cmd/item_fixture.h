@@ -1,7 +1,8 @@
 // The fixture of the tests of the commands that move and use items: the
-// shared command world with a fake clock (so clean-ups and resets can be
+// shared command fixture with a fake clock (so clean-ups and resets can be
 // brought on at will), a record of every scripted line the event queue
-// delivers, and helpers that build whole writes from coloured messages.
+// delivers, helpers that build whole writes from coloured messages, and a
+// small world of two locations and three players.
 // Header only; owned by each test, used from the test's thread (the
 // delivery record has its own lock).
 #ifndef TARNWAY_TESTS_CMD_ITEM_FIXTURE_H_
@@ -9,14 +10,19 @@
 
 #include <chrono>
 #include <initializer_list>
+#include <memory>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "attr/body.h"
+#include "attr/direction.h"
 #include "attr/inventory.h"
 #include "attr/locate.h"
+#include "attr/vetoes.h"
 #include "cmd/cmd.h"
 #include "event/clock.h"
 #include "event/fake_clock.h"
@@ -74,6 +80,10 @@ class ItemTest : public CommandTest {
   }
   void TearDown() override {
     event::DiscardAllForTest();
+    {
+      std::lock_guard lock(mu_);
+      delivered_.clear();
+    }
     event::SetScript(
         [](const has::ThingPtr& t, const std::string& in) { Script(t, in); });
     event::SetClockForTest(nullptr);
@@ -119,6 +129,61 @@ class ItemTest : public CommandTest {
   std::mutex mu_;
   std::vector<Delivered> delivered_;
 };
+
+// Vetoes of the one command with the message.
+inline std::unique_ptr<attr::Vetoes> Vetoing(std::string_view command,
+                                             std::string message) {
+  return attr::NewVetoes({attr::NewVeto(command, std::move(message))});
+}
+
+// The world of the item commands: Bob (with a player's body) acts in the
+// hall, Ann watches there, Cid is in the yard to the north and must hear
+// nothing of it.
+class ItemWorld : public ItemTest {
+ protected:
+  void SetUp() override {
+    ItemTest::SetUp();
+    hall_ = AddLocation("the hall");
+    yard_ = AddLocation("the yard");
+    Link(hall_, attr::kNorth, yard_);
+    bob_ = AddPlayer("Bob", hall_);
+    bob_->Add(attr::NewDefaultBody());
+    ann_ = AddPlayer("Ann", hall_);
+    cid_ = AddPlayer("Cid", yard_);
+  }
+
+  // A player without an inventory, Dee, in the hall; her writes are in
+  // dee_out_.
+  has::ThingPtr AddPlayerWithoutInventory() {
+    has::ThingPtr p =
+        attr::NewThingWith(attr::NewName("Dee"), attr::NewAlias({"DEE"}),
+                           attr::NewPlayer(&dee_out_));
+    Place(p, hall_);
+    return p;
+  }
+
+  // Nobody but the actor heard anything.
+  void ExpectOthersHeardNothing() {
+    EXPECT_EQ(Writes(ann_), Lines{});
+    EXPECT_EQ(Writes(cid_), Lines{});
+  }
+
+  RecordingWriter dee_out_;  // before the Things: outlives Dee
+  has::ThingPtr hall_, yard_, bob_, ann_, cid_;
+};
+
+// A refusal: the case's name, the line typed and the one write the actor
+// receives.
+struct Refusal {
+  const char* name;
+  const char* line;
+  std::string reply;
+};
+
+inline void PrintTo(const Refusal& r, std::ostream* os) { *os << r.line; }
+inline std::string RefusalName(const ::testing::TestParamInfo<Refusal>& info) {
+  return info.param.name;
+}
 
 }  // namespace tarnway::cmd::testing
 
