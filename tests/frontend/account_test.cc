@@ -1,0 +1,251 @@
+// Account creation: the dialogue, every refusal, the file it writes.
+#include "frontend/account.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "fixture.h"
+#include "frontend/accounts.h"
+#include "frontend/secret.h"
+#include "recordjar/decode/decode.h"
+#include "recordjar/recordjar.h"
+#include "testing/log_capture.h"
+
+namespace tarnway::frontend::testing {
+namespace {
+
+using ::testing::Contains;
+using ::testing::HasSubstr;
+
+const std::string kExplain =
+    "Your account ID can be anything you can remember: an email address, a "
+    "book title, a film title, a quote. You can use upper and lower case "
+    "characters, numbers and symbols. The only restriction is it has to be at "
+    "least 10 characters long.\n\nThis is NOT your character's name it is for "
+    "your account ID for logging in only.\n";
+const std::string kCancelled =
+    Delivery(Yellow("Account creation cancelled.\n") + "\n" +
+             std::string(kAccountPrompt));
+const std::string kBadName =
+    "A character's name must only contain the upper or lower cased letters "
+    "'a' through 'z'. Using other letters, such as those with accents, will "
+    "make it harder for other players to interact with you if they cannot "
+    "type your character's name. \n";
+
+std::string Plain(std::string_view text) {
+  return Delivery("\x1b[0m" + std::string(text));
+}
+
+recordjar::Jar readJar(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  return recordjar::Read(in, "description");
+}
+
+using AccountTest = FrontendTest;
+
+TEST_F(AccountTest, TheWholeDialogue) {
+  tarnway::testing::LogCapture log;
+  Client& c = Connect();
+  EXPECT_EQ(c.Say(""),
+            Lines{Plain(kExplain + "\n" + std::string(kNewAccountPrompt))});
+  EXPECT_EQ(c.Say("new-account"), Lines{Plain(kNewPasswordPrompt)});
+  EXPECT_EQ(c.Say("new-password"), Lines{Plain(kConfirmPrompt)});
+  EXPECT_EQ(c.Say("new-password"), Lines{Plain(kNamePrompt)});
+  EXPECT_EQ(c.Say("Bob"),
+            Lines{Plain("Would you like Bob to be male or female?")});
+  const std::string stem = AccountStem("new-account");
+  EXPECT_EQ(
+      c.Say("m"),
+      (Lines{"\x1b[32mYou have been saved.\n" + std::string(kPrompt),
+             Delivery(Green("\nWelcome Bob!") + "\n" + std::string(kMenu))}));
+  EXPECT_THAT(log.Messages(),
+              Contains("[0] New account created: " + stem + ".wrj"));
+  EXPECT_TRUE(Accounts().InUse(stem));
+
+  // The file has the account record and the character.
+  recordjar::Jar jar = readJar(PlayerFile(stem));
+  ASSERT_GE(jar.size(), 2u);
+  EXPECT_EQ(jar[0]["ACCOUNT"], stem);
+  const std::string salt = recordjar::decode::Bytes(jar[0]["SALT"]);
+  EXPECT_EQ(salt.size(), 32u);
+  EXPECT_EQ(recordjar::decode::String(jar[0]["PASSWORD"]),
+            EncodeHash(SaltedHash(salt, "new-password")));
+  EXPECT_FALSE(jar[0]["CREATED"].empty());
+  EXPECT_EQ(recordjar::decode::String(jar[1]["NAME"]), "Bob");
+  EXPECT_EQ(recordjar::decode::Keyword(jar[1]["GENDER"]), "MALE");
+  EXPECT_THAT(recordjar::decode::KeywordList(jar[1]["ALIASES"]),
+              ::testing::IsSupersetOf({"BOB", "PLAYER"}));
+  EXPECT_THAT(jar[1]["DESCRIPTION"],
+              HasSubstr("This is an adventurer, just like you!"));
+  for (const char* f : {"INVENTORY", "HEALTH", "BODY"}) {
+    EXPECT_TRUE(jar[1].contains(f)) << f;
+  }
+}
+
+TEST_F(AccountTest, RefusalsRepeatTheStep) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> before;  // lines after the empty account ID
+    std::string line;
+    std::string answer;
+  } cases[] = {
+      {"account ID of 9 bytes",
+       {},
+       "123456789",
+       Red("Account ID is too short. Needs to be 10 characters or longer.\n") +
+           "\n" + std::string(kNewAccountPrompt)},
+      {"password of 9 bytes",
+       {"account-id"},
+       "123456789",
+       Red("Password is too short. Needs to be 10 characters or longer.\n") +
+           "\n" + std::string(kNewPasswordPrompt)},
+      {"passwords differ",
+       {"account-id", "password-1"},
+       "password-2",
+       Red("Passwords do not match, please try again.\n") + "\n" +
+           std::string(kNewPasswordPrompt)},
+      {"name of 2 letters",
+       {"account-id", "password-1", "password-1"},
+       "Al",
+       Red("The name 'Al' is too short.\n") + "\n" + std::string(kNamePrompt)},
+      {"name with a digit",
+       {"account-id", "password-1", "password-1"},
+       "Bo1b",
+       Red(kBadName) + "\n" + std::string(kNamePrompt)},
+      {"name with an accent",
+       {"account-id", "password-1", "password-1"},
+       "Zo\xc3\xab",
+       Red(kBadName) + "\n" + std::string(kNamePrompt)},
+      {"unclear gender",
+       {"account-id", "password-1", "password-1", "Bob"},
+       "fem",
+       Red("Please specify male or female.\n") +
+           "\nWould you like Bob to be male or female?"},
+  };
+  for (const Case& c : cases) {
+    Client& client = Connect();
+    client.Say("");
+    for (const std::string& line : c.before) client.Say(line);
+    EXPECT_EQ(client.Say(c.line), Lines{Delivery(c.answer)}) << c.name;
+  }
+}
+
+TEST_F(AccountTest, LengthsAtTheirMinimumAreAccepted) {
+  config::Login.AccountLength = 3;
+  config::Login.PasswordLength = 4;
+  Client& c = Connect();
+  c.Say("");
+  EXPECT_EQ(c.Say("ab"),
+            Lines{Delivery(Red("Account ID is too short. Needs to be 3 "
+                               "characters or longer.\n") +
+                           "\n" + std::string(kNewAccountPrompt))});
+  EXPECT_EQ(c.Say("abc"), Lines{Plain(kNewPasswordPrompt)});
+  EXPECT_EQ(c.Say("pass"), Lines{Plain(kConfirmPrompt)});
+  EXPECT_EQ(c.Say("pass"), Lines{Plain(kNamePrompt)});
+  EXPECT_EQ(c.Say("Amy"),
+            Lines{Plain("Would you like Amy to be male or female?")});
+}
+
+TEST_F(AccountTest, AMismatchAsksForANewPasswordWithANewSalt) {
+  Client& c = Connect();
+  for (const char* line : {"", "salt-account", "first-pass", "other-pass",
+                           "second-pass", "second-pass", "Sam", "m"}) {
+    c.Say(line);
+  }
+  recordjar::Jar jar = readJar(PlayerFile(AccountStem("salt-account")));
+  ASSERT_GE(jar.size(), 1u);
+  const std::string salt = recordjar::decode::Bytes(jar[0]["SALT"]);
+  EXPECT_EQ(recordjar::decode::String(jar[0]["PASSWORD"]),
+            EncodeHash(SaltedHash(salt, "second-pass")));
+}
+
+TEST_F(AccountTest, AnEmptyLineCancelsTheFirstFourSteps) {
+  const std::vector<std::string> steps = {"account-id", "password-1",
+                                          "password-1"};
+  for (size_t n = 0; n <= steps.size(); ++n) {
+    Client& c = Connect();
+    c.Say("");
+    for (size_t i = 0; i < n; ++i) c.Say(steps[i]);
+    EXPECT_EQ(c.Say(""), Lines{kCancelled}) << "after " << n << " steps";
+  }
+  // At the gender question an empty line only gives the prompt again.
+  Client& c = Connect();
+  for (const char* line : {"", "account-id", "password-1", "password-1", "Bob"})
+    c.Say(line);
+  EXPECT_EQ(c.Say(""), Lines{std::string(kPrompt)});
+}
+
+TEST_F(AccountTest, EitherGenderInItsFourSpellings) {
+  int n = 0;
+  for (const char* gender : {"f", "F", "female", "FEMALE", "m", "Male"}) {
+    const std::string id = "gender-account-" + std::to_string(++n);
+    Client& c = Connect();
+    CreateAccount(c, id, "gender-password", "Gail", gender);
+    recordjar::Jar jar = readJar(PlayerFile(AccountStem(id)));
+    ASSERT_GE(jar.size(), 2u) << gender;
+    const bool female = std::string_view(gender).starts_with("f") ||
+                        std::string_view(gender).starts_with("F");
+    EXPECT_EQ(recordjar::decode::Keyword(jar[1]["GENDER"]),
+              female ? "FEMALE" : "MALE")
+        << gender;
+  }
+}
+
+TEST_F(AccountTest, ATakenAccountIDIsRefusedAfterTheGender) {
+  Client& first = Connect();
+  CreateAccount(first, "taken-account", "first-password", "Finn");
+  first.fe->Close();
+  std::ifstream before_in(PlayerFile(AccountStem("taken-account")));
+  std::stringstream before;
+  before << before_in.rdbuf();
+
+  Client& c = Connect();
+  for (const char* line :
+       {"", "taken-account", "other-password", "other-password", "Otto"}) {
+    c.Say(line);
+  }
+  EXPECT_EQ(c.Say("m"),
+            Lines{Delivery(Red("The account ID you used is not available.\n") +
+                           "\n" + std::string(kAccountPrompt))});
+  std::ifstream after_in(PlayerFile(AccountStem("taken-account")));
+  std::stringstream after;
+  after << after_in.rdbuf();
+  EXPECT_EQ(after.str(), before.str());
+  EXPECT_FALSE(Accounts().InUse(AccountStem("taken-account")));
+}
+
+TEST_F(AccountTest, TwoConnectionsCreatingOneAccountAtOnceOneWins) {
+  Client& a = Connect();
+  Client& b = Connect();
+  for (Client* c : {&a, &b}) {
+    for (const char* line :
+         {"", "race-account", "race-password", "race-password", "Rex"}) {
+      c->Say(line);
+    }
+  }
+  std::string a_text, b_text;
+  std::thread ta([&] { a_text = a.Text("m"); });
+  std::thread tb([&] { b_text = b.Text("f"); });
+  ta.join();
+  tb.join();
+  const bool a_won = a_text.find("Welcome Rex!") != std::string::npos;
+  const bool b_won = b_text.find("Welcome Rex!") != std::string::npos;
+  EXPECT_NE(a_won, b_won);
+  EXPECT_THAT(a_won ? b_text : a_text,
+              HasSubstr("The account ID you used is not available."));
+}
+
+TEST(VerifyNameTest, OnlyAsciiLetters) {
+  EXPECT_TRUE(VerifyName("Bob"));
+  EXPECT_TRUE(VerifyName("zZaA"));
+  for (const char* bad : {"", "Bo b", "Bob1", "Bo-b", "Zo\xc3\xab", "Bob\n"}) {
+    EXPECT_FALSE(VerifyName(bad)) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace tarnway::frontend::testing
