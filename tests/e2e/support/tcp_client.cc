@@ -1,0 +1,140 @@
+#include "e2e/support/tcp_client.h"
+
+#include <arpa/inet.h>
+#include <errno.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <system_error>
+#include <utility>
+
+namespace tarnway::e2e {
+namespace {
+
+[[noreturn]] void fail(const char* what) {
+  throw std::system_error(errno, std::generic_category(), what);
+}
+
+sockaddr_in loopback(uint16_t port, const std::string& host) {
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(port);
+  if (inet_pton(AF_INET, host.c_str(), &addr.sin_addr) != 1) {
+    errno = EINVAL;
+    fail("inet_pton");
+  }
+  return addr;
+}
+
+}  // namespace
+
+uint16_t FreePort() {
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) fail("socket");
+  sockaddr_in addr = loopback(0, "127.0.0.1");
+  socklen_t len = sizeof addr;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+    int err = errno;
+    ::close(fd);
+    errno = err;
+    fail("bind");
+  }
+  ::close(fd);
+  return ntohs(addr.sin_port);
+}
+
+TcpClient::TcpClient(uint16_t port, const std::string& host) {
+  fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd_ < 0) fail("socket");
+  sockaddr_in addr = loopback(port, host);
+  if (::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    int err = errno;
+    ::close(fd_);
+    fd_ = -1;
+    errno = err;
+    fail("connect");
+  }
+}
+
+TcpClient::~TcpClient() { Close(); }
+
+void TcpClient::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+bool TcpClient::SendLine(std::string_view line) {
+  std::string bytes(line);
+  bytes.push_back('\n');
+  return SendRaw(bytes);
+}
+
+bool TcpClient::SendRaw(std::string_view bytes) {
+  while (!bytes.empty()) {
+    if (fd_ < 0) return false;
+    ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+bool TcpClient::readSome(std::chrono::steady_clock::time_point until) {
+  if (fd_ < 0 || peer_closed_) return false;
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        until - std::chrono::steady_clock::now());
+    if (left.count() < 0) return false;
+    pollfd p{fd_, POLLIN, 0};
+    int ready = ::poll(&p, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return false;
+    char chunk[4096];
+    ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {  // end of stream, or reset
+      peer_closed_ = true;
+      return false;
+    }
+    pending_.append(chunk, static_cast<size_t>(n));
+    return true;
+  }
+}
+
+std::optional<std::string> TcpClient::ReadUntil(std::string_view text,
+                                                Deadline deadline) {
+  const auto until = std::chrono::steady_clock::now() + deadline;
+  for (;;) {
+    size_t at = pending_.find(text);
+    if (at != std::string::npos) {
+      std::string got = pending_.substr(0, at + text.size());
+      pending_.erase(0, at + text.size());
+      return got;
+    }
+    if (!readSome(until)) return std::nullopt;
+  }
+}
+
+std::optional<std::string> TcpClient::ReadUntilClosed(Deadline deadline) {
+  const auto until = std::chrono::steady_clock::now() + deadline;
+  while (!peer_closed_) {
+    if (!readSome(until) && !peer_closed_) return std::nullopt;
+  }
+  return std::exchange(pending_, std::string());
+}
+
+std::string Unix(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out.push_back(text[i]);
+  }
+  return out;
+}
+
+}  // namespace tarnway::e2e
