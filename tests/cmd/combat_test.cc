@@ -1,0 +1,213 @@
+// HIT: refusals and vetoes that stop a fight, the slap, a blow, and a fight
+// to the death: the victim's tombstone and QUIT, the killer hearing the
+// farewell, and one blow however many locations the victim's things need.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "attr/body.h"
+#include "attr/direction.h"
+#include "attr/health.h"
+#include "attr/holdable.h"
+#include "attr/inventory.h"
+#include "attr/reset.h"
+#include "attr/vetoes.h"
+#include "config/config.h"
+#include "item_fixture.h"
+#include "player_fixture.h"
+#include "stats/player_list.h"
+
+namespace tarnway::cmd {
+namespace {
+
+using testing::Green;
+using testing::Lines;
+using testing::Prompted;
+using testing::Red;
+using testing::Reply;
+using testing::Seen;
+using testing::Yellow;
+
+// The tombstone as the victim's terminal receives it: hard spaces, which
+// the connection's wrapping shows as blanks.
+std::string tomb() {
+  std::string plain =
+      "\n      ______\n     /      \\\n    /        \\\n    | R.I.P. |\n"
+      "    |        |\n    |        |\n    |        |\n  __|________|__\n";
+  EXPECT_EQ(plain.size(), 120u);
+  std::string out;
+  for (char c : plain)
+    out += c == ' ' ? std::string("\u2420") : std::string(1, c);
+  return out;
+}
+
+class CombatTest : public testing::ItemTest {
+ protected:
+  void SetUp() override {
+    ItemTest::SetUp();
+    hall_ = AddLocation("the hall");
+    bob_ = AddPlayer("Bob", hall_);
+    ann_ = AddPlayerInGame("Ann", hall_);
+    ann_->Add(attr::NewHealth(30, 30, 2, 10));
+    ann_->Add(attr::NewDefaultBody());
+    testing::SetAccount(ann_);
+    cat_ = AddPlayer("Cat", hall_);
+  }
+
+  static int64_t HealthOf(const has::ThingPtr& t) {
+    return attr::FindHealth(*t).State().first;
+  }
+
+  testing::TempDataDir data_;
+  // Freeing the world breaks the cycles that pending events make (a Thing
+  // holds its event, the event holds the Thing).
+  void TearDown() override {
+    for (const has::ThingPtr& t : {hall_, bob_, ann_, cat_}) {
+      if (t && !t->Freed()) t->Free();
+    }
+    ItemTest::TearDown();
+  }
+
+  has::ThingPtr hall_, bob_, ann_, cat_;
+};
+
+TEST_F(CombatTest, ABlowTakesFive) {
+  EXPECT_EQ(Run(bob_, "hit ann"), Lines{Reply({Green("You hit Ann")})});
+  EXPECT_EQ(Writes(ann_), Lines{Seen({Red("Bob hits you.")})});
+  EXPECT_EQ(Writes(cat_), Lines{Seen({Yellow("You see Bob hit Ann.")})});
+  EXPECT_EQ(HealthOf(ann_), 25);
+}
+
+TEST_F(CombatTest, SlappingOneself) {
+  bob_->Add(attr::NewHealth(30, 30, 2, 10));
+  EXPECT_EQ(Run(bob_, "hit bob"),
+            Lines{Reply({Green("You give yourself a slap. Awake now?")})});
+  EXPECT_EQ(Writes(cat_), Lines{Seen({Yellow("Bob slaps themself.")})});
+  EXPECT_EQ(HealthOf(bob_), 30);
+}
+
+struct Refusal {
+  const char* name;
+  const char* line;
+  std::string answer;  // coloured
+};
+
+class HitRefusalTest : public CombatTest,
+                       public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(HitRefusalTest, NoBlowAndNothingSeen) {
+  AddItem("a red ball", {"BALL", "+RED"}, hall_);
+  AddItem("a blue ball", {"BALL", "+BLUE"}, hall_);
+  EXPECT_EQ(Run(bob_, GetParam().line), Lines{Reply({GetParam().answer})});
+  EXPECT_TRUE(Writes(ann_).empty());
+  EXPECT_TRUE(Writes(cat_).empty());
+  EXPECT_EQ(HealthOf(ann_), 30);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HitRefusalTest,
+    ::testing::Values(
+        Refusal{"NoWords", "hit", Yellow("You go to hit... someone?")},
+        Refusal{"Unknown", "hit xyzzy", Red("You see no 'XYZZY' to hit.")},
+        Refusal{"WordsLeft", "hit green ann",
+                Red("You see no 'GREEN ANN' to hit.")},
+        Refusal{"TooFew", "hit 3rd ball",
+                Red("There are not that many 'BALL' to hit.")},
+        Refusal{"Several", "hit all ball",
+                Red("You can only hit one person at a time.")},
+        Refusal{"NoHealth", "hit red ball",
+                Red("Hitting the red ball is not going to accomplish "
+                    "much...")}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(CombatTest, ACrowdIsNoPlaceForAFight) {
+  config::Inventory.CrowdSize = 2;
+  EXPECT_EQ(
+      Run(bob_, "hit ann"),
+      Lines{Reply({Yellow("It's too crowded in here to start a fight.")})});
+  EXPECT_EQ(HealthOf(ann_), 30);
+}
+
+TEST_F(CombatTest, AnyThingHereCanForbidFighting) {
+  for (bool on_location : {true, false}) {
+    SCOPED_TRACE(on_location ? "location" : "guard");
+    has::ThingPtr here = AddLocation("the temple");
+    has::ThingPtr guard = AddItem("a guard", {"GUARD"}, here);
+    (on_location ? here : guard)
+        ->Add(attr::NewVetoes({attr::NewVeto("COMBAT", "Not in here!")}));
+    has::Inventory& temple = attr::FindInventory(*here);
+    attr::FindInventory(*hall_).Move(*bob_, temple);
+    attr::FindInventory(*hall_).Move(*ann_, temple);
+    EXPECT_EQ(Run(bob_, "hit ann"), Lines{Reply({Red("Not in here!")})});
+    EXPECT_EQ(HealthOf(ann_), 30);
+    temple.Move(*bob_, attr::FindInventory(*hall_));
+    temple.Move(*ann_, attr::FindInventory(*hall_));
+  }
+}
+
+TEST_F(CombatTest, AFightToTheDeath) {
+  // The sword goes back to the vault when Ann quits: its lock is taken
+  // before the blow, in a second pass, and the blow is struck once.
+  has::ThingPtr vault = AddLocation("the vault");
+  has::ThingPtr sword =
+      AddItem("a sword", {"SWORD"}, vault,
+              attr::NewReset(std::chrono::minutes(5), {}, false, false));
+  SetOriginHere(sword);
+  attr::FindInventory(*vault).Move(*sword, attr::FindInventory(*ann_));
+  ASSERT_TRUE(attr::FindBody(*ann_).Hold(*attr::FindHoldable(*sword)));
+  has::ThingPtr ball = AddItem("a ball", {"BALL"}, ann_);
+  attr::FindHealth(*ann_).Adjust(-25);
+
+  const std::string farewell =
+      "Ann gives a strangled cry of 'Bye Bye', slowly fades away and is gone.";
+  EXPECT_EQ(Run(bob_, "hit ann"),
+            Lines{Reply({Green("You hit Ann"), Green("You killed Ann!"),
+                         Yellow(farewell)})});
+  EXPECT_EQ(Writes(cat_),
+            Lines{Seen({Yellow("You see Bob hit Ann."),
+                        Yellow("You see Bob kill Ann!"), Yellow(farewell)})});
+  // No prompt after quitting: only the prompt's colour.
+  EXPECT_EQ(
+      Writes(ann_),
+      Lines{"\n" + Red("Bob hits you.") + "\n" + Red("Bob killed you!") +
+            "\x1b[0m" + tomb() + "\n" + Yellow("You stop holding the sword.") +
+            "\n" + Yellow("You junk the sword.") + "\n" +
+            Green("You have been saved.") + "\n" +
+            Green("You leave this world behind.") + "\n" +
+            "\x1b[0m\n[Press Enter for Main Menu]\n" + "\n\x1b[35m"});
+
+  EXPECT_EQ(HealthOf(ann_), 0);
+  EXPECT_EQ(testing::WhereIs(ann_), nullptr);
+  EXPECT_FALSE(stats::Players().Find(*ann_));
+  EXPECT_TRUE(OutOfPlay(vault, sword));
+  // The ball is kept and saved; the sword is not.
+  EXPECT_EQ(Holds(ann_), has::ThingList{ball});
+  recordjar::Jar jar = testing::ReadPlayerFile();
+  ASSERT_EQ(jar.size(), 3u);
+  EXPECT_EQ(jar[2]["NAME"], "a ball");
+
+  // The sword comes back at its origin after its reset.
+  Advance(std::chrono::minutes(5));
+  EXPECT_TRUE(InPlay(vault, sword));
+}
+
+TEST_F(CombatTest, ACreatureKilledLeavesTheWorld) {
+  has::ThingPtr rat =
+      AddItem("a rat", {"RAT"}, hall_, attr::NewHealth(5, 10, 0, 10));
+  const std::string farewell =
+      "a rat gives a strangled cry of 'Bye Bye', slowly fades away and is "
+      "gone.";
+  EXPECT_EQ(Run(bob_, "hit rat"),
+            Lines{Reply({Green("You hit the rat"), Green("You killed the rat!"),
+                         Yellow(farewell)})});
+  EXPECT_EQ(Writes(cat_), Lines{Seen({Yellow("You see Bob hit the rat."),
+                                      Yellow("You see Bob kill the rat!"),
+                                      Yellow(farewell)})});
+  EXPECT_EQ(testing::WhereIs(rat), nullptr);
+  EXPECT_FALSE(InPlay(hall_, rat));
+}
+
+}  // namespace
+}  // namespace tarnway::cmd

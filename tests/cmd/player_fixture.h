@@ -1,0 +1,81 @@
+// Helpers of the tests that save players: a temporary data directory with
+// its "players" directory, set as the configured DataDir for the life of
+// the object, and what a saved file holds. Header only; owned by each test.
+#ifndef TARNWAY_TESTS_CMD_PLAYER_FIXTURE_H_
+#define TARNWAY_TESTS_CMD_PLAYER_FIXTURE_H_
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "attr/player.h"
+#include "cmd/player_file.h"
+#include "config/config.h"
+#include "has/thing.h"
+#include "recordjar/recordjar.h"
+
+namespace tarnway::cmd::testing {
+
+// A fresh data directory holding an empty "players" directory.
+class TempDataDir {
+ public:
+  TempDataDir() {
+    namespace fs = std::filesystem;
+    std::string pattern =
+        (fs::temp_directory_path() / "tarnway-players-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+      ADD_FAILURE() << "mkdtemp failed";
+      return;
+    }
+    dir_ = pattern;
+    fs::create_directory(dir_ / "players");
+    config::Server.DataDir = dir_.string();
+  }
+  ~TempDataDir() {
+    std::error_code ignored;
+    std::filesystem::permissions(Players(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(dir_, ignored);
+  }
+  TempDataDir(const TempDataDir&) = delete;
+  TempDataDir& operator=(const TempDataDir&) = delete;
+
+  std::filesystem::path Players() const { return dir_ / "players"; }
+
+ private:
+  std::filesystem::path dir_;
+};
+
+// A 32-digit stem as login makes them.
+inline constexpr std::string_view kStem = "0123456789abcdef0123456789abcdef";
+
+// Gives the player the account details of a created account.
+inline void SetAccount(const has::ThingPtr& player,
+                       std::string_view stem = kStem) {
+  attr::FindPlayer(*player).Account().Set(
+      std::string(stem), "hash", "salt",
+      std::chrono::sys_seconds(std::chrono::seconds(1704067200)));
+}
+
+// The whole file, or "" when it cannot be read.
+inline std::string FileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The records of the player's saved file.
+inline recordjar::Jar ReadPlayerFile(std::string_view stem = kStem) {
+  std::ifstream in(PlayerFilePath(stem, ".wrj"), std::ios::binary);
+  return recordjar::Read(in, kPlayerFreeText);
+}
+
+}  // namespace tarnway::cmd::testing
+
+#endif  // TARNWAY_TESTS_CMD_PLAYER_FIXTURE_H_

@@ -1,0 +1,350 @@
+// QUIT and SAVE: what a quitting player gives up and keeps, the player file
+// and the character read back from it, saving a character that is in no
+// location yet, and saves that fail without touching the file there was.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "attr/alias.h"
+#include "attr/body.h"
+#include "attr/health.h"
+#include "attr/holdable.h"
+#include "attr/inventory.h"
+#include "attr/name.h"
+#include "attr/register.h"
+#include "attr/reset.h"
+#include "cmd/player_file.h"
+#include "cmd/save.h"
+#include "config/config.h"
+#include "item_fixture.h"
+#include "player_fixture.h"
+#include "recordjar/encode/encode.h"
+#include "stats/player_list.h"
+#include "testing/log_capture.h"
+
+namespace tarnway::cmd {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::minutes;
+using testing::Green;
+using testing::Lines;
+using testing::Red;
+using testing::Reply;
+using testing::Seen;
+using testing::Yellow;
+
+constexpr std::string_view kOops =
+    "Oops! There was an error saving. Please notify admin.";
+
+// The names of the Things, sorted.
+std::vector<std::string> names(const has::ThingList& things) {
+  std::vector<std::string> out;
+  for (const auto& t : things) out.push_back(attr::FindName(*t).Text("?"));
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The one Thing called `name` in the list, or null.
+has::ThingPtr named(const has::ThingList& things, std::string_view name) {
+  for (const auto& t : things)
+    if (attr::FindName(*t).Text("") == name) return t;
+  return nullptr;
+}
+
+class QuitSaveTest : public testing::ItemTest {
+ protected:
+  static void SetUpTestSuite() {
+    ItemTest::SetUpTestSuite();
+    attr::RegisterMarshalers();
+  }
+  void SetUp() override {
+    ItemTest::SetUp();
+    hall_ = AddLocation("the hall");
+    bob_ = AddPlayerInGame("Bob", hall_);
+    bob_->Add(attr::NewHealth(20, 30, 2, 10));
+    bob_->Add(attr::NewDefaultBody());
+    testing::SetAccount(bob_);
+    ann_ = AddPlayer("Ann", hall_);
+  }
+
+  // Bob's belongings: a torch he holds, a bag holding an apple and a
+  // candle that is away until its reset (a spawned copy, so his to keep).
+  void GiveBelongings() {
+    has::ThingPtr torch = AddItem("a torch", {"TORCH"}, bob_);
+    ASSERT_TRUE(attr::FindBody(*bob_).Hold(*attr::FindHoldable(*torch)));
+    bag_ = AddItem("a bag", {"BAG"}, bob_, attr::NewInventory());
+    AddItem("an apple", {"APPLE"}, bag_);
+    candle_ = AddItem("a candle", {"CANDLE"}, bag_,
+                      attr::NewReset(minutes(3), {}, true, false));
+    SetOriginHere(candle_);
+    attr::FindInventory(*bag_).Disable(*candle_);
+    attr::FindReset(*candle_).Schedule();
+  }
+
+  testing::TempDataDir data_;
+  // Freeing the world breaks the cycles that pending events make (a Thing
+  // holds its event, the event holds the Thing).
+  void TearDown() override {
+    for (const has::ThingPtr& t : {hall_, bob_, ann_, bag_, candle_}) {
+      if (t && !t->Freed()) t->Free();
+    }
+    ItemTest::TearDown();
+  }
+
+  has::ThingPtr hall_, bob_, ann_, bag_, candle_;
+};
+
+TEST_F(QuitSaveTest, QuitJunksUniqueThingsAndKeepsTheRest) {
+  GiveBelongings();
+  // A one-of-a-kind sword from the armoury, held, and a gem in the bag.
+  has::ThingPtr armoury = AddLocation("the armoury");
+  has::ThingPtr sword = AddItem("a sword", {"SWORD"}, armoury,
+                                attr::NewReset(minutes(5), {}, false, false));
+  has::ThingPtr gem = AddItem("a gem", {"GEM"}, armoury,
+                              attr::NewReset(minutes(5), {}, false, false));
+  SetOriginHere(sword);
+  SetOriginHere(gem);
+  attr::FindInventory(*armoury).Move(*sword, attr::FindInventory(*bob_));
+  attr::FindInventory(*armoury).Move(*gem, attr::FindInventory(*bag_));
+  ASSERT_TRUE(attr::FindBody(*bob_).Hold(*attr::FindHoldable(*sword)));
+
+  // No prompt once he has left: only the prompt's colour.
+  EXPECT_EQ(Run(bob_, "quit"),
+            Lines{Yellow("You junk the gem.") + "\n" +
+                  Yellow("You stop holding the sword.") + "\n" +
+                  Yellow("You junk the sword.") + "\n" +
+                  Green("You have been saved.") + "\n" +
+                  Green("You leave this world behind.") + "\n\x1b[35m"});
+  EXPECT_EQ(Writes(ann_),
+            Lines{Seen({Yellow("Bob gives a strangled cry of 'Bye Bye', slowly "
+                               "fades away and is gone.")})});
+  EXPECT_EQ(testing::WhereIs(bob_), nullptr);
+  EXPECT_FALSE(InPlay(hall_, bob_));
+  EXPECT_FALSE(stats::Players().Find(*bob_));
+  EXPECT_EQ(names(Holds(bob_)), (std::vector<std::string>{"a bag", "a torch"}));
+  EXPECT_EQ(names(Holds(bag_)), std::vector<std::string>{"an apple"});
+
+  // What he carried that waits for a reset waits until he is back.
+  Advance(minutes(5));
+  EXPECT_TRUE(OutOfPlay(bag_, candle_));
+  // The unique things are back where they came from.
+  EXPECT_TRUE(InPlay(armoury, sword));
+  EXPECT_TRUE(InPlay(armoury, gem));
+
+  // What he kept is in his file.
+  recordjar::Jar jar = testing::ReadPlayerFile();
+  std::vector<std::string> saved;
+  for (size_t i = 1; i < jar.size(); ++i) saved.push_back(jar[i]["NAME"]);
+  EXPECT_EQ(saved, (std::vector<std::string>{"Bob", "a torch", "a bag",
+                                             "an apple", "a candle"}));
+}
+
+TEST_F(QuitSaveTest, TheFileHoldsAccountCharacterAndCollectables) {
+  GiveBelongings();
+  has::ThingPtr crown = AddItem("a crown", {"CROWN"}, bob_,
+                                attr::NewReset(minutes(5), {}, false, false));
+  tarnway::testing::LogCapture log;
+  EXPECT_EQ(Run(bob_, "save"), Lines{Reply({Green("You have been saved.")})});
+  EXPECT_TRUE(
+      log.Contains("Player saved: " + std::string(testing::kStem) + ".wrj"));
+  EXPECT_FALSE(fs::exists(PlayerFilePath(testing::kStem, ".tmp")));
+
+  recordjar::Jar jar = testing::ReadPlayerFile();
+  ASSERT_EQ(jar.size(), 6u);
+  EXPECT_EQ(jar[0]["ACCOUNT"], testing::kStem);
+  EXPECT_EQ(jar[0]["PASSWORD"], "hash");
+  EXPECT_EQ(jar[0]["SALT"], "salt");
+  EXPECT_EQ(jar[0]["CREATED"], "Mon, 01 Jan 2024 00:00:00 +0000");
+  EXPECT_EQ(jar[1]["REF"], bob_->UID());
+  // The crown is one of a kind: not saved, and not named by Bob's record.
+  EXPECT_EQ(jar[1]["INVENTORY"],
+            recordjar::encode::KeywordList(
+                {named(Holds(bob_), "a torch")->UID(), bag_->UID()}));
+  EXPECT_EQ(jar[3]["INVENTORY"],
+            recordjar::encode::KeywordList(
+                {named(Holds(bag_), "an apple")->UID(), "!" + candle_->UID()}));
+  EXPECT_FALSE(jar[1]["HOLDING"].empty());
+  EXPECT_TRUE(InPlay(bob_, crown));  // saving changes nothing in the world
+}
+
+TEST_F(QuitSaveTest, AFileReadBackGivesTheSameCharacter) {
+  GiveBelongings();
+  Run(bob_, "save");
+  recordjar::Jar jar = testing::ReadPlayerFile();
+  has::ThingPtr back = AssemblePlayer(std::span(jar).subspan(1));
+  ASSERT_TRUE(back);
+
+  EXPECT_NE(back->UID(), bob_->UID());  // fresh UIDs
+  EXPECT_EQ(attr::FindName(*back).Text(""), "Bob");
+  EXPECT_EQ(attr::FindAlias(*back).Aliases(),
+            (std::vector<std::string>{back->UID(), "BOB", "PLAYER"}));
+  EXPECT_EQ(attr::FindHealth(*back).State(),
+            (std::pair<int64_t, int64_t>{20, 30}));
+  EXPECT_EQ(names(Holds(back)), (std::vector<std::string>{"a bag", "a torch"}));
+  has::ThingPtr bag = named(Holds(back), "a bag");
+  EXPECT_EQ(names(Holds(bag)), std::vector<std::string>{"an apple"});
+  EXPECT_EQ(names(attr::FindInventory(*bag).Disabled()),
+            std::vector<std::string>{"a candle"});
+  EXPECT_EQ(attr::Marshal(*back)["body"], attr::Marshal(*bob_)["body"]);
+  EXPECT_EQ(attr::FindBody(*back).Holding(),
+            has::ThingList{named(Holds(back), "a torch")});
+  back->Free();
+}
+
+TEST_F(QuitSaveTest, ReadingCompletesAndSurvivesOddFiles) {
+  // A bare character: no PLAYER alias, health or body; a bag that names
+  // itself, the character and a missing ref, and a second bag naming the
+  // same apple.
+  recordjar::Jar jar = {
+      {{"REF", "#1"},
+       {"NAME", "Zed"},
+       {"ALIAS", "ZED"},
+       {"INVENTORY", "#2 #3"}},
+      {{"REF", "#2"}, {"NAME", "a bag"}, {"INVENTORY", "#1 #2 #4 #9"}},
+      {{"REF", "#3"}, {"NAME", "a box"}, {"INVENTORY", "#4"}},
+      {{"REF", "#4"}, {"NAME", "an apple"}},
+  };
+  has::ThingPtr zed = AssemblePlayer(jar);
+  ASSERT_TRUE(zed);
+  EXPECT_TRUE(attr::FindAlias(*zed).HasAlias("PLAYER"));
+  EXPECT_EQ(attr::FindHealth(*zed).State(),
+            (std::pair<int64_t, int64_t>{30, 30}));
+  EXPECT_EQ(attr::FindBody(*zed).Has(attr::DefaultBodySlots()), true);
+  EXPECT_EQ(names(Holds(zed)), (std::vector<std::string>{"a bag", "a box"}));
+  EXPECT_EQ(names(Holds(named(Holds(zed), "a bag"))),
+            std::vector<std::string>{"an apple"});
+  EXPECT_TRUE(Holds(named(Holds(zed), "a box")).empty());
+  zed->Free();
+  EXPECT_EQ(AssemblePlayer({}), nullptr);
+}
+
+TEST_F(QuitSaveTest, ACharacterInNoLocationIsSavedDirectly) {
+  testing::RecordingWriter out;
+  has::ThingPtr zed = testing::NewPlayer("Zed", out);
+  testing::SetAccount(zed, "fedcba9876543210fedcba9876543210");
+  // The command loop drops what an actor in no location types...
+  Parse(zed, "save");
+  EXPECT_TRUE(out.Writes().empty());
+  // ...so account creation saves through SavePlayer.
+  SavePlayer(zed);
+  EXPECT_EQ(out.Writes(), Lines{Reply({Green("You have been saved.")})});
+  EXPECT_EQ(
+      testing::ReadPlayerFile("fedcba9876543210fedcba9876543210")[1]["NAME"],
+      "Zed");
+  zed->Free();
+}
+
+TEST_F(QuitSaveTest, SetPermissionsGivesTheFileMode0660) {
+  config::Server.SetPermissions = true;
+  Run(bob_, "save");
+  EXPECT_EQ(fs::status(PlayerFilePath(testing::kStem, ".wrj")).permissions(),
+            fs::perms(0660));
+}
+
+// A save that fails: the setup breaks the data directory in its own way.
+struct Failure {
+  const char* name;
+  std::function<void(const testing::TempDataDir&)> breakIt;
+  const char* log;  // the start of the log line
+  bool needs_non_root = false;
+};
+
+class SaveFailureTest : public QuitSaveTest,
+                        public ::testing::WithParamInterface<Failure> {};
+
+TEST_P(SaveFailureTest, TheOldFileStaysAndThePlayerIsTold) {
+  const Failure& f = GetParam();
+  if (f.needs_non_root && ::geteuid() == 0) {
+    GTEST_SKIP() << "permissions do not stop the superuser";
+  }
+  const fs::path file = PlayerFilePath(testing::kStem, ".wrj");
+  { std::ofstream(file) << "old contents"; }
+  f.breakIt(data_);
+
+  tarnway::testing::LogCapture log;
+  EXPECT_EQ(Run(bob_, "save"), Lines{Reply({Red(kOops)})});
+  EXPECT_TRUE(log.Contains(f.log)) << ::testing::PrintToString(log.Messages());
+  fs::permissions(data_.Players(), fs::perms::owner_all, fs::perm_options::add);
+  if (fs::is_regular_file(file)) {
+    EXPECT_EQ(testing::FileText(file), "old contents");
+  }
+  EXPECT_FALSE(fs::is_regular_file(PlayerFilePath(testing::kStem, ".tmp")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveFailureTest,
+    ::testing::Values(Failure{"CannotCreate",
+                              [](const testing::TempDataDir&) {
+                                fs::create_directory(
+                                    PlayerFilePath(testing::kStem, ".tmp"));
+                              },
+                              "Error saving player: "},
+                      Failure{"DirectoryNotWritable",
+                              [](const testing::TempDataDir& d) {
+                                fs::permissions(d.Players(), fs::perms(0555));
+                              },
+                              "Error saving player: ", true},
+                      Failure{"CannotRename",
+                              [](const testing::TempDataDir&) {
+                                fs::path file =
+                                    PlayerFilePath(testing::kStem, ".wrj");
+                                fs::remove(file);
+                                fs::create_directories(file / "in-the-way");
+                              },
+                              "Error renaming save file: "},
+                      Failure{"NoPlayersDirectory",
+                              [](const testing::TempDataDir&) {
+                                config::Server.DataDir += "/elsewhere";
+                              },
+                              "Error saving player: "}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// The account stem names the file, and it comes from a file itself: only a
+// plain file name in the players directory is written.
+TEST_F(QuitSaveTest, AnUnfitAccountStemIsNotWritten) {
+  for (const char* stem : {"", "../escape", ".hidden", "a/b"}) {
+    SCOPED_TRACE(stem);
+    testing::SetAccount(bob_, stem);
+    tarnway::testing::LogCapture log;
+    EXPECT_EQ(Run(bob_, "save"), Lines{Reply({Red(kOops)})});
+    EXPECT_TRUE(log.Contains("Error saving player: "));
+  }
+  EXPECT_TRUE(fs::is_empty(data_.Players()));
+  EXPECT_FALSE(fs::exists(data_.Players().parent_path() / "escape.wrj"));
+}
+
+TEST_F(QuitSaveTest, AFailedWriteLeavesTheOldFile) {
+  const fs::path file = PlayerFilePath(testing::kStem, ".wrj");
+  { std::ofstream(file) << "old contents"; }
+  // Files may not grow past 16 bytes for the moment: the write fails.
+  struct sigaction ignore = {}, was = {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGXFSZ, &ignore, &was);
+  rlimit limit{}, saved{};
+  ::getrlimit(RLIMIT_FSIZE, &saved);
+  limit = saved;
+  limit.rlim_cur = 16;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  tarnway::testing::LogCapture log;
+  Lines reply = Run(bob_, "save");
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::sigaction(SIGXFSZ, &was, nullptr);
+
+  EXPECT_EQ(reply, Lines{Reply({Red(kOops)})});
+  EXPECT_TRUE(log.Contains("Error saving player: "));
+  EXPECT_EQ(testing::FileText(file), "old contents");
+  EXPECT_FALSE(fs::exists(PlayerFilePath(testing::kStem, ".tmp")));
+}
+
+}  // namespace
+}  // namespace tarnway::cmd
