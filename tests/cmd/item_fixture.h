@@ -84,11 +84,16 @@ class ItemTest : public CommandTest {
       std::lock_guard lock(mu_);
       delivered_.clear();
     }
+    FreeWorld();
     event::SetScript(
         [](const has::ThingPtr& t, const std::string& in) { Script(t, in); });
     event::SetClockForTest(nullptr);
     CommandTest::TearDown();
   }
+
+  // Called once no event runs any more: a pending step holds its actor, so
+  // a world left with one would otherwise outlive the test.
+  virtual void FreeWorld() {}
 
   // Moves the clock on and waits until every event due by then has run.
   void Advance(std::chrono::nanoseconds d) {
@@ -150,6 +155,10 @@ class ItemWorld : public ItemTest {
     bob_->Add(attr::NewDefaultBody());
     ann_ = AddPlayer("Ann", hall_);
     cid_ = AddPlayer("Cid", yard_);
+  }
+
+  void FreeWorld() override {
+    for (const has::ThingPtr& t : {hall_, yard_, bob_, ann_, cid_}) t->Free();
   }
 
   // A player without an inventory, Dee, in the hall; her writes are in
