@@ -67,8 +67,8 @@ Registry& registry() {
     fileHandler(*r, Poof, {"$POOF"});
     fileHandler(*r, Quit, {"QUIT"});
     fileHandler(*r, Save, {"SAVE"});
-    // fileHandler(*r, Debug, {"#DEBUG"});
-    // fileHandler(*r, Dump, {"#DUMP", "#UDUMP", "#LDUMP"});
+    fileHandler(*r, Debug, {"#DEBUG"});
+    fileHandler(*r, Dump, {"#DUMP", "#UDUMP", "#LDUMP"});
     return r;
   }();
   return *table;

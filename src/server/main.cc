@@ -13,6 +13,7 @@
 #include "frontend/frontend.h"
 #include "has/writer.h"
 #include "log/log.h"
+#include "stats/resource_stats.h"
 #include "zones/zones.h"
 
 int main() {
@@ -31,7 +32,8 @@ int main() {
   attr::RegisterMarshalers();
   cmd::Install();
 
-  // Hook: stats::Start() — periodic resource statistics.
+  // Periodic resource statistics in the log.
+  stats::Start();
 
   // Load and link the world from DataDir/zones.
   zones::Load();

@@ -71,14 +71,36 @@ void mallocHook(const volatile void* ptr, size_t) { counted(ptr); }
 void freeHook(const volatile void* ptr) { uncounted(ptr); }
 #endif
 
+std::mutex hooks_mu;
+bool hooked = false;  // GUARDED_BY(hooks_mu)
+
 void installHooks() {
 #if TARNWAY_TCMALLOC
   MallocHook::AddNewHook(&newHook);
   MallocHook::AddDeleteHook(&deleteHook);
 #elif TARNWAY_SANITIZER_ALLOCATOR
-  __sanitizer_install_malloc_and_free_hooks(&mallocHook, &freeHook);
+  // Installed once for the life of the process: these cannot be removed.
+  static bool installed = false;
+  if (!installed) {
+    __sanitizer_install_malloc_and_free_hooks(&mallocHook, &freeHook);
+    installed = true;
+  }
 #endif
   // Otherwise the C library has no hooks any more: the counts stay 0.
+}
+
+void removeHooks() {
+#if TARNWAY_TCMALLOC
+  MallocHook::RemoveNewHook(&newHook);
+  MallocHook::RemoveDeleteHook(&deleteHook);
+#endif
+  // The sanitizers' hooks stay; their builds are not about speed.
+}
+
+// Counting starts before the other static objects of the program are made,
+// so that the first sample already shows what start-up allocated.
+__attribute__((constructor(101))) void countFromTheStart() {
+  CountAllocations();
 }
 
 #if TARNWAY_TCMALLOC
@@ -91,13 +113,13 @@ uint64_t property(const char* name) {
 
 uint64_t bytesInUse() {
 #if TARNWAY_TCMALLOC
-  // Objects handed out, plus free objects waiting in the per-thread,
-  // central and transfer caches (memory the allocator keeps for reuse and
-  // the page heap cannot give back).
-  return property("generic.current_allocated_bytes") +
-         property("tcmalloc.thread_cache_free_bytes") +
-         property("tcmalloc.central_cache_free_bytes") +
-         property("tcmalloc.transfer_cache_free_bytes");
+  // The memory the allocator has from the system, less the free pages it
+  // could hand back: what the program uses, the free objects kept in the
+  // per-thread, central and transfer caches, and the allocator's metadata
+  // (span records, caches, page maps).
+  uint64_t physical = property("generic.total_physical_bytes");
+  uint64_t free_pages = property("tcmalloc.pageheap_free_bytes");
+  return physical > free_pages ? physical - free_pages : 0;
 #elif TARNWAY_SANITIZER_ALLOCATOR
   return __sanitizer_get_current_allocated_bytes();
 #else
@@ -110,8 +132,15 @@ uint64_t bytesInUse() {
 }  // namespace
 
 void CountAllocations() {
-  static std::once_flag once;
-  std::call_once(once, installHooks);
+  std::lock_guard lock(hooks_mu);
+  if (!hooked) installHooks();
+  hooked = true;
+}
+
+void StopCountingAllocations() {
+  std::lock_guard lock(hooks_mu);
+  if (hooked) removeHooks();
+  hooked = false;
 }
 
 Memory ReadMemory() {

@@ -12,22 +12,26 @@
 namespace tarnway::stats {
 
 struct Memory {
-  // Heap in use plus what the allocator holds in its caches, in bytes.
+  // Heap in use plus the allocator's caches and metadata, in bytes.
   // Thread stacks are the thread library's mappings, outside the allocator,
   // and not counted.
   uint64_t in_use = 0;
-  // Allocations made since CountAllocations first ran (0 before, and
-  // always 0 where the allocator offers no hooks).
+  // Allocations counted since the program started (always 0 where the
+  // allocator offers no hooks).
   uint64_t allocs = 0;
   // Of those, the ones not yet freed. Objects made before counting began
-  // and freed after it make this a little low; it never goes below 0.
+  // (by the libraries' own start-up) and freed later make this a little
+  // low; it never goes below 0.
   uint64_t objects = 0;
 };
 
-// Starts counting allocations and frees. The first call installs the
-// hooks, later calls do nothing. Every allocation then pays a small toll
-// (see bench/stats_bench.cc), which is why only the statistics turn it on.
+// Starts counting allocations and frees, unless already counting. This
+// happens by itself before main in any program that links these figures;
+// every allocation then pays a small toll (see bench/stats_bench.cc).
 void CountAllocations();
+// Stops counting (the counts keep their values) where the allocator lets
+// its hooks be removed; the statistics do so when they are disabled.
+void StopCountingAllocations();
 
 // The figures now: one statistics read of the allocator. Never fails.
 Memory ReadMemory();

@@ -134,6 +134,8 @@ void Start() {
   std::chrono::nanoseconds rate = config::Stats.Rate;
   if (rate == std::chrono::nanoseconds::zero()) {
     log::Printf("Stats collection disabled");
+    // Nobody will read the counts: spare every allocation the toll.
+    StopCountingAllocations();
     return;
   }
   CountAllocations();

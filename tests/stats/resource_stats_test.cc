@@ -199,6 +199,7 @@ TEST_F(StatsLogTest, StartLogsTheFirstSampleThenTheFrequency) {
 }
 
 TEST(MeasureTest, CountsThingsAndPlayers) {
+  testing::LogCapture quiet;  // the player list logs its reclaim
   Sample before = Measure();
   std::vector<has::ThingPtr> things;
   for (int i = 0; i < 3; ++i) things.push_back(attr::NewThing());

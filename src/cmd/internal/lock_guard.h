@@ -12,6 +12,7 @@
 #include <span>
 #include <vector>
 
+#include "cmd/block_profile.h"
 #include "has/inventory.h"
 
 namespace tarnway::cmd::internal {
@@ -27,7 +28,8 @@ class LockGuard {
     for (size_t i = 0; i < size_; ++i) {
       assert(i == 0 || locks[i - 1]->LockID() < locks[i]->LockID());
       if (size_ <= kInline) inline_[i] = locks[i];
-      at(i)->Lock();
+      // Waits are timed while the block profile runs.
+      LockRecordingWait(*at(i));
     }
   }
   // Unlocks in the reverse order.
