@@ -137,7 +137,9 @@ void Hit(State& s) {
 
   if (health.State().first == 0) {
     s.msg.Actor->SendGood("You killed ", v, "!");
-    s.msg.Observers.SendInfo("You see ", a, " kill ", v, "!");
+    // Only those here see it: the other locations this command holds are
+    // the far-off origins of what the victim carries.
+    s.msg.Observer->SendInfo("You see ", a, " kill ", v, "!");
     s.msg.Participant->SendBad(a, " killed you!", "\x1b[0m", tomb());
     s.asParticipant("QUIT");
     s.msg.Participant->Send("\x1b[0m", "\n[Press Enter for Main Menu]\n");

@@ -155,6 +155,7 @@ TEST_F(CombatTest, AFightToTheDeath) {
       AddItem("a sword", {"SWORD"}, vault,
               attr::NewReset(std::chrono::minutes(5), {}, false, false));
   SetOriginHere(sword);
+  has::ThingPtr dan = AddPlayer("Dan", vault);
   attr::FindInventory(*vault).Move(*sword, attr::FindInventory(*ann_));
   ASSERT_TRUE(attr::FindBody(*ann_).Hold(*attr::FindHoldable(*sword)));
   has::ThingPtr ball = AddItem("a ball", {"BALL"}, ann_);
@@ -168,6 +169,7 @@ TEST_F(CombatTest, AFightToTheDeath) {
   EXPECT_EQ(Writes(cat_),
             Lines{Seen({Yellow("You see Bob hit Ann."),
                         Yellow("You see Bob kill Ann!"), Yellow(farewell)})});
+  EXPECT_TRUE(Writes(dan).empty());  // the vault is far from the fight
   // No prompt after quitting: only the prompt's colour.
   EXPECT_EQ(
       Writes(ann_),
