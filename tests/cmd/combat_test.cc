@@ -61,13 +61,11 @@ class CombatTest : public testing::ItemTest {
   }
 
   testing::TempDataDir data_;
-  // Freeing the world breaks the cycles that pending events make (a Thing
-  // holds its event, the event holds the Thing).
-  void TearDown() override {
+  // Once the events have stopped: a pending step holds its Thing.
+  void FreeWorld() override {
     for (const has::ThingPtr& t : {hall_, bob_, ann_, cat_}) {
       if (t && !t->Freed()) t->Free();
     }
-    ItemTest::TearDown();
   }
 
   has::ThingPtr hall_, bob_, ann_, cat_;

@@ -43,14 +43,12 @@ class DoorTest : public testing::ItemTest {
     ball_ = AddItem("a ball", {"BALL"}, hall_);
   }
 
-  // Freeing the world breaks the cycles that pending events make (a Thing
-  // holds its event, the event holds the Thing).
-  void TearDown() override {
+  // Once the events have stopped: a pending step holds its Thing.
+  void FreeWorld() override {
     for (const has::ThingPtr& t :
          {hall_, garden_, bob_, ann_, cat_, door_, other_, ball_}) {
       if (t && !t->Freed()) t->Free();
     }
-    ItemTest::TearDown();
   }
 
   has::ThingPtr hall_, garden_, bob_, ann_, cat_, door_, other_, ball_;

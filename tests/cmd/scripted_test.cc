@@ -39,13 +39,11 @@ class ScriptedTest : public testing::ItemTest {
     bob_ = AddPlayer("Bob", hall_);
   }
 
-  // Freeing the world breaks the cycles that pending events make (a Thing
-  // holds its event, the event holds the Thing).
-  void TearDown() override {
+  // Once the events have stopped: a pending step holds its Thing.
+  void FreeWorld() override {
     for (const has::ThingPtr& t : {hall_, garden_, bob_}) {
       if (t && !t->Freed()) t->Free();
     }
-    ItemTest::TearDown();
   }
 
   has::ThingPtr hall_, garden_, bob_;
