@@ -65,7 +65,7 @@ TEST_F(ScriptedTest, ACreatureActsOutItsTexts) {
   EXPECT_EQ(Writes(bob_), Lines{Seen({Yellow("The cat purrs.")})});
 }
 
-TEST_F(ScriptedTest, AnActNeedingMoreLocksSchedulesTheNextOnce) {
+TEST_F(ScriptedTest, AnActNeedingMoreLocksRunsOnceAndGoesOn) {
   // Speech is heard next door: the act runs a second pass for the garden.
   has::ThingPtr ann = AddPlayer("Ann", garden_);
   has::ThingPtr parrot =
