@@ -56,10 +56,10 @@ Stripe& stripe() {
   return stripes[my_stripe - 1];
 }
 
-void counted(const volatile void* ptr) {
+[[maybe_unused]] void counted(const volatile void* ptr) {
   if (ptr != nullptr) stripe().allocs.fetch_add(1, std::memory_order_relaxed);
 }
-void uncounted(const volatile void* ptr) {
+[[maybe_unused]] void uncounted(const volatile void* ptr) {
   if (ptr != nullptr) stripe().frees.fetch_add(1, std::memory_order_relaxed);
 }
 

@@ -268,8 +268,8 @@ TEST_F(DebugTest, BlockProfileRecordsWaitsForLocations) {
 
 TEST_F(DebugTest, BlockProfileStartForgetsEarlierRecords) {
   StartBlockProfile();
-  RecordBlock(std::chrono::milliseconds(3));
-  RecordBlock(std::chrono::milliseconds(4));
+  // From one place, so under one call stack.
+  for (int ms : {3, 4}) RecordBlock(std::chrono::milliseconds(ms));
   EXPECT_EQ(BlockProfileWaits(), 2u);
   EXPECT_THAT(BlockProfileText(), HasSubstr("\n7000000 2 @ 0x"));
   StopBlockProfile();
