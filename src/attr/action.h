@@ -8,27 +8,21 @@
 #include <chrono>
 #include <memory>
 
-#include "attr/attribute.h"
+#include "attr/timed.h"
 #include "attr/timer.h"
 #include "has/action.h"
 
 namespace tarnway::attr {
 
-class Action : public Attribute<has::Action> {
+class Action : public Timed<has::Action> {
  public:
   static Action& Null();
 
-  explicit Action(NullTag tag) : Attribute(tag) {}
-  explicit Action(Timer timer) : timer_(std::move(timer)) {}
+  explicit Action(NullTag tag) : Timed(tag) {}
+  explicit Action(Timer timer) : Timed(std::move(timer)) {}
 
   // Nothing without an OnAction with at least one text.
   void Schedule() override;
-  void Suspend() override;
-  // Nothing when no time was left.
-  void Resume() override;
-  void Abort() override;
-
-  const Timer& Timing() const { return timer_; }
 
   // ACTION: pairs AFTER, JITTER, DUE_IN (durations). Reading schedules
   // nothing.
@@ -36,13 +30,11 @@ class Action : public Attribute<has::Action> {
   has::AttributePtr Unmarshal(std::string_view data) const override;
   // Same delays, the time left as DUE_IN, nothing pending.
   has::AttributePtr Copy() const override;
-  void Free() override;
   void Dump(text::tree::Node& node) const override;
 
  private:
-  void schedule(std::chrono::nanoseconds delay, std::chrono::nanoseconds jit);
-
-  Timer timer_;
+  void schedule(std::chrono::nanoseconds delay,
+                std::chrono::nanoseconds jit) override;
 };
 
 std::unique_ptr<Action> NewAction(std::chrono::nanoseconds after,

@@ -1,15 +1,7 @@
 #include "attr/cleanup.h"
 
-#include <map>
-
-#include "attr/dump_line.h"
 #include "attr/inventory.h"
 #include "attr/locate.h"
-#include "log/log.h"
-#include "recordjar/decode/decode.h"
-#include "recordjar/encode/encode.h"
-#include "text/strings.h"
-#include "text/tree/tree.h"
 
 namespace tarnway::attr {
 
@@ -45,15 +37,6 @@ bool Cleanup::Active() const {
   return holder != nullptr && FindCleanup(*holder).Active();
 }
 
-void Cleanup::Suspend() {
-  if (!null()) timer_.Suspend();
-}
-
-void Cleanup::Resume() {
-  if (null() || timer_.due_in == std::chrono::nanoseconds::zero()) return;
-  schedule(timer_.due_in, std::chrono::nanoseconds::zero());
-}
-
 void Cleanup::Abort() {
   if (null()) return;
   if (has::Thing* thing = Parent()) {
@@ -68,22 +51,10 @@ void Cleanup::Abort() {
   timer_.Abort();
 }
 
-has::Field Cleanup::Marshal() const {
-  std::map<std::string, std::string> pairs;
-  timer_.MarshalInto(pairs);
-  return {"cleanup", recordjar::encode::PairList(
-                         pairs, recordjar::encode::kPairDelimiter)};
-}
+has::Field Cleanup::Marshal() const { return marshalTimer("cleanup"); }
 
 has::AttributePtr Cleanup::Unmarshal(std::string_view data) const {
-  Timer timer;
-  for (const auto& [key, value] : recordjar::decode::PairList(data)) {
-    if (!timer.ParseKey(key, value)) {
-      log::Printf("Cleanup.unmarshal unknown attribute: {}: {}",
-                  text::Quote(key), text::Quote(value));
-    }
-  }
-  return std::make_unique<Cleanup>(std::move(timer));
+  return std::make_unique<Cleanup>(UnmarshalTimer(data, "Cleanup"));
 }
 
 has::AttributePtr Cleanup::Copy() const {
@@ -91,26 +62,13 @@ has::AttributePtr Cleanup::Copy() const {
   return std::make_unique<Cleanup>(timer_.CopySettings());
 }
 
-void Cleanup::Free() {
-  if (null()) return;
-  // Only this one: the contents are freed (and abort) on their own.
-  timer_.Abort();
-  Attribute::Free();
-}
-
 void Cleanup::Dump(text::tree::Node& node) const {
-  text::tree::Node& line = node.Append(
-      "{} - after: {}, jitter: {}", DumpHead(this, "attr::Cleanup"),
-      text::DurationString(timer_.after), text::DurationString(timer_.jitter));
-  timer_.DumpDue(line);
+  dumpTimer(node, "attr::Cleanup");
 }
 
 std::unique_ptr<Cleanup> NewCleanup(std::chrono::nanoseconds after,
                                     std::chrono::nanoseconds jitter) {
-  Timer timer;
-  timer.after = after;
-  timer.jitter = jitter;
-  return std::make_unique<Cleanup>(std::move(timer));
+  return std::make_unique<Cleanup>(Timer::With(after, jitter));
 }
 
 has::Cleanup& FindCleanup(const has::Thing& thing) {

@@ -8,40 +8,34 @@
 #include <chrono>
 #include <memory>
 
-#include "attr/attribute.h"
+#include "attr/timed.h"
 #include "attr/timer.h"
 #include "has/cleanup.h"
 
 namespace tarnway::attr {
 
-class Cleanup : public Attribute<has::Cleanup> {
+class Cleanup : public Timed<has::Cleanup> {
  public:
   static Cleanup& Null();
 
-  explicit Cleanup(NullTag tag) : Attribute(tag) {}
-  explicit Cleanup(Timer timer) : timer_(std::move(timer)) {}
+  explicit Cleanup(NullTag tag) : Timed(tag) {}
+  explicit Cleanup(Timer timer) : Timed(std::move(timer)) {}
 
   // Nothing when Active(); nothing for a Thing that is nowhere.
   void Schedule() override;
   bool Active() const override;
-  void Suspend() override;
-  // Nothing when no time was left.
-  void Resume() override;
+  // Calls off the clean-ups of the contents too.
   void Abort() override;
-
-  const Timer& Timing() const { return timer_; }
 
   // CLEANUP: pairs AFTER, JITTER, DUE_IN (durations).
   has::Field Marshal() const override;
   has::AttributePtr Unmarshal(std::string_view data) const override;
   has::AttributePtr Copy() const override;
-  void Free() override;
   void Dump(text::tree::Node& node) const override;
 
  private:
-  void schedule(std::chrono::nanoseconds delay, std::chrono::nanoseconds jit);
-
-  Timer timer_;
+  void schedule(std::chrono::nanoseconds delay,
+                std::chrono::nanoseconds jit) override;
 };
 
 std::unique_ptr<Cleanup> NewCleanup(std::chrono::nanoseconds after,

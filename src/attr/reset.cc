@@ -1,15 +1,12 @@
 #include "attr/reset.h"
 
-#include <map>
+#include <fmt/format.h>
 
-#include "attr/dump_line.h"
 #include "attr/inventory.h"
 #include "attr/locate.h"
-#include "log/log.h"
 #include "recordjar/decode/decode.h"
 #include "recordjar/encode/encode.h"
 #include "text/strings.h"
-#include "text/tree/tree.h"
 
 namespace tarnway::attr {
 namespace {
@@ -75,19 +72,6 @@ void Reset::schedule(std::chrono::nanoseconds delay,
 
 void Reset::Schedule() { schedule(timer_.after, timer_.jitter); }
 
-void Reset::Suspend() {
-  if (!null()) timer_.Suspend();
-}
-
-void Reset::Resume() {
-  if (null() || timer_.due_in == std::chrono::nanoseconds::zero()) return;
-  schedule(timer_.due_in, std::chrono::nanoseconds::zero());
-}
-
-void Reset::Abort() {
-  if (!null()) timer_.Abort();
-}
-
 has::ThingPtr Reset::Spawn() {
   if (null() || !spawn_) return nullptr;
   has::ThingPtr source = ParentPtr();
@@ -114,28 +98,23 @@ has::ThingPtr Reset::Spawn() {
 }
 
 has::Field Reset::Marshal() const {
-  std::map<std::string, std::string> pairs;
-  timer_.MarshalInto(pairs);
-  pairs["spawn"] = recordjar::encode::Boolean(spawn_);
-  pairs["wait"] = recordjar::encode::Boolean(wait_);
-  return {"reset", recordjar::encode::PairList(
-                       pairs, recordjar::encode::kPairDelimiter)};
+  return marshalTimer("reset", {{"spawn", recordjar::encode::Boolean(spawn_)},
+                                {"wait", recordjar::encode::Boolean(wait_)}});
 }
 
 has::AttributePtr Reset::Unmarshal(std::string_view data) const {
-  Timer timer;
   bool spawn = false, wait = false;
-  for (const auto& [key, value] : recordjar::decode::PairList(data)) {
-    if (timer.ParseKey(key, value)) continue;
-    if (key == "SPAWN") {
-      spawn = recordjar::decode::Boolean(value);
-    } else if (key == "WAIT") {
-      wait = recordjar::decode::Boolean(value);
-    } else {
-      log::Printf("Reset.unmarshal unknown attribute: {}: {}", text::Quote(key),
-                  text::Quote(value));
-    }
-  }
+  Timer timer = UnmarshalTimer(
+      data, "Reset", [&](std::string_view key, std::string_view value) {
+        if (key == "SPAWN") {
+          spawn = recordjar::decode::Boolean(value);
+        } else if (key == "WAIT") {
+          wait = recordjar::decode::Boolean(value);
+        } else {
+          return false;
+        }
+        return true;
+      });
   return std::make_unique<Reset>(std::move(timer), spawn, wait);
 }
 
@@ -144,28 +123,17 @@ has::AttributePtr Reset::Copy() const {
   return std::make_unique<Reset>(timer_.CopySettings(), spawn_, wait_);
 }
 
-void Reset::Free() {
-  if (null()) return;
-  timer_.Abort();
-  Attribute::Free();
-}
-
 void Reset::Dump(text::tree::Node& node) const {
-  text::tree::Node& line = node.Append(
-      "{} - after: {}, jitter: {}, spawn: {}, spawned: {}, wait: {}",
-      DumpHead(this, "attr::Reset"), text::DurationString(timer_.after),
-      text::DurationString(timer_.jitter), text::BoolString(spawn_),
-      text::BoolString(spawned_), text::BoolString(wait_));
-  timer_.DumpDue(line);
+  dumpTimer(node, "attr::Reset",
+            fmt::format(", spawn: {}, spawned: {}, wait: {}",
+                        text::BoolString(spawn_), text::BoolString(spawned_),
+                        text::BoolString(wait_)));
 }
 
 std::unique_ptr<Reset> NewReset(std::chrono::nanoseconds after,
                                 std::chrono::nanoseconds jitter, bool spawn,
                                 bool wait) {
-  Timer timer;
-  timer.after = after;
-  timer.jitter = jitter;
-  return std::make_unique<Reset>(std::move(timer), spawn, wait);
+  return std::make_unique<Reset>(Timer::With(after, jitter), spawn, wait);
 }
 
 has::Reset& FindReset(const has::Thing& thing) {

@@ -9,26 +9,22 @@
 #include <chrono>
 #include <memory>
 
-#include "attr/attribute.h"
+#include "attr/timed.h"
 #include "attr/timer.h"
 #include "has/reset.h"
 
 namespace tarnway::attr {
 
-class Reset : public Attribute<has::Reset> {
+class Reset : public Timed<has::Reset> {
  public:
   static Reset& Null();
 
-  explicit Reset(NullTag tag) : Attribute(tag) {}
+  explicit Reset(NullTag tag) : Timed(tag) {}
   Reset(Timer timer, bool spawn, bool wait)
-      : timer_(std::move(timer)), spawn_(spawn), wait_(wait) {}
+      : Timed(std::move(timer)), spawn_(spawn), wait_(wait) {}
 
   // Nothing for a Thing without an origin.
   void Schedule() override;
-  void Suspend() override;
-  // Nothing when no time was left.
-  void Resume() override;
-  void Abort() override;
 
   bool Wait() const override { return wait_; }
   // Copy (no Reset, new UID, no origin) put in the Thing's place with the
@@ -42,20 +38,17 @@ class Reset : public Attribute<has::Reset> {
   }
   bool IsSpawned() const override { return spawned_; }
 
-  const Timer& Timing() const { return timer_; }
-
   // RESET: pairs AFTER, JITTER, DUE_IN (durations), SPAWN, WAIT (booleans).
   has::Field Marshal() const override;
   has::AttributePtr Unmarshal(std::string_view data) const override;
   // Same delays and flags (not spawned), the time left as DUE_IN.
   has::AttributePtr Copy() const override;
-  void Free() override;
   void Dump(text::tree::Node& node) const override;
 
  private:
-  void schedule(std::chrono::nanoseconds delay, std::chrono::nanoseconds jit);
+  void schedule(std::chrono::nanoseconds delay,
+                std::chrono::nanoseconds jit) override;
 
-  Timer timer_;
   bool spawn_ = false;
   bool wait_ = false;
   bool spawned_ = false;

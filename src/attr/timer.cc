@@ -12,6 +12,13 @@ namespace tarnway::attr {
 using std::chrono::nanoseconds;
 using std::chrono::seconds;
 
+Timer Timer::With(nanoseconds after, nanoseconds jitter) {
+  Timer timer;
+  timer.after = after;
+  timer.jitter = jitter;
+  return timer;
+}
+
 void Timer::Start(has::ThingPtr actor, std::string input, nanoseconds delay,
                   nanoseconds jit) {
   Abort();

@@ -27,6 +27,10 @@ struct Timer {
   event::TimePoint due_at{};           // due time of the pending step
   event::Cancel cancel;                // the pending step, or empty
 
+  // A timer with the delays and nothing pending.
+  static Timer With(std::chrono::nanoseconds after,
+                    std::chrono::nanoseconds jitter);
+
   // A step is pending (the handle is held, even once delivered).
   bool Pending() const { return !cancel.Empty(); }
   // Calls off any pending step, clears due_in and queues `input` for
