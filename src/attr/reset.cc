@@ -19,6 +19,23 @@ void placeCopy(has::Inventory& into, const has::ThingPtr& copy) {
   FindReset(*copy).Spawned();
 }
 
+void spawnContents(const has::Thing& from, const has::Thing& to);
+
+// Moves `inside` from `source` to `target`, keeping its state, and answers
+// null; or, for a spawnable Thing, answers its copy placed in `target`
+// (disabled) with the contents spawned into it.
+has::ThingPtr spawnOrMove(has::Inventory& source, has::Inventory& target,
+                          const has::ThingPtr& inside) {
+  if (!FindReset(*inside).Spawnable()) {
+    source.Move(*inside, target);
+    return nullptr;
+  }
+  has::ThingPtr copy = inside->Copy();
+  placeCopy(target, copy);
+  spawnContents(*inside, *copy);
+  return copy;
+}
+
 // Copies the spawnable Things inside `from` into `to`'s inventory and moves
 // the others there, each keeping its state.
 void spawnContents(const has::Thing& from, const has::Thing& to) {
@@ -26,26 +43,16 @@ void spawnContents(const has::Thing& from, const has::Thing& to) {
   has::Inventory& target = FindInventory(to);
   if (!source.Found() || !target.Found()) return;
   for (const has::ThingPtr& inside : source.Everything()) {
-    if (!FindReset(*inside).Spawnable()) {
-      source.Move(*inside, target);
-      continue;
+    if (has::ThingPtr copy = spawnOrMove(source, target, inside)) {
+      target.Enable(*copy);
     }
-    has::ThingPtr copy = inside->Copy();
-    placeCopy(target, copy);
-    spawnContents(*inside, *copy);
-    target.Enable(*copy);
   }
   for (const has::ThingPtr& inside : source.Disabled()) {
-    if (!FindReset(*inside).Spawnable()) {
-      source.Move(*inside, target);
-      continue;
-    }
     // The copy's DUE_IN is the time left of the original's reset, so both
     // come back at the same moment.
-    has::ThingPtr copy = inside->Copy();
-    placeCopy(target, copy);
-    spawnContents(*inside, *copy);
-    FindReset(*copy).Resume();
+    if (has::ThingPtr copy = spawnOrMove(source, target, inside)) {
+      FindReset(*copy).Resume();
+    }
   }
 }
 
