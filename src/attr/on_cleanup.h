@@ -5,29 +5,26 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "attr/attribute.h"
+#include "attr/on_text.h"
 #include "has/on_cleanup.h"
 
 namespace tarnway::attr {
 
-class OnCleanup : public Attribute<has::OnCleanup> {
+class OnCleanup : public OnText<OnCleanup, has::OnCleanup> {
  public:
+  // ONCLEANUP: one text, trimmed.
+  static constexpr std::string_view kField = "oncleanup";
+  static constexpr std::string_view kType = "attr::OnCleanup";
+
   static OnCleanup& Null();
 
-  explicit OnCleanup(NullTag tag) : Attribute(tag) {}
-  explicit OnCleanup(std::string text) : text_(std::move(text)) {}
+  explicit OnCleanup(NullTag tag) : OnText(tag) {}
+  explicit OnCleanup(std::string text) : OnText(std::move(text)) {}
 
-  std::string CleanupText() const override { return text_; }
-
-  // One text, trimmed.
-  has::Field Marshal() const override;
-  has::AttributePtr Unmarshal(std::string_view data) const override;
-  has::AttributePtr Copy() const override;
-  void Dump(text::tree::Node& node) const override;
-
- private:
-  std::string text_;
+  std::string CleanupText() const override { return text(); }
 };
 
 // The text is trimmed of surrounding white space.

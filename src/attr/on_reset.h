@@ -5,29 +5,26 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "attr/attribute.h"
+#include "attr/on_text.h"
 #include "has/on_reset.h"
 
 namespace tarnway::attr {
 
-class OnReset : public Attribute<has::OnReset> {
+class OnReset : public OnText<OnReset, has::OnReset> {
  public:
+  // ONRESET: one text, trimmed.
+  static constexpr std::string_view kField = "onreset";
+  static constexpr std::string_view kType = "attr::OnReset";
+
   static OnReset& Null();
 
-  explicit OnReset(NullTag tag) : Attribute(tag) {}
-  explicit OnReset(std::string text) : text_(std::move(text)) {}
+  explicit OnReset(NullTag tag) : OnText(tag) {}
+  explicit OnReset(std::string text) : OnText(std::move(text)) {}
 
-  std::string ResetText() const override { return text_; }
-
-  // One text, trimmed.
-  has::Field Marshal() const override;
-  has::AttributePtr Unmarshal(std::string_view data) const override;
-  has::AttributePtr Copy() const override;
-  void Dump(text::tree::Node& node) const override;
-
- private:
-  std::string text_;
+  std::string ResetText() const override { return text(); }
 };
 
 // The text is trimmed of surrounding white space.
