@@ -4,9 +4,11 @@
 
 #include "attr/action.h"
 #include "attr/cleanup.h"
+#include "attr/inventory.h"
 #include "attr/name.h"
 #include "attr/reset.h"
 #include "attr/vetoes.h"
+#include "cmd/matcher.h"
 #include "cmd/state.h"
 
 namespace tarnway::cmd {
@@ -34,6 +36,31 @@ has::ThingPtr PickUp(const has::ThingPtr& item, has::Inventory& from,
   if (!taken) taken = item;
   from.Move(*taken, to);
   return taken;
+}
+
+ContainerTarget FindContainer(State& s, std::string_view veto,
+                              ContainerAnswer answer) {
+  has::Inventory& carried = attr::FindInventory(*s.actor);
+  auto [results, rest] = Match(s.words, carried.Contents(), EverythingHere(s));
+  const Result& first = results.front();
+  const bool alone = rest.empty();
+  auto refuse = [&](ContainerRefusal refusal) {
+    s.msg.Actor->SendBad(answer(refusal, alone, first));
+    return ContainerTarget{};
+  };
+  if (!first.Unknown.empty()) return refuse(ContainerRefusal::kUnknown);
+  if (!first.NotEnough.empty()) return refuse(ContainerRefusal::kNotEnough);
+  if (results.size() > 1) return refuse(ContainerRefusal::kSeveral);
+  const has::Thing& container = *first;
+  if (!attr::FindInventory(container).Found()) {
+    return refuse(ContainerRefusal::kCannotHold);
+  }
+  if (alone) return refuse(ContainerRefusal::kNoItems);
+  if (has::VetoPtr v = FirstVeto(*s.actor, {&container}, {veto})) {
+    s.msg.Actor->SendBad(v->Message());
+    return {};
+  }
+  return {first.Thing, std::move(rest)};
 }
 
 has::ThingList EverythingHere(const State& s) {

@@ -1,13 +1,15 @@
 // Helpers of the commands that move items about (GET, DROP, PUT, TAKE) and
 // put them to use (HOLD, WEAR, WIELD, REMOVE): the vetoes of the Things a
-// command concerns, and taking an item up into an inventory. They require the
-// locks of the command's current pass and are owned by the command's thread.
+// command concerns, taking an item up into an inventory, and finding the one
+// container PUT and TAKE work with. They require the locks of the command's
+// current pass and are owned by the command's thread.
 #ifndef TARNWAY_CMD_CARRY_H_
 #define TARNWAY_CMD_CARRY_H_
 
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "has/inventory.h"
 #include "has/thing.h"
@@ -17,6 +19,7 @@
 namespace tarnway::cmd {
 
 class State;
+struct Result;
 
 // The first veto of the commands (upper case, tried in order) by the
 // Things, asked in the order given, each through every attribute that can
@@ -32,6 +35,32 @@ has::VetoPtr FirstVeto(const has::Thing& actor,
 // Returns what was taken (the item or its copy).
 has::ThingPtr PickUp(const has::ThingPtr& item, has::Inventory& from,
                      has::Inventory& to);
+
+// Why the last phrase of PUT or TAKE names no container to use.
+enum class ContainerRefusal {
+  kUnknown,     // nothing matches (Result::Unknown)
+  kNotEnough,   // too few match (Result::NotEnough)
+  kSeveral,     // more than one Thing matches
+  kNoItems,     // a container, but no phrase before it names an item
+  kCannotHold,  // what it names has no inventory
+};
+// The refusal the actor is told (a red message). `alone` is true when the
+// container's phrase is the only one; `first` is its match.
+using ContainerAnswer = std::string (*)(ContainerRefusal refusal, bool alone,
+                                        const Result& first);
+
+// The container the last phrase names, and the phrases before it.
+struct ContainerTarget {
+  has::ThingPtr container;
+  std::vector<std::string> items;
+};
+
+// Matches the last of the command's words against what the actor carries,
+// then what is in play here: one Thing with an inventory that does not
+// veto `veto` ("PUTIN", "TAKEOUT"). Otherwise tells the actor why not
+// (`answer`, or the veto's message) and answers no container.
+ContainerTarget FindContainer(State& s, std::string_view veto,
+                              ContainerAnswer answer);
 
 // What is in play in the actor's location (players, contents, narratives);
 // empty for an actor in no location.

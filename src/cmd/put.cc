@@ -17,62 +17,32 @@ namespace tarnway::cmd {
 
 namespace {
 
-// The container the last phrase names, and the words before it; no
-// container after telling the actor why not.
-struct Target {
-  has::ThingPtr container;
-  std::vector<std::string> items;
-};
-
-Target findContainer(State& s) {
-  has::Inventory& carried = attr::FindInventory(*s.actor);
-  auto [results, rest] = Match(s.words, carried.Contents(), EverythingHere(s));
-  message::Buffer& out = *s.msg.Actor;
-  const Result& first = results.front();
-  if (!first.Unknown.empty()) {
-    // A single phrase was meant as an item the actor lacks.
-    if (rest.empty())
-      out.SendBad("You have no '", first.Unknown, "' to put into anything.");
-    else
-      out.SendBad("You see no '", first.Unknown, "' to put things into.");
-    return {};
+// What the actor is told when the last phrase names no container to put
+// things into. Alone, the phrase was meant as an item.
+std::string noContainer(ContainerRefusal refusal, bool alone,
+                        const Result& first) {
+  switch (refusal) {
+    case ContainerRefusal::kUnknown:
+      return alone ? "You have no '" + first.Unknown + "' to put into anything."
+                   : "You see no '" + first.Unknown + "' to put things into.";
+    case ContainerRefusal::kNotEnough:
+      return alone ? "You don't have that many '" + first.NotEnough +
+                         "' to put into anything."
+                   : "You don't see that many '" + first.NotEnough +
+                         "' to put things into.";
+    case ContainerRefusal::kSeveral:
+      return alone ? "You go to put things into... something?"
+                   : "You can only put things into one container at a time.";
+    case ContainerRefusal::kNoItems:
+      return "Did you want to put something into " +
+             NameOf(*first, "something") + "?";
+    case ContainerRefusal::kCannotHold:
+      return alone ? "What did you want to put " + NameOf(*first, "something") +
+                         " into?"
+                   : text::TitleFirst(NameOf(*first, "something")) +
+                         " isn't something you can put things in.";
   }
-  if (!first.NotEnough.empty()) {
-    if (rest.empty())
-      out.SendBad("You don't have that many '", first.NotEnough,
-                  "' to put into anything.");
-    else
-      out.SendBad("You don't see that many '", first.NotEnough,
-                  "' to put things into.");
-    return {};
-  }
-  if (results.size() > 1) {
-    if (rest.empty())
-      out.SendBad("You go to put things into... something?");
-    else
-      out.SendBad("You can only put things into one container at a time.");
-    return {};
-  }
-  const has::Thing& container = *first;
-  std::string name = NameOf(container, "something");
-  bool holds = attr::FindInventory(container).Found();
-  if (rest.empty()) {
-    if (!holds)
-      out.SendBad("What did you want to put ", name, " into?");
-    else
-      out.SendBad("Did you want to put something into ", name, "?");
-    return {};
-  }
-  if (!holds) {
-    out.SendBad(text::TitleFirst(name),
-                " isn't something you can put things in.");
-    return {};
-  }
-  if (has::VetoPtr veto = FirstVeto(*s.actor, {&container}, {"PUTIN"})) {
-    out.SendBad(veto->Message());
-    return {};
-  }
-  return {first.Thing, std::move(rest)};
+  return {};
 }
 
 // Puts one matched item into the container, or says why not; true when it
@@ -124,7 +94,7 @@ void Put(State& s) {
     s.msg.Actor->SendInfo("You go to put something into something else...");
     return;
   }
-  Target found = findContainer(s);
+  ContainerTarget found = FindContainer(s, "PUTIN", noContainer);
   if (!found.container) return;
   const has::ThingPtr& container = found.container;
   std::string into = TheNameOf(*container, "something");

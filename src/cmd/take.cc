@@ -17,56 +17,31 @@ namespace tarnway::cmd {
 
 namespace {
 
-// The container the last phrase names, and the words before it.
-struct Target {
-  has::ThingPtr container;
-  std::vector<std::string> items;
-};
-
-// The container, or none after telling the actor why not.
-Target findContainer(State& s) {
-  has::Inventory& carried = attr::FindInventory(*s.actor);
-  auto [results, rest] = Match(s.words, carried.Contents(), EverythingHere(s));
-  message::Buffer& out = *s.msg.Actor;
-  const Result& first = results.front();
-  if (!first.Unknown.empty()) {
-    if (rest.empty())
-      out.SendBad("What did you want to take '", first.Unknown, "' out of?");
-    else
-      out.SendBad("You see no '", first.Unknown, "' to take things out of.");
-    return {};
+// What the actor is told when the last phrase names no container to take
+// things out of.
+std::string noContainer(ContainerRefusal refusal, bool alone,
+                        const Result& first) {
+  switch (refusal) {
+    case ContainerRefusal::kUnknown:
+      return alone
+                 ? "What did you want to take '" + first.Unknown + "' out of?"
+                 : "You see no '" + first.Unknown + "' to take things out of.";
+    case ContainerRefusal::kNotEnough:
+      return alone
+                 ? "What did you want to take '" + first.NotEnough + "' out of?"
+                 : "You don't see that many '" + first.NotEnough +
+                       "' to take things out of.";
+    case ContainerRefusal::kSeveral:
+      return alone ? "You go to take things out of... something?"
+                   : "You can only take things from one container at a time.";
+    case ContainerRefusal::kNoItems:
+      return "Did you want to take something from " +
+             TheNameOf(*first, "something") + "?";
+    case ContainerRefusal::kCannotHold:
+      return "You cannot take anything from " + TheNameOf(*first, "something") +
+             ".";
   }
-  if (!first.NotEnough.empty()) {
-    if (rest.empty())
-      out.SendBad("What did you want to take '", first.NotEnough, "' out of?");
-    else
-      out.SendBad("You don't see that many '", first.NotEnough,
-                  "' to take things out of.");
-    return {};
-  }
-  if (results.size() > 1) {
-    if (rest.empty())
-      out.SendBad("You go to take things out of... something?");
-    else
-      out.SendBad("You can only take things from one container at a time.");
-    return {};
-  }
-  const has::Thing& container = *first;
-  std::string name = TheNameOf(container, "something");
-  bool holds = attr::FindInventory(container).Found();
-  if (rest.empty() && holds) {
-    out.SendBad("Did you want to take something from ", name, "?");
-    return {};
-  }
-  if (!holds) {
-    out.SendBad("You cannot take anything from ", name, ".");
-    return {};
-  }
-  if (has::VetoPtr veto = FirstVeto(*s.actor, {&container}, {"TAKEOUT"})) {
-    out.SendBad(veto->Message());
-    return {};
-  }
-  return {first.Thing, std::move(rest)};
+  return {};
 }
 
 // One run of TAKE: the container, and whether the others have already been
@@ -140,7 +115,7 @@ void Take(State& s) {
     s.msg.Actor->SendInfo("You go to take something out of something else...");
     return;
   }
-  Target found = findContainer(s);
+  ContainerTarget found = FindContainer(s, "TAKEOUT", noContainer);
   if (!found.container) return;
   Taking taking{s, found.container, TheNameOf(*found.container, "something")};
   bool any = false;
