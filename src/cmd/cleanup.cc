@@ -4,22 +4,18 @@
 // Cleanup attribute runs it.
 #include <string>
 
-#include "attr/inventory.h"
 #include "attr/name.h"
 #include "attr/on_cleanup.h"
 #include "cmd/handler.h"
+#include "cmd/junk.h"
 #include "cmd/state.h"
 
 namespace tarnway::cmd {
 
 void Cleanup(State& s) {
-  if (s.actor->Freed() || s.words.empty()) return;
-  has::Inventory& inventory = attr::FindInventory(*s.actor);
-  if (!inventory.Found()) return;
-  if (!s.CanLock(inventory)) {
-    s.AddLock(inventory);
-    return;
-  }
+  has::Inventory* own = ScriptedInventory(s);
+  if (own == nullptr) return;
+  has::Inventory& inventory = *own;
   const std::string& uid = s.words[0];
   // Taken or junked since the clean-up was scheduled: nothing to do.
   has::ThingPtr thing = inventory.Search(uid);

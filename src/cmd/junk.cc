@@ -120,6 +120,17 @@ void Dispose(const has::ThingPtr& thing) {
   thing->Free();
 }
 
+has::Inventory* ScriptedInventory(State& s) {
+  if (s.actor->Freed() || s.words.empty()) return nullptr;
+  has::Inventory& inventory = attr::FindInventory(*s.actor);
+  if (!inventory.Found()) return nullptr;
+  if (!s.CanLock(inventory)) {
+    s.AddLock(inventory);
+    return nullptr;
+  }
+  return &inventory;
+}
+
 void Junk(State& s) {
   if (s.words.empty()) {
     s.msg.Actor->SendInfo("You go to junk... something?");

@@ -1,8 +1,9 @@
 // Junking, shared by JUNK and by the commands that junk Things themselves
 // (QUIT gives up what a player cannot keep, HIT what a kill leaves): asking
 // for the locks of the places the Things go back to, the JUNK vetoes of what
-// is inside a Thing, and disposing of a Thing. Owned by the command's thread;
-// they need the locks of the command's current pass, as each says.
+// is inside a Thing, disposing of a Thing, and the inventory in which the
+// scripted $CLEANUP and $RESET that follow on work. Owned by the command's
+// thread; they need the locks of the command's current pass, as each says.
 //
 //   if (!LockOrigins(s, *thing)) return;  // runs again with the origins held
 //   ...
@@ -10,6 +11,7 @@
 #ifndef TARNWAY_CMD_JUNK_H_
 #define TARNWAY_CMD_JUNK_H_
 
+#include "has/inventory.h"
 #include "has/thing.h"
 #include "has/thing_ptr.h"
 
@@ -37,6 +39,13 @@ bool Vetoed(const has::Thing& actor, const has::Thing& thing);
 // Thing lets go of it too. Requires the locks of where the Thing is and of
 // every origin (LockOrigins).
 void Dispose(const has::ThingPtr& thing);
+
+// The inventory of the actor of "$CLEANUP <uid>" and "$RESET <uid>" (the
+// Thing whose inventory holds the item or is its origin), once its lock is
+// held. Null when there is nothing to do (the actor freed, no UID, no
+// inventory) and when its lock was asked for: the handler must then return
+// at once.
+has::Inventory* ScriptedInventory(State& s);
 
 }  // namespace tarnway::cmd
 

@@ -14,6 +14,7 @@
 #include "attr/on_reset.h"
 #include "attr/player.h"
 #include "cmd/handler.h"
+#include "cmd/junk.h"
 #include "cmd/state.h"
 #include "message/buffer.h"
 
@@ -61,13 +62,9 @@ void bringBack(State& s, has::Inventory& inventory, has::Thing& thing) {
 }  // namespace
 
 void Reset(State& s) {
-  if (s.actor->Freed() || s.words.empty()) return;
-  has::Inventory& inventory = attr::FindInventory(*s.actor);
-  if (!inventory.Found()) return;
-  if (!s.CanLock(inventory)) {
-    s.AddLock(inventory);
-    return;
-  }
+  has::Inventory* own = ScriptedInventory(s);
+  if (own == nullptr) return;
+  has::Inventory& inventory = *own;
   has::ThingPtr thing = inventory.SearchDisabled(s.words[0]);
   if (!thing) return;  // back already, or gone
 
