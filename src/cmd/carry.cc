@@ -38,6 +38,22 @@ has::ThingPtr PickUp(const has::ThingPtr& item, has::Inventory& from,
   return taken;
 }
 
+bool SendUnmatched(message::Buffer& out, const Result& r, Among among,
+                   std::string_view rest) {
+  const bool carried = among == Among::kCarried;
+  if (!r.Unknown.empty()) {
+    out.SendBad(carried ? "You have no '" : "You see no '", r.Unknown, rest);
+    return true;
+  }
+  if (!r.NotEnough.empty()) {
+    out.SendBad(
+        carried ? "You don't have that many '" : "You don't see that many '",
+        r.NotEnough, rest);
+    return true;
+  }
+  return false;
+}
+
 ContainerTarget FindContainer(State& s, std::string_view veto,
                               ContainerAnswer answer) {
   has::Inventory& carried = attr::FindInventory(*s.actor);

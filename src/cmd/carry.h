@@ -15,6 +15,7 @@
 #include "has/thing.h"
 #include "has/thing_ptr.h"
 #include "has/vetoes.h"
+#include "message/buffer.h"
 
 namespace tarnway::cmd {
 
@@ -35,6 +36,17 @@ has::VetoPtr FirstVeto(const has::Thing& actor,
 // Returns what was taken (the item or its copy).
 has::ThingPtr PickUp(const has::ThingPtr& item, has::Inventory& from,
                      has::Inventory& to);
+
+// Where a command looks for what a phrase names: among what the actor
+// carries, or about it.
+enum class Among { kCarried, kAround };
+
+// Tells the actor of a phrase that matched nothing or too few: "You have no
+// 'X'" and "You don't have that many 'X'" (kCarried), or the same with
+// "see" (kAround), followed by `rest` (e.g. "' to drop."). True when the
+// phrase was unmatched and has been answered.
+bool SendUnmatched(message::Buffer& out, const Result& r, Among among,
+                   std::string_view rest);
 
 // Why the last phrase of PUT or TAKE names no container to use.
 enum class ContainerRefusal {

@@ -18,14 +18,7 @@ namespace {
 // Drops one matched Thing, or says why not.
 void dropOne(State& s, const Result& r, has::Inventory& carried) {
   message::Buffer& out = *s.msg.Actor;
-  if (!r.Unknown.empty()) {
-    out.SendBad("You have no '", r.Unknown, "' to drop.");
-    return;
-  }
-  if (!r.NotEnough.empty()) {
-    out.SendBad("You don't have that many '", r.NotEnough, "' to drop.");
-    return;
-  }
+  if (SendUnmatched(out, r, Among::kCarried, "' to drop.")) return;
   const has::Thing& item = *r;
   const has::Body& body = attr::FindBody(*s.actor);
   if (body.Using(item)) {

@@ -16,14 +16,7 @@ namespace {
 // Picks up one matched Thing, or says why not.
 void getOne(State& s, const Result& r, has::Inventory& carried) {
   message::Buffer& out = *s.msg.Actor;
-  if (!r.Unknown.empty()) {
-    out.SendBad("You see no '", r.Unknown, "' to get.");
-    return;
-  }
-  if (!r.NotEnough.empty()) {
-    out.SendBad("You don't see that many '", r.NotEnough, "' to get.");
-    return;
-  }
+  if (SendUnmatched(out, r, Among::kAround, "' to get.")) return;
   const has::Thing& item = *r;
   if (r.Thing == s.actor) {
     out.SendInfo("Trying to pick youreself up by your bootlaces?");

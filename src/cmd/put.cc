@@ -50,13 +50,7 @@ std::string noContainer(ContainerRefusal refusal, bool alone,
 bool putOne(State& s, const Result& r, const has::ThingPtr& container,
             const std::string& into) {
   message::Buffer& out = *s.msg.Actor;
-  if (!r.Unknown.empty()) {
-    out.SendBad("You have no '", r.Unknown, "' to put into ", into, ".");
-    return false;
-  }
-  if (!r.NotEnough.empty()) {
-    out.SendBad("You don't have that many '", r.NotEnough, "' to put into ",
-                into, ".");
+  if (SendUnmatched(out, r, Among::kCarried, "' to put into " + into + ".")) {
     return false;
   }
   const has::Thing& item = *r;

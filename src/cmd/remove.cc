@@ -18,14 +18,7 @@ namespace {
 // Stops using one matched item, or says why not.
 void removeOne(State& s, const Result& r) {
   message::Buffer& out = *s.msg.Actor;
-  if (!r.Unknown.empty()) {
-    out.SendBad("You have no '", r.Unknown, "' to remove.");
-    return;
-  }
-  if (!r.NotEnough.empty()) {
-    out.SendBad("You don't have that many '", r.NotEnough, "' to remove.");
-    return;
-  }
+  if (SendUnmatched(out, r, Among::kCarried, "' to remove.")) return;
   const has::Thing& item = *r;
   std::string the_item = TheNameOf(item, "Something");
   has::Body& body = attr::FindBody(*s.actor);

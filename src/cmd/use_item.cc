@@ -67,14 +67,7 @@ std::string blockers(const has::Body& body,
 // cannot be put to this use at all, which ends the command.
 bool useOne(State& s, const Use& use, const Result& r) {
   message::Buffer& out = *s.msg.Actor;
-  if (!r.Unknown.empty()) {
-    out.SendBad("You have no '", r.Unknown, use.suffix);
-    return true;
-  }
-  if (!r.NotEnough.empty()) {
-    out.SendBad("You don't have that many '", r.NotEnough, use.suffix);
-    return true;
-  }
+  if (SendUnmatched(out, r, Among::kCarried, use.suffix)) return true;
   const has::Thing& item = *r;
   std::string the_item = TheNameOf(item, "Something");
   std::optional<attr::HoldableRef> made;

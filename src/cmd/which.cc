@@ -3,6 +3,7 @@
 #include "attr/inventory.h"
 #include "attr/locate.h"
 #include "attr/name.h"
+#include "cmd/carry.h"
 #include "cmd/handler.h"
 #include "cmd/matcher.h"
 #include "cmd/state.h"
@@ -21,18 +22,13 @@ void Which(State& s) {
   for (const Result& r :
        MatchAll(s.words, attr::FindInventory(*s.actor).Contents(),
                 s.where->Everything())) {
-    if (!r.Unknown.empty()) {
-      out.SendBad("You see no '", r.Unknown, "' here.");
-    } else if (!r.NotEnough.empty()) {
-      out.SendBad("You don't see that many '", r.NotEnough, "' here.");
-    } else {
-      named_thing = true;
-      std::string name = attr::FindName(*r).Text("something");
-      if (attr::FindLocate(*r).Where() == s.where)
-        out.SendGood("You see ", name, " here.");
-      else
-        out.SendGood("You are carrying ", name, ".");
-    }
+    if (SendUnmatched(out, r, Among::kAround, "' here.")) continue;
+    named_thing = true;
+    std::string name = attr::FindName(*r).Text("something");
+    if (attr::FindLocate(*r).Where() == s.where)
+      out.SendGood("You see ", name, " here.");
+    else
+      out.SendGood("You are carrying ", name, ".");
   }
   s.msg.Observer->SendInfo(
       text::TitleFirst(attr::FindName(*s.actor).TheName("Someone")),
