@@ -65,6 +65,12 @@ bool WriteSplitter::Next(std::string* write) {
   return true;
 }
 
+std::string CommandKind(std::string_view line) {
+  std::string_view word = line.substr(0, line.find(' '));
+  if (std::ranges::find(kDirections, word) != kDirections.end()) return "MOVE";
+  return std::string(word);
+}
+
 bool IsNotice(std::string_view write) {
   constexpr std::string_view kReset = "\x1b[0m";
   if (write.starts_with(kReset)) write.remove_prefix(kReset.size());
@@ -74,6 +80,10 @@ bool IsNotice(std::string_view write) {
 void Tally::Merge(const Tally& other) {
   latencies_ns.insert(latencies_ns.end(), other.latencies_ns.begin(),
                       other.latencies_ns.end());
+  for (const auto& [kind, ns] : other.by_kind_ns) {
+    auto& mine = by_kind_ns[kind];
+    mine.insert(mine.end(), ns.begin(), ns.end());
+  }
   setup_ns.insert(setup_ns.end(), other.setup_ns.begin(), other.setup_ns.end());
   commands += other.commands;
   notices += other.notices;
@@ -86,8 +96,11 @@ void Tally::Merge(const Tally& other) {
 }
 
 LoadClient::LoadClient(int id, uint64_t seed,
-                       std::chrono::milliseconds reply_timeout)
-    : id_(id), rng_(seed), reply_timeout_(reply_timeout) {
+                       std::chrono::milliseconds reply_timeout, bool quick_ack)
+    : id_(id),
+      rng_(seed),
+      reply_timeout_(reply_timeout),
+      quick_ack_(quick_ack) {
   const std::string_view kHex = "0123456789abcdef";
   const std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz";
   std::string account = "load-" + randomWord(kHex, 20);
@@ -156,6 +169,10 @@ void LoadClient::OnReadable(Tally& tally, const Window& window) {
   for (;;) {
     ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
     if (n > 0) {
+      if (quick_ack_) {
+        int one = 1;  // the kernel clears it again after a while
+        ::setsockopt(fd_, IPPROTO_TCP, TCP_QUICKACK, &one, sizeof one);
+      }
       tally.bytes_in += n;
       splitter_.Feed(std::string_view(buf, static_cast<size_t>(n)));
       continue;
@@ -217,6 +234,8 @@ void LoadClient::playingStep(const std::string& write, Tally& tally,
     if (sent_at_ >= window.start && now <= window.end) {
       ++tally.commands;
       tally.latencies_ns.push_back((now - sent_at_).count());
+      tally.by_kind_ns[CommandKind(last_command_)].push_back(
+          (now - sent_at_).count());
     }
     if (last_command_.starts_with("GET ") &&
         write.find("You get ") != std::string::npos) {

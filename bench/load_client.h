@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <random>
 #include <string>
 #include <string_view>
@@ -41,11 +42,17 @@ class WriteSplitter {
 // the player's own command, whose text never opens with one.
 bool IsNotice(std::string_view write);
 
+// The kind of a command line for the report: its first word, with every
+// direction counted as MOVE.
+std::string CommandKind(std::string_view line);
+
 // What every client counts; one per thread, added up at the end.
 struct Tally {
   std::vector<int64_t> latencies_ns;  // of commands inside the window
-  int64_t commands = 0;               // answered inside the window
-  int64_t notices = 0;                // others' messages received
+  // The same latencies by command kind (LOOK, MOVE, SAY, ...).
+  std::map<std::string, std::vector<int64_t>> by_kind_ns;
+  int64_t commands = 0;  // answered inside the window
+  int64_t notices = 0;   // others' messages received
   int64_t bytes_in = 0;
   int64_t entered = 0;                // clients that reached the game
   int64_t failed = 0;                 // clients that ended before the run did
@@ -65,7 +72,11 @@ class LoadClient {
  public:
   enum class Phase { kIdle, kConnecting, kCreating, kPlaying, kDone };
 
-  LoadClient(int id, uint64_t seed, std::chrono::milliseconds reply_timeout);
+  // With quick_ack the client acknowledges every read at once
+  // (TCP_QUICKACK), so the server's small writes never wait for a delayed
+  // acknowledgement; a diagnostic, since real terminals do not.
+  LoadClient(int id, uint64_t seed, std::chrono::milliseconds reply_timeout,
+             bool quick_ack = false);
   ~LoadClient();
   LoadClient(const LoadClient&) = delete;
   LoadClient& operator=(const LoadClient&) = delete;
@@ -105,6 +116,7 @@ class LoadClient {
   const int id_;
   std::mt19937_64 rng_;
   const std::chrono::milliseconds reply_timeout_;
+  const bool quick_ack_;
   int fd_ = -1;
   Phase phase_ = Phase::kIdle;
   WriteSplitter splitter_;

@@ -4,9 +4,13 @@
 // examining. Once every client is in the game (or the set-up time is up) the
 // tool measures for the given duration and prints commands per second and
 // the latency, from sending a line to the prompt of its answer, as
-// percentiles.
+// percentiles, overall and by command kind.
 //
 //   load_tool --port=4001 --clients=100 --duration=10
+//
+// --quick-ack=1 acknowledges every read at once, which shows how much of the
+// latency is the server's small writes waiting for delayed acknowledgements.
+// bench/load_run.sh starts a fresh server for each client count.
 //
 // The server must allow the connections: MaxPlayers above the client count,
 // Quota.Window 0, and enough open files on both sides (ulimit -n).
@@ -42,6 +46,7 @@ struct Args {
   int setup_limit = 64;  // clients creating accounts at once
   int setup_timeout_s = 120;
   int reply_timeout_s = 30;
+  int quick_ack = 0;  // 1: acknowledge every read at once (diagnostic)
 };
 
 void usage() {
@@ -49,7 +54,7 @@ void usage() {
                "usage: load_tool [--host=127.0.0.1] [--port=4001] "
                "[--clients=10] [--duration=10] [--threads=N] "
                "[--setup-limit=64] [--setup-timeout=120] "
-               "[--reply-timeout=30]\n");
+               "[--reply-timeout=30] [--quick-ack=0|1]\n");
   std::exit(2);
 }
 
@@ -83,6 +88,8 @@ Args parseArgs(int argc, char** argv) {
       ok = parseInt(value, &a.setup_timeout_s);
     } else if (key == "reply-timeout") {
       ok = parseInt(value, &a.reply_timeout_s) && a.reply_timeout_s > 0;
+    } else if (key == "quick-ack") {
+      ok = parseInt(value, &a.quick_ack) && a.quick_ack <= 1;
     } else {
       ok = false;
     }
@@ -129,7 +136,8 @@ class Worker {
     for (int i = 0; i < count; ++i) {
       uint64_t seed = (static_cast<uint64_t>(seeder()) << 32) ^ seeder();
       clients_.push_back(std::make_unique<LoadClient>(
-          first + i, seed, std::chrono::seconds(args.reply_timeout_s)));
+          first + i, seed, std::chrono::seconds(args.reply_timeout_s),
+          args.quick_ack == 1));
     }
     watching_out_.assign(clients_.size(), false);
     holding_permit_.assign(clients_.size(), false);
@@ -251,6 +259,12 @@ void report(const Args& args, Tally& total, double setup_s, double window_s) {
       "p99 %.1f ms, max %.1f ms\n",
       percentileMs(total.setup_ns, 50), percentileMs(total.setup_ns, 99),
       total.setup_ns.empty() ? 0 : total.setup_ns.back() / 1e6);
+  for (auto& [kind, ns] : total.by_kind_ns) {
+    std::sort(ns.begin(), ns.end());
+    std::printf("  %-10s %9zu commands  p50 %8.2f  p99 %8.2f  max %8.2f ms\n",
+                kind.c_str(), ns.size(), percentileMs(ns, 50),
+                percentileMs(ns, 99), ns.empty() ? 0 : ns.back() / 1e6);
+  }
   for (const auto& f : total.failures) std::printf("failure: %s\n", f.c_str());
 }
 
