@@ -26,6 +26,8 @@ using testing::Green;
 using testing::Lines;
 using testing::Prompted;
 using testing::Red;
+using testing::Refusal;
+using testing::RefusalName;
 using testing::Reply;
 using testing::Seen;
 using testing::Yellow;
@@ -86,19 +88,13 @@ TEST_F(CombatTest, SlappingOneself) {
   EXPECT_EQ(HealthOf(bob_), 30);
 }
 
-struct Refusal {
-  const char* name;
-  const char* line;
-  std::string answer;  // coloured
-};
-
 class HitRefusalTest : public CombatTest,
                        public ::testing::WithParamInterface<Refusal> {};
 
 TEST_P(HitRefusalTest, NoBlowAndNothingSeen) {
   AddItem("a red ball", {"BALL", "+RED"}, hall_);
   AddItem("a blue ball", {"BALL", "+BLUE"}, hall_);
-  EXPECT_EQ(Run(bob_, GetParam().line), Lines{Reply({GetParam().answer})});
+  EXPECT_EQ(Run(bob_, GetParam().line), Lines{GetParam().reply});
   EXPECT_TRUE(Writes(ann_).empty());
   EXPECT_TRUE(Writes(cat_).empty());
   EXPECT_EQ(HealthOf(ann_), 30);
@@ -107,18 +103,19 @@ TEST_P(HitRefusalTest, NoBlowAndNothingSeen) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, HitRefusalTest,
     ::testing::Values(
-        Refusal{"NoWords", "hit", Yellow("You go to hit... someone?")},
-        Refusal{"Unknown", "hit xyzzy", Red("You see no 'XYZZY' to hit.")},
+        Refusal{"NoWords", "hit", Reply({Yellow("You go to hit... someone?")})},
+        Refusal{"Unknown", "hit xyzzy",
+                Reply({Red("You see no 'XYZZY' to hit.")})},
         Refusal{"WordsLeft", "hit green ann",
-                Red("You see no 'GREEN ANN' to hit.")},
+                Reply({Red("You see no 'GREEN ANN' to hit.")})},
         Refusal{"TooFew", "hit 3rd ball",
-                Red("There are not that many 'BALL' to hit.")},
+                Reply({Red("There are not that many 'BALL' to hit.")})},
         Refusal{"Several", "hit all ball",
-                Red("You can only hit one person at a time.")},
+                Reply({Red("You can only hit one person at a time.")})},
         Refusal{"NoHealth", "hit red ball",
-                Red("Hitting the red ball is not going to accomplish "
-                    "much...")}),
-    [](const auto& p) { return std::string(p.param.name); });
+                Reply({Red("Hitting the red ball is not going to accomplish "
+                           "much...")})}),
+    RefusalName);
 
 TEST_F(CombatTest, ACrowdIsNoPlaceForAFight) {
   config::Inventory.CrowdSize = 2;

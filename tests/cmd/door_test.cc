@@ -18,6 +18,8 @@ namespace {
 using testing::Green;
 using testing::Lines;
 using testing::Red;
+using testing::Refusal;
+using testing::RefusalName;
 using testing::Reply;
 using testing::Seen;
 using testing::Yellow;
@@ -78,22 +80,13 @@ TEST_F(DoorTest, AlreadyInTheWantedStateTellsOnlyTheActor) {
   EXPECT_TRUE(Writes(cat_).empty());
 }
 
-struct Refusal {
-  const char* name;
-  const char* line;
-  const char* answer;
-  bool bad = true;  // red; yellow otherwise
-};
-
 class DoorRefusalTest : public DoorTest,
                         public ::testing::WithParamInterface<Refusal> {};
 
 TEST_P(DoorRefusalTest, AnswersAndChangesNothing) {
   AddItem("a blue ball", {"BALL"}, hall_);
   AddItem("a key", {"KEY"}, bob_);
-  const Refusal& r = GetParam();
-  std::string answer = r.bad ? Red(r.answer) : Yellow(r.answer);
-  EXPECT_EQ(Run(bob_, r.line), Lines{Reply({answer})});
+  EXPECT_EQ(Run(bob_, GetParam().line), Lines{GetParam().reply});
   EXPECT_TRUE(Writes(ann_).empty());
   EXPECT_TRUE(Writes(cat_).empty());
   EXPECT_TRUE(attr::FindDoor(*door_).Closed());
@@ -102,33 +95,37 @@ TEST_P(DoorRefusalTest, AnswersAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DoorRefusalTest,
     ::testing::Values(
-        Refusal{"OpenNothing", "open", "What did you want to open?", false},
-        Refusal{"CloseNothing", "close", "What did you want to close?", false},
+        Refusal{"OpenNothing", "open",
+                Reply({Yellow("What did you want to open?")})},
+        Refusal{"CloseNothing", "close",
+                Reply({Yellow("What did you want to close?")})},
         // OPEN looks at unused words first, CLOSE at the unknown alias.
         Refusal{"OpenUnknownWithWordLeft", "open red xyzzy",
-                "You see no 'RED XYZZY' here to open."},
+                Reply({Red("You see no 'RED XYZZY' here to open.")})},
         Refusal{"CloseUnknownWithWordLeft", "close red xyzzy",
-                "You see no 'XYZZY' here to close."},
+                Reply({Red("You see no 'XYZZY' here to close.")})},
         Refusal{"OpenUnknown", "open xyzzy",
-                "You see no 'XYZZY' here to open."},
+                Reply({Red("You see no 'XYZZY' here to open.")})},
         Refusal{"OpenWordLeft", "open green door",
-                "You see no 'GREEN DOOR' here to open."},
+                Reply({Red("You see no 'GREEN DOOR' here to open.")})},
         Refusal{"CloseWordLeft", "close green door",
-                "You see no 'GREEN DOOR' here to close."},
+                Reply({Red("You see no 'GREEN DOOR' here to close.")})},
         Refusal{"OpenTooFew", "open 2nd door",
-                "There are not that many 'DOOR' here to open."},
+                Reply({Red("There are not that many 'DOOR' here to open.")})},
         Refusal{"CloseTooFew", "close 3rd door",
-                "There are not that many 'DOOR' here to close."},
+                Reply({Red("There are not that many 'DOOR' here to close.")})},
         Refusal{"OpenSeveral", "open all ball",
-                "You can only open one thing at a time."},
+                Reply({Red("You can only open one thing at a time.")})},
         Refusal{"CloseSeveral", "close all ball",
-                "You can only close one thing at a time."},
-        Refusal{"OpenNotADoor", "open ball", "You cannot open the ball."},
-        Refusal{"CloseNotADoor", "close ball", "You cannot close the ball."},
+                Reply({Red("You can only close one thing at a time.")})},
+        Refusal{"OpenNotADoor", "open ball",
+                Reply({Red("You cannot open the ball.")})},
+        Refusal{"CloseNotADoor", "close ball",
+                Reply({Red("You cannot close the ball.")})},
         // What the actor carries is no candidate.
         Refusal{"CarriedIsNoCandidate", "open key",
-                "You see no 'KEY' here to open."}),
-    [](const auto& p) { return std::string(p.param.name); });
+                Reply({Red("You see no 'KEY' here to open.")})}),
+    RefusalName);
 
 TEST_F(DoorTest, ClosesByItselfSeenFromBothSides) {
   Run(bob_, "open door");

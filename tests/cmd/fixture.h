@@ -1,22 +1,29 @@
 // The shared fixture of the command tests: a small world built per test
 // (locations linked both ways, players whose connection is a recording
 // writer, items), and Run, which carries out one line for an actor and
-// leaves every player's delivered writes to be compared byte for byte.
+// leaves every player's delivered writes to be compared byte for byte;
+// helpers that build those writes from coloured messages, and the case of
+// a refusal table.
 // Header only (tests/cmd builds only *_test.cc); owned by each test, used
 // from the test's thread only.
 //
 //   has::ThingPtr hall = AddLocation("the hall");
 //   has::ThingPtr bob = AddPlayer("Bob", hall);
+//   has::ThingPtr ann = AddPlayer("Ann", hall);
 //   Run(bob, "look");
 //   EXPECT_EQ(Writes(bob), Lines{Prompted("\x1b[36mThe hall\x1b[0m\n...")});
+//   EXPECT_EQ(Writes(ann), Lines{Seen({Yellow("Bob starts looking
+//   around.")})});
 #ifndef TARNWAY_TESTS_CMD_FIXTURE_H_
 #define TARNWAY_TESTS_CMD_FIXTURE_H_
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +37,7 @@
 #include "attr/thing.h"
 #include "cmd/cmd.h"
 #include "config/config.h"
+#include "message/buffer.h"
 #include "stats/player_list.h"
 #include "text/strings.h"
 #include "world.h"
@@ -42,6 +50,47 @@ using Lines = std::vector<std::string>;
 // Health, as one delivery writes it.
 inline std::string Prompted(std::string_view text) {
   return std::string(text) + std::string(kPrompt);
+}
+
+// One message as a buffer writes it: its colour, then its text.
+inline std::string Red(std::string_view text) {
+  return std::string(message::kRed) + std::string(text);
+}
+inline std::string Green(std::string_view text) {
+  return std::string(message::kGreen) + std::string(text);
+}
+inline std::string Yellow(std::string_view text) {
+  return std::string(message::kYellow) + std::string(text);
+}
+
+// The one write the actor receives for the messages, prompt included:
+//   Reply({Green("You drop the ball."), Red("The pearl will not leave you.")})
+inline std::string Reply(std::initializer_list<std::string> messages) {
+  std::string out;
+  for (const std::string& m : messages) {
+    if (!out.empty()) out += "\n";
+    out += m;
+  }
+  return Prompted(out + "\n");
+}
+// The one write another player in the location receives.
+inline std::string Seen(std::initializer_list<std::string> messages) {
+  std::string out;
+  for (const std::string& m : messages) out += "\n" + m;
+  return Prompted(out + "\n");
+}
+
+// A refusal: the case's name, the line typed and the one write the actor
+// receives.
+struct Refusal {
+  const char* name;
+  const char* line;
+  std::string reply;
+};
+
+inline void PrintTo(const Refusal& r, std::ostream* os) { *os << r.line; }
+inline std::string RefusalName(const ::testing::TestParamInfo<Refusal>& info) {
+  return info.param.name;
 }
 
 class CommandTest : public ::testing::Test {

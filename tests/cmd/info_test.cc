@@ -14,10 +14,9 @@ namespace {
 
 using testing::Lines;
 using testing::Prompted;
+using testing::Seen;
+using testing::Yellow;
 
-std::string seen(std::string_view text) {
-  return Prompted("\n\x1b[33m" + std::string(text) + "\n");
-}
 std::string info(std::string_view text, std::string_view prompt = "\x1b[35m>") {
   return "\x1b[33m" + std::string(text) + "\n" + std::string(prompt);
 }
@@ -44,7 +43,8 @@ TEST_F(InfoTest, WhoCountsOtherPlayers) {
   EXPECT_EQ(
       Run(bob_, "WHO"),
       Lines{Prompted("\x1b[0mAnn\n\nThere is currently 1 other player.\n")});
-  EXPECT_EQ(Writes(ann), Lines{seen("You see Bob concentrate for a moment.")});
+  EXPECT_EQ(Writes(ann),
+            Lines{Seen({Yellow("You see Bob concentrate for a moment.")})});
 
   AddPlayerInGame("Cat", elsewhere_);
   EXPECT_EQ(Run(bob_, "who is there"),

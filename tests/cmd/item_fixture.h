@@ -1,18 +1,15 @@
 // The fixture of the tests of the commands that move and use items: the
 // shared command fixture with a fake clock (so clean-ups and resets can be
 // brought on at will), a record of every scripted line the event queue
-// delivers, helpers that build whole writes from coloured messages, and a
-// small world of two locations and three players.
+// delivers, and a small world of two locations and three players.
 // Header only; owned by each test, used from the test's thread (the
 // delivery record has its own lock).
 #ifndef TARNWAY_TESTS_CMD_ITEM_FIXTURE_H_
 #define TARNWAY_TESTS_CMD_ITEM_FIXTURE_H_
 
 #include <chrono>
-#include <initializer_list>
 #include <memory>
 #include <mutex>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,36 +25,8 @@
 #include "event/fake_clock.h"
 #include "event/queue.h"
 #include "fixture.h"
-#include "message/buffer.h"
 
 namespace tarnway::cmd::testing {
-
-// One message as a buffer writes it: its colour, then its text.
-inline std::string Red(std::string_view text) {
-  return std::string(message::kRed) + std::string(text);
-}
-inline std::string Green(std::string_view text) {
-  return std::string(message::kGreen) + std::string(text);
-}
-inline std::string Yellow(std::string_view text) {
-  return std::string(message::kYellow) + std::string(text);
-}
-
-// The one write the actor receives for the messages, prompt included.
-inline std::string Reply(std::initializer_list<std::string> messages) {
-  std::string out;
-  for (const std::string& m : messages) {
-    if (!out.empty()) out += "\n";
-    out += m;
-  }
-  return Prompted(out + "\n");
-}
-// The one write another player in the location receives.
-inline std::string Seen(std::initializer_list<std::string> messages) {
-  std::string out;
-  for (const std::string& m : messages) out += "\n" + m;
-  return Prompted(out + "\n");
-}
 
 // A scripted line the event queue delivered: for whom, and the line.
 struct Delivered {
@@ -180,19 +149,6 @@ class ItemWorld : public ItemTest {
   RecordingWriter dee_out_;  // before the Things: outlives Dee
   has::ThingPtr hall_, yard_, bob_, ann_, cid_;
 };
-
-// A refusal: the case's name, the line typed and the one write the actor
-// receives.
-struct Refusal {
-  const char* name;
-  const char* line;
-  std::string reply;
-};
-
-inline void PrintTo(const Refusal& r, std::ostream* os) { *os << r.line; }
-inline std::string RefusalName(const ::testing::TestParamInfo<Refusal>& info) {
-  return info.param.name;
-}
 
 }  // namespace tarnway::cmd::testing
 

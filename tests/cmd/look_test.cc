@@ -20,17 +20,12 @@ namespace {
 
 using testing::Lines;
 using testing::Prompted;
-
-// What a player in the location receives of another's command.
-std::string seen(std::string_view text) {
-  return Prompted("\n\x1b[33m" + std::string(text) + "\n");
-}
-// One answer in a colour, as the actor receives it.
-std::string answer(std::string_view color, std::string_view text) {
-  return Prompted(std::string(color) + std::string(text) + "\n");
-}
-constexpr std::string_view kRed = "\x1b[31m";
-constexpr std::string_view kYellow = "\x1b[33m";
+using testing::Red;
+using testing::Refusal;
+using testing::RefusalName;
+using testing::Reply;
+using testing::Seen;
+using testing::Yellow;
 
 class LookTest : public testing::CommandTest {
  protected:
@@ -58,7 +53,7 @@ TEST_F(LookTest, ShowsLocationPresentAndExits) {
                            "\x1b[33mYou see a ball here.\n"
                            "\n"
                            "\x1b[36mYou can see exits north and east.\n")});
-  EXPECT_EQ(Writes(ann_), Lines{seen("Bob starts looking around.")});
+  EXPECT_EQ(Writes(ann_), Lines{Seen({Yellow("Bob starts looking around.")})});
   Lines looked = Writes(bob_);
   EXPECT_EQ(Run(bob_, "L at everything"), looked);
 }
@@ -86,51 +81,44 @@ TEST_F(LookTest, CrowdHidesPlayersAndItemsAndHearsNothing) {
 }
 
 // Refusals of EXAMINE and READ, which match alike: nothing for the others.
-struct Refusal {
-  const char* name;
-  const char* line;
-  const char* color;
-  const char* text;
-  friend void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
-};
-
 class MatchRefusalTest : public LookTest,
                          public ::testing::WithParamInterface<Refusal> {};
 
 TEST_P(MatchRefusalTest, AnswersActorOnly) {
   AddItem("a red ball", {"BALL", "+RED"}, hall_);
   AddItem("a blue ball", {"BALL", "+BLUE"}, hall_);
-  EXPECT_EQ(Run(bob_, GetParam().line),
-            Lines{answer(GetParam().color, GetParam().text)});
+  EXPECT_EQ(Run(bob_, GetParam().line), Lines{GetParam().reply});
   EXPECT_TRUE(Writes(ann_).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MatchRefusalTest,
     ::testing::Values(
-        Refusal{"ExamineNothing", "examine", "\x1b[33m",
-                "You examine this and that, find nothing special."},
-        Refusal{"ExamineStopWordsOnly", "exam the", "\x1b[33m",
-                "You examine this and that, find nothing special."},
-        Refusal{"ExamineUnknown", "examine xyzzy", "\x1b[31m",
-                "You see no 'XYZZY' to examine."},
-        Refusal{"ExamineUnusedWords", "examine green ball", "\x1b[31m",
-                "You see no 'GREEN' to examine."},
-        Refusal{"ExaminePastLast", "examine 3rd ball", "\x1b[31m",
-                "There are not that many 'BALL' to examine."},
-        Refusal{"ExamineSeveral", "examine all ball", "\x1b[31m",
-                "You can only examine one thing at a time."},
-        Refusal{"ReadNothing", "read", "\x1b[33m",
-                "Did you want to read something specific?"},
-        Refusal{"ReadUnknown", "read xyzzy", "\x1b[31m",
-                "You see no 'XYZZY' to read."},
-        Refusal{"ReadPastLast", "read 3rd ball", "\x1b[31m",
-                "There are not that many 'BALL' to read."},
-        Refusal{"ReadSeveral", "read all ball", "\x1b[31m",
-                "You can only read one thing at a time."},
-        Refusal{"ReadNoWriting", "read blue ball", "\x1b[31m",
-                "You see no writing on the blue ball to read."}),
-    [](const auto& p) { return std::string(p.param.name); });
+        Refusal{"ExamineNothing", "examine",
+                Reply({Yellow(
+                    "You examine this and that, find nothing special.")})},
+        Refusal{"ExamineStopWordsOnly", "exam the",
+                Reply({Yellow(
+                    "You examine this and that, find nothing special.")})},
+        Refusal{"ExamineUnknown", "examine xyzzy",
+                Reply({Red("You see no 'XYZZY' to examine.")})},
+        Refusal{"ExamineUnusedWords", "examine green ball",
+                Reply({Red("You see no 'GREEN' to examine.")})},
+        Refusal{"ExaminePastLast", "examine 3rd ball",
+                Reply({Red("There are not that many 'BALL' to examine.")})},
+        Refusal{"ExamineSeveral", "examine all ball",
+                Reply({Red("You can only examine one thing at a time.")})},
+        Refusal{"ReadNothing", "read",
+                Reply({Yellow("Did you want to read something specific?")})},
+        Refusal{"ReadUnknown", "read xyzzy",
+                Reply({Red("You see no 'XYZZY' to read.")})},
+        Refusal{"ReadPastLast", "read 3rd ball",
+                Reply({Red("There are not that many 'BALL' to read.")})},
+        Refusal{"ReadSeveral", "read all ball",
+                Reply({Red("You can only read one thing at a time.")})},
+        Refusal{"ReadNoWriting", "read blue ball",
+                Reply({Red("You see no writing on the blue ball to read.")})}),
+    RefusalName);
 
 TEST_F(LookTest, ExamineContainerListsContents) {
   has::ThingPtr box = AddItem("a box", {"BOX"}, hall_, attr::NewInventory(),
@@ -139,14 +127,15 @@ TEST_F(LookTest, ExamineContainerListsContents) {
   EXPECT_EQ(Run(bob_, "examine box"),
             Lines{Prompted("\x1b[32mYou examine the box.\x1b[0m\n"
                            "A wooden box. It contains a coin.\n")});
-  EXPECT_EQ(Writes(ann_), Lines{seen("Bob studies a box.")});
+  EXPECT_EQ(Writes(ann_), Lines{Seen({Yellow("Bob studies a box.")})});
 }
 
 TEST_F(LookTest, ExamineCarriedItemTellsObservers) {
   AddItem("a ball", {"BALL"}, bob_);
   EXPECT_EQ(Run(bob_, "exam ball"),
             Lines{Prompted("\x1b[32mYou examine the ball.\x1b[0m\n\n")});
-  EXPECT_EQ(Writes(ann_), Lines{seen("Bob studies a ball they are carrying.")});
+  EXPECT_EQ(Writes(ann_),
+            Lines{Seen({Yellow("Bob studies a ball they are carrying.")})});
 }
 
 TEST_F(LookTest, ExaminePlayerTellsThemAndOthers) {
@@ -154,8 +143,8 @@ TEST_F(LookTest, ExaminePlayerTellsThemAndOthers) {
   has::ThingPtr cat = AddPlayer("Cat", hall_);
   EXPECT_EQ(Run(bob_, "examine ann"),
             Lines{Prompted("\x1b[32mYou examine Ann.\x1b[0m\n\n")});
-  EXPECT_EQ(Writes(ann_), Lines{seen("Bob studies you.")});
-  EXPECT_EQ(Writes(cat), Lines{seen("Bob studies Ann.")});
+  EXPECT_EQ(Writes(ann_), Lines{Seen({Yellow("Bob studies you.")})});
+  EXPECT_EQ(Writes(cat), Lines{Seen({Yellow("Bob studies Ann.")})});
 }
 
 TEST_F(LookTest, ExamineCreatureListsWhatItUses) {
@@ -184,7 +173,7 @@ TEST_F(LookTest, ExamineCreatureListsWhatItUses) {
                            "A nasty goblin. They are wearing a cloak and a "
                            "hat. They are holding a lamp and wielding a "
                            "sword.\n")});
-  EXPECT_EQ(Writes(ann_), Lines{seen("Bob studies a goblin.")});
+  EXPECT_EQ(Writes(ann_), Lines{Seen({Yellow("Bob studies a goblin.")})});
 }
 
 TEST_F(LookTest, ExamineVetoesOfThingAndLocation) {
@@ -192,17 +181,17 @@ TEST_F(LookTest, ExamineVetoesOfThingAndLocation) {
           attr::NewVetoes({attr::NewVeto("EXAM", "It is too bright.")}));
   AddItem("a ball", {"BALL"}, hall_);
   EXPECT_EQ(Run(bob_, "examine statue"),
-            Lines{answer(kRed, "It is too bright.")});
+            Lines{Reply({Red("It is too bright.")})});
   EXPECT_TRUE(Writes(ann_).empty());
 
   hall_->Add(attr::NewVetoes({attr::NewVeto("EXAMINE", "It is too dark.")}));
-  EXPECT_EQ(Run(bob_, "examine ball"), Lines{answer(kRed, "It is too dark.")});
+  EXPECT_EQ(Run(bob_, "examine ball"), Lines{Reply({Red("It is too dark.")})});
   EXPECT_TRUE(Writes(ann_).empty());
 }
 
 TEST_F(LookTest, InventoryListsWithUsage) {
   EXPECT_EQ(Run(bob_, "inv"),
-            Lines{answer(kYellow, "You are not carrying anything.")});
+            Lines{Reply({Yellow("You are not carrying anything.")})});
   EXPECT_TRUE(Writes(ann_).empty());
 
   bob_->Add(attr::NewBody({"HAND"}));
@@ -215,7 +204,8 @@ TEST_F(LookTest, InventoryListsWithUsage) {
             Lines{Prompted("\x1b[0mYou currently have:\n"
                            "  a sword  - \x1b[32mwielding\x1b[0m\n"
                            "  a coin\n")});
-  EXPECT_EQ(Writes(ann_), Lines{seen("You see Bob check over their gear.")});
+  EXPECT_EQ(Writes(ann_),
+            Lines{Seen({Yellow("You see Bob check over their gear.")})});
 }
 
 TEST_F(LookTest, WhichAnswersEachPhraseInTypedOrder) {
@@ -225,21 +215,23 @@ TEST_F(LookTest, WhichAnswersEachPhraseInTypedOrder) {
             Lines{Prompted("\x1b[32mYou see an apple here.\n"
                            "\x1b[31mYou see no 'XYZZY' here.\n"
                            "\x1b[32mYou are carrying a coin.\n")});
-  EXPECT_EQ(Writes(ann_),
-            Lines{seen("Bob looks around taking note of various things.")});
+  EXPECT_EQ(
+      Writes(ann_),
+      Lines{Seen({Yellow("Bob looks around taking note of various things.")})});
 }
 
 TEST_F(LookTest, WhichWithoutThings) {
   AddItem("an apple", {"APPLE"}, hall_);
   EXPECT_EQ(
       Run(bob_, "which"),
-      Lines{answer(kYellow, "You look around for nothing in particular.")});
+      Lines{Reply({Yellow("You look around for nothing in particular.")})});
   EXPECT_TRUE(Writes(ann_).empty());
 
   EXPECT_EQ(Run(bob_, "which 2nd apple big red ball"),
             Lines{Prompted("\x1b[31mYou don't see that many 'APPLE' here.\n"
                            "\x1b[31mYou see no 'BIG RED BALL' here.\n")});
-  EXPECT_EQ(Writes(ann_), Lines{seen("Bob looks around for something.")});
+  EXPECT_EQ(Writes(ann_),
+            Lines{Seen({Yellow("Bob looks around for something.")})});
 }
 
 TEST_F(LookTest, ReadShowsWritingWithoutAskingVetoes) {
@@ -248,7 +240,7 @@ TEST_F(LookTest, ReadShowsWritingWithoutAskingVetoes) {
               {attr::NewVeto("READ", "No."), attr::NewVeto("EXAMINE", "No.")}));
   EXPECT_EQ(Run(bob_, "read sign"),
             Lines{Prompted("\x1b[32mYou read the sign.\x1b[0m\nKeep out!\n")});
-  EXPECT_EQ(Writes(ann_), Lines{seen("You see Bob read a sign.")});
+  EXPECT_EQ(Writes(ann_), Lines{Seen({Yellow("You see Bob read a sign.")})});
 }
 
 // A location runs scripted commands with no location of its own: the

@@ -20,14 +20,11 @@ namespace {
 using testing::Inv;
 using testing::Lines;
 using testing::Prompted;
+using testing::Red;
+using testing::Reply;
+using testing::Seen;
 using testing::WhereIs;
-
-std::string seen(std::string_view text) {
-  return Prompted("\n\x1b[33m" + std::string(text) + "\n");
-}
-std::string refused(std::string_view text) {
-  return Prompted("\x1b[31m" + std::string(text) + "\n");
-}
+using testing::Yellow;
 
 // What Bob sees on arriving in the garden with Cat there.
 const std::string kGardenLook = Prompted(
@@ -60,8 +57,8 @@ TEST_P(MoveWordTest, MovesAndLooks) {
   // One delivery, from the pass that held both locations.
   EXPECT_EQ(Run(bob_, GetParam()), Lines{kGardenLook});
   EXPECT_EQ(WhereIs(bob_), Inv(garden_));
-  EXPECT_EQ(Writes(ann_), Lines{seen("You see Bob go north.")});
-  EXPECT_EQ(Writes(cat_), Lines{seen("You see Bob enter.")});
+  EXPECT_EQ(Writes(ann_), Lines{Seen({Yellow("You see Bob go north.")})});
+  EXPECT_EQ(Writes(cat_), Lines{Seen({Yellow("You see Bob enter.")})});
 
   EXPECT_EQ(Run(bob_, "s"),
             Lines{Prompted("\x1b[36mThe hall\x1b[0m\n\n\n"
@@ -69,8 +66,8 @@ TEST_P(MoveWordTest, MovesAndLooks) {
                            "\n"
                            "\x1b[36mThe only exit you can see from here is "
                            "north.\n")});
-  EXPECT_EQ(Writes(cat_), Lines{seen("You see Bob go south.")});
-  EXPECT_EQ(Writes(ann_), Lines{seen("You see Bob enter.")});
+  EXPECT_EQ(Writes(cat_), Lines{Seen({Yellow("You see Bob go south.")})});
+  EXPECT_EQ(Writes(ann_), Lines{Seen({Yellow("You see Bob enter.")})});
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, MoveWordTest,
@@ -78,9 +75,9 @@ INSTANTIATE_TEST_SUITE_P(Words, MoveWordTest,
                                            "North quickly"));
 
 TEST_F(MoveTest, NoExitNamesTheDirection) {
-  EXPECT_EQ(Run(bob_, "u"), Lines{refused("You can't go up from here!")});
+  EXPECT_EQ(Run(bob_, "u"), Lines{Reply({Red("You can't go up from here!")})});
   EXPECT_EQ(Run(bob_, "southwest"),
-            Lines{refused("You can't go southwest from here!")});
+            Lines{Reply({Red("You can't go southwest from here!")})});
   EXPECT_EQ(WhereIs(bob_), Inv(hall_));
   EXPECT_TRUE(Writes(ann_).empty());
 }
@@ -129,7 +126,7 @@ class VetoTest : public MoveTest,
       EXPECT_EQ(WhereIs(bob_), Inv(garden_));
       return;
     }
-    EXPECT_EQ(got, Lines{refused(GetParam().message)});
+    EXPECT_EQ(got, Lines{Reply({Red(GetParam().message)})});
     EXPECT_EQ(WhereIs(bob_), Inv(hall_));
     EXPECT_TRUE(Writes(ann_).empty());
     EXPECT_TRUE(Writes(cat_).empty());
@@ -192,9 +189,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MoveTest, BarrierOfTheLocationAndWhoPasses) {
   hall_->Add(attr::NewBarrier(attr::kNorth, {"FRIEND"}, {"BOB", "ANN"}));
-  EXPECT_EQ(
-      Run(bob_, "n"),
-      Lines{refused("You cannot go north, something is blocking your way.")});
+  EXPECT_EQ(Run(bob_, "n"),
+            Lines{Reply({Red(
+                "You cannot go north, something is blocking your way.")})});
   EXPECT_TRUE(Writes(ann_).empty());
 
   // An allowed alias wins over a denied one; a name in neither set passes.

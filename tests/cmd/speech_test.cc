@@ -11,18 +11,12 @@
 namespace tarnway::cmd {
 namespace {
 
+using testing::Green;
 using testing::Lines;
-using testing::Prompted;
-
-std::string seen(std::string_view text) {
-  return Prompted("\n\x1b[33m" + std::string(text) + "\n");
-}
-std::string answer(std::string_view color, std::string_view text) {
-  return Prompted(std::string(color) + std::string(text) + "\n");
-}
-constexpr std::string_view kRed = "\x1b[31m";
-constexpr std::string_view kGreen = "\x1b[32m";
-constexpr std::string_view kYellow = "\x1b[33m";
+using testing::Red;
+using testing::Reply;
+using testing::Seen;
+using testing::Yellow;
 
 class SpeechTest : public testing::CommandTest {
  protected:
@@ -56,28 +50,29 @@ class SpeechTest : public testing::CommandTest {
 
 TEST_F(SpeechTest, SayIsHeardHereAndTalkingNearby) {
   EXPECT_EQ(Run(bob_, "say The cat is in the box"),
-            Lines{answer(kGreen, "You say: The cat is in the box")});
-  Lines said{seen("Bob says: The cat is in the box")};
-  EXPECT_EQ(others(),
-            (std::vector<Lines>{
-                said, said, {seen("You hear talking nearby.")}, {}, {}}));
+            Lines{Reply({Green("You say: The cat is in the box")})});
+  Lines said{Seen({Yellow("Bob says: The cat is in the box")})};
+  EXPECT_EQ(
+      others(),
+      (std::vector<Lines>{
+          said, said, {Seen({Yellow("You hear talking nearby.")})}, {}, {}}));
 }
 
 TEST_F(SpeechTest, SayAloneStillHeardNearby) {
   has::ThingPtr alone = AddPlayer("Cid", one_);
-  EXPECT_EQ(Run(near_, "say hello?"), Lines{answer(kGreen, "You say: hello?")});
+  EXPECT_EQ(Run(near_, "say hello?"), Lines{Reply({Green("You say: hello?")})});
   // Cid hears Near; now Near leaves and Cid talks to nobody.
-  EXPECT_EQ(Writes(alone), Lines{seen("Near says: hello?")});
+  EXPECT_EQ(Writes(alone), Lines{Seen({Yellow("Near says: hello?")})});
   Run(near_, "e");
   EXPECT_EQ(Run(alone, "SAY Anyone?"),
-            Lines{answer(kYellow, "Talking to yourself again?")});
-  EXPECT_EQ(Writes(bob_), Lines{seen("You hear talking nearby.")});
-  EXPECT_EQ(Writes(near_), Lines{seen("You hear talking nearby.")});
+            Lines{Reply({Yellow("Talking to yourself again?")})});
+  EXPECT_EQ(Writes(bob_), Lines{Seen({Yellow("You hear talking nearby.")})});
+  EXPECT_EQ(Writes(near_), Lines{Seen({Yellow("You hear talking nearby.")})});
 }
 
 TEST_F(SpeechTest, QuoteMarkNeedsSpaceAfterIt) {
-  EXPECT_EQ(Run(bob_, "\" hello"), Lines{answer(kGreen, "You say: hello")});
-  EXPECT_EQ(Run(bob_, "\"hello"), Lines{answer(kRed, "Eh?")});
+  EXPECT_EQ(Run(bob_, "\" hello"), Lines{Reply({Green("You say: hello")})});
+  EXPECT_EQ(Run(bob_, "\"hello"), Lines{Reply({Red("Eh?")})});
   EXPECT_EQ(Writes(ann_), Lines{});
 }
 
@@ -87,24 +82,24 @@ TEST_F(SpeechTest, EmptyMessagesAreRefused) {
     std::string answer;
   };
   for (const Case& c : {
-           Case{"say", answer(kYellow, "What did you want to say?")},
-           Case{"say the", answer(kYellow, "What did you want to say?")},
-           Case{"shout", answer(kYellow, "You go to shout something...")},
-           Case{"tell", answer(kYellow, "You go to tell someone something...")},
-           Case{"talk", answer(kYellow, "Who did you want to talk to?")},
+           Case{"say", Reply({Yellow("What did you want to say?")})},
+           Case{"say the", Reply({Yellow("What did you want to say?")})},
+           Case{"shout", Reply({Yellow("You go to shout something...")})},
+           Case{"tell", Reply({Yellow("You go to tell someone something...")})},
+           Case{"talk", Reply({Yellow("Who did you want to talk to?")})},
            Case{"tell zed hello",
-                answer(kRed, "There is no 'ZED' here to talk to.")},
+                Reply({Red("There is no 'ZED' here to talk to.")})},
            Case{"talk near hello",
-                answer(kRed, "There is no 'NEAR' here to talk to.")},
-           Case{"tell Ann", answer(kRed, "What did you want to tell Ann?")},
+                Reply({Red("There is no 'NEAR' here to talk to.")})},
+           Case{"tell Ann", Reply({Red("What did you want to tell Ann?")})},
            Case{"talk to ann",
-                answer(kYellow, "What did you want say to Ann?")},
+                Reply({Yellow("What did you want say to Ann?")})},
            Case{"whisper",
-                answer(kYellow, "You go to whisper something to someone...")},
+                Reply({Yellow("You go to whisper something to someone...")})},
            Case{"whisper zed psst",
-                answer(kRed, "There is no 'ZED' here to whisper to.")},
+                Reply({Red("There is no 'ZED' here to whisper to.")})},
            Case{"whisper ann",
-                answer(kRed, "What did you want to whisper to Ann?")},
+                Reply({Red("What did you want to whisper to Ann?")})},
        }) {
     EXPECT_EQ(Run(bob_, c.line), Lines{c.answer}) << c.line;
     EXPECT_EQ(others(), std::vector<Lines>(5)) << c.line;
@@ -113,98 +108,103 @@ TEST_F(SpeechTest, EmptyMessagesAreRefused) {
 
 TEST_F(SpeechTest, ShoutCarriesTwoMoves) {
   EXPECT_EQ(Run(bob_, "shout Help me!"),
-            Lines{answer(kGreen, "You shout: Help me!")});
-  Lines shouted{seen("Bob shouts: Help me!")};
-  EXPECT_EQ(others(),
-            (std::vector<Lines>{shouted,
-                                shouted,
-                                {seen("You hear someone shout: Help me!")},
-                                {seen("You hear shouting nearby.")},
-                                {}}));
+            Lines{Reply({Green("You shout: Help me!")})});
+  Lines shouted{Seen({Yellow("Bob shouts: Help me!")})};
+  EXPECT_EQ(others(), (std::vector<Lines>{
+                          shouted,
+                          shouted,
+                          {Seen({Yellow("You hear someone shout: Help me!")})},
+                          {Seen({Yellow("You hear shouting nearby.")})},
+                          {}}));
 }
 
 TEST_F(SpeechTest, SneezeCarriesTwoMoves) {
   EXPECT_EQ(Run(bob_, "sneeze loudly"),
-            Lines{answer(kGreen, "You sneeze. Aaahhhccchhhooo!")});
-  Lines sneezed{seen("You see Bob sneeze.")};
-  EXPECT_EQ(others(), (std::vector<Lines>{sneezed,
-                                          sneezed,
-                                          {seen("You hear a loud sneeze.")},
-                                          {seen("You hear a sneeze.")},
-                                          {}}));
+            Lines{Reply({Green("You sneeze. Aaahhhccchhhooo!")})});
+  Lines sneezed{Seen({Yellow("You see Bob sneeze.")})};
+  EXPECT_EQ(others(),
+            (std::vector<Lines>{sneezed,
+                                sneezed,
+                                {Seen({Yellow("You hear a loud sneeze.")})},
+                                {Seen({Yellow("You hear a sneeze.")})},
+                                {}}));
 }
 
 TEST_F(SpeechTest, CrowdsHearNothing) {
   config::Inventory.CrowdSize = 1;  // the hall (three) is a crowd
   AddPlayer("Cid", one_);           // and so is the porch (two)
-  EXPECT_EQ(Run(bob_, "shout Fire"), Lines{answer(kGreen, "You shout: Fire")});
-  EXPECT_EQ(others(),
-            (std::vector<Lines>{
-                {}, {}, {}, {seen("You hear shouting nearby.")}, {}}));
+  EXPECT_EQ(Run(bob_, "shout Fire"), Lines{Reply({Green("You shout: Fire")})});
+  EXPECT_EQ(
+      others(),
+      (std::vector<Lines>{
+          {}, {}, {}, {Seen({Yellow("You hear shouting nearby.")})}, {}}));
 }
 
 TEST_F(SpeechTest, TellSpeaksToOneAndOthersHear) {
   EXPECT_EQ(Run(bob_, "tell Ann Meet me in the garden"),
-            Lines{answer(kGreen, "You say to Ann: Meet me in the garden")});
-  EXPECT_EQ(others(), (std::vector<Lines>{
-                          {seen("Bob says to you: Meet me in the garden")},
-                          {seen("Bob says to Ann: Meet me in the garden")},
-                          {seen("You hear talking nearby.")},
-                          {},
-                          {}}));
+            Lines{Reply({Green("You say to Ann: Meet me in the garden")})});
+  EXPECT_EQ(others(),
+            (std::vector<Lines>{
+                {Seen({Yellow("Bob says to you: Meet me in the garden")})},
+                {Seen({Yellow("Bob says to Ann: Meet me in the garden")})},
+                {Seen({Yellow("You hear talking nearby.")})},
+                {},
+                {}}));
   EXPECT_EQ(Run(bob_, "talk fay hi"),
-            Lines{answer(kGreen, "You say to Fay: hi")});
+            Lines{Reply({Green("You say to Fay: hi")})});
 }
 
 TEST_F(SpeechTest, TellMessageStartsAfterTheName) {
   EXPECT_EQ(Run(bob_, "TELL ANN hello ann"),
-            Lines{answer(kGreen, "You say to Ann: hello ann")});
+            Lines{Reply({Green("You say to Ann: hello ann")})});
   EXPECT_EQ(Run(bob_, "tell the ann hello"),
-            Lines{answer(kGreen, "You say to Ann: hello")});
+            Lines{Reply({Green("You say to Ann: hello")})});
   EXPECT_EQ(Run(bob_, "tell ann the end of it"),
-            Lines{answer(kGreen, "You say to Ann: the end of it")});
+            Lines{Reply({Green("You say to Ann: the end of it")})});
 }
 
 TEST_F(SpeechTest, TellPicksTheLaterOfTwoWithTheAlias) {
   has::ThingPtr annie = AddPlayer("Annie", here_, {"ANNIE", "ANN"});
   EXPECT_EQ(Run(bob_, "tell ann hi"),
-            Lines{answer(kGreen, "You say to Annie: hi")});
-  EXPECT_EQ(Writes(annie), Lines{seen("Bob says to you: hi")});
-  EXPECT_EQ(Writes(ann_), Lines{seen("Bob says to Annie: hi")});
+            Lines{Reply({Green("You say to Annie: hi")})});
+  EXPECT_EQ(Writes(annie), Lines{Seen({Yellow("Bob says to you: hi")})});
+  EXPECT_EQ(Writes(ann_), Lines{Seen({Yellow("Bob says to Annie: hi")})});
 }
 
 TEST_F(SpeechTest, WhisperReachesOnlyThisRoom) {
   EXPECT_EQ(
       Run(bob_, "whisper ann The password is swordfish"),
-      Lines{answer(kGreen, "You whisper to Ann: The password is swordfish")});
-  EXPECT_EQ(others(),
-            (std::vector<Lines>{
-                {seen("Bob whispers to you: The password is swordfish")},
-                {seen("Bob whispers something to Ann.")},
-                {},
-                {},
-                {}}));
-}
-
-TEST_F(SpeechTest, ActIsScriptedOnly) {
-  EXPECT_EQ(Run(bob_, "$act grins"), Lines{answer(kRed, "Ehh?")});
-  EXPECT_EQ(others(), std::vector<Lines>(5));
-
-  EXPECT_EQ(RunScript(bob_, "$act grins widely"), "$ACT");
-  EXPECT_EQ(Writes(bob_), Lines{answer(kYellow, "Bob grins widely")});
+      Lines{Reply({Green("You whisper to Ann: The password is swordfish")})});
   EXPECT_EQ(
       others(),
       (std::vector<Lines>{
-          {seen("Bob grins widely")}, {seen("Bob grins widely")}, {}, {}, {}}));
+          {Seen({Yellow("Bob whispers to you: The password is swordfish")})},
+          {Seen({Yellow("Bob whispers something to Ann.")})},
+          {},
+          {},
+          {}}));
+}
+
+TEST_F(SpeechTest, ActIsScriptedOnly) {
+  EXPECT_EQ(Run(bob_, "$act grins"), Lines{Reply({Red("Ehh?")})});
+  EXPECT_EQ(others(), std::vector<Lines>(5));
+
+  EXPECT_EQ(RunScript(bob_, "$act grins widely"), "$ACT");
+  EXPECT_EQ(Writes(bob_), Lines{Reply({Yellow("Bob grins widely")})});
+  EXPECT_EQ(others(), (std::vector<Lines>{{Seen({Yellow("Bob grins widely")})},
+                                          {Seen({Yellow("Bob grins widely")})},
+                                          {},
+                                          {},
+                                          {}}));
   RunScript(bob_, "$act");
   EXPECT_EQ(Writes(bob_),
-            Lines{answer(kYellow, "What was it that you wanted to act out?")});
+            Lines{Reply({Yellow("What was it that you wanted to act out?")})});
 }
 
 TEST_F(SpeechTest, ActOfACreature) {
   has::ThingPtr cat = AddItem("a black cat", {"CAT"}, here_);
   RunScript(cat, "$act purrs.");
-  EXPECT_EQ(Writes(bob_), Lines{seen("The black cat purrs.")});
+  EXPECT_EQ(Writes(bob_), Lines{Seen({Yellow("The black cat purrs.")})});
 
   config::Inventory.CrowdSize = 2;  // three players: a crowd
   RunScript(cat, "$act purrs.");
