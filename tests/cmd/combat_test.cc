@@ -88,8 +88,7 @@ TEST_F(CombatTest, SlappingOneself) {
   EXPECT_EQ(HealthOf(bob_), 30);
 }
 
-class HitRefusalTest : public CombatTest,
-                       public ::testing::WithParamInterface<Refusal> {};
+using HitRefusalTest = testing::Refusals<CombatTest>;
 
 TEST_P(HitRefusalTest, NoBlowAndNothingSeen) {
   AddItem("a red ball", {"BALL", "+RED"}, hall_);

@@ -80,8 +80,7 @@ TEST_F(DoorTest, AlreadyInTheWantedStateTellsOnlyTheActor) {
   EXPECT_TRUE(Writes(cat_).empty());
 }
 
-class DoorRefusalTest : public DoorTest,
-                        public ::testing::WithParamInterface<Refusal> {};
+using DoorRefusalTest = testing::Refusals<DoorTest>;
 
 TEST_P(DoorRefusalTest, AnswersAndChangesNothing) {
   AddItem("a blue ball", {"BALL"}, hall_);

@@ -93,6 +93,13 @@ inline std::string RefusalName(const ::testing::TestParamInfo<Refusal>& info) {
   return info.param.name;
 }
 
+// The fixture of a table of refusals on the world of `Fixture`:
+//   using GetRefusalTest = Refusals<GetTest>;
+//   TEST_P(GetRefusalTest, AnswersTheActorOnly) { Run(bob_, GetParam().line) }
+template <class Fixture>
+class Refusals : public Fixture,
+                 public ::testing::WithParamInterface<Refusal> {};
+
 class CommandTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { Install(); }

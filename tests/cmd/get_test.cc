@@ -72,12 +72,10 @@ TEST_F(GetTest, AllTakesEveryMatch) {
   EXPECT_EQ(Holds(bob_), (has::ThingList{red_, blue_}));
 }
 
-class GetRefusalTest : public GetTest,
-                       public ::testing::WithParamInterface<Refusal> {};
+using GetRefusalTest = testing::Refusals<GetTest>;
 
 TEST_P(GetRefusalTest, AnswersTheActorOnly) {
-  EXPECT_EQ(Run(bob_, GetParam().line), Lines{GetParam().reply});
-  ExpectOthersHeardNothing();
+  ExpectRefused(GetParam());
   EXPECT_EQ(Holds(bob_), has::ThingList{});
 }
 
@@ -188,12 +186,10 @@ TEST_F(DropTest, AnswersEveryPhraseInTypedOrder) {
   EXPECT_EQ(Holds(bob_), has::ThingList{pearl_});
 }
 
-class DropRefusalTest : public DropTest,
-                        public ::testing::WithParamInterface<Refusal> {};
+using DropRefusalTest = testing::Refusals<DropTest>;
 
 TEST_P(DropRefusalTest, AnswersTheActorOnly) {
-  EXPECT_EQ(Run(bob_, GetParam().line), Lines{GetParam().reply});
-  ExpectOthersHeardNothing();
+  ExpectRefused(GetParam());
   EXPECT_EQ(Holds(bob_).size(), 3u);
 }
 
@@ -291,12 +287,10 @@ TEST_F(PutTest, AContainerIntoItselfIsAParadox) {
   EXPECT_EQ(testing::WhereIs(bag_), testing::Inv(bob_));
 }
 
-class PutRefusalTest : public PutTest,
-                       public ::testing::WithParamInterface<Refusal> {};
+using PutRefusalTest = testing::Refusals<PutTest>;
 
 TEST_P(PutRefusalTest, AnswersTheActorOnly) {
-  EXPECT_EQ(Run(bob_, GetParam().line), Lines{GetParam().reply});
-  ExpectOthersHeardNothing();
+  ExpectRefused(GetParam());
   EXPECT_EQ(Holds(bag_), has::ThingList{});
   EXPECT_EQ(Holds(chest_), has::ThingList{});
 }
@@ -413,12 +407,10 @@ TEST_F(TakeTest, ACreatureLetsGoOfWhatIsTakenFromIt) {
   EXPECT_FALSE(attr::FindBody(*goblin).Using(*club));
 }
 
-class TakeRefusalTest : public TakeTest,
-                        public ::testing::WithParamInterface<Refusal> {};
+using TakeRefusalTest = testing::Refusals<TakeTest>;
 
 TEST_P(TakeRefusalTest, AnswersTheActorOnly) {
-  EXPECT_EQ(Run(bob_, GetParam().line), Lines{GetParam().reply});
-  ExpectOthersHeardNothing();
+  ExpectRefused(GetParam());
   EXPECT_EQ(Holds(chest_).size(), 5u);
   EXPECT_EQ(Holds(bob_).size(), 2u);
 }

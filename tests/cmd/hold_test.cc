@@ -103,12 +103,10 @@ INSTANTIATE_TEST_SUITE_P(
             Seen({Yellow("Bob starts wielding an axe.")}), "AXE", "wielding"}),
     useCaseName);
 
-class UseRefusalTest : public HoldTest,
-                       public ::testing::WithParamInterface<Refusal> {};
+using UseRefusalTest = testing::Refusals<HoldTest>;
 
 TEST_P(UseRefusalTest, AnswersTheActorOnly) {
-  EXPECT_EQ(Run(bob_, GetParam().line), Lines{GetParam().reply});
-  ExpectOthersHeardNothing();
+  ExpectRefused(GetParam());
   for (const has::ThingPtr& t : Holds(bob_)) EXPECT_FALSE(body().Using(*t));
 }
 

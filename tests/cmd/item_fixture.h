@@ -145,6 +145,12 @@ class ItemWorld : public ItemTest {
     EXPECT_EQ(Writes(ann_), Lines{});
     EXPECT_EQ(Writes(cid_), Lines{});
   }
+  // Runs the refusal's line for Bob: he receives its one reply and nobody
+  // else hears anything.
+  void ExpectRefused(const Refusal& r) {
+    EXPECT_EQ(Run(bob_, r.line), Lines{r.reply});
+    ExpectOthersHeardNothing();
+  }
 
   RecordingWriter dee_out_;  // before the Things: outlives Dee
   has::ThingPtr hall_, yard_, bob_, ann_, cid_;

@@ -71,12 +71,10 @@ TEST_F(JunkTest, DestroysAThingWithoutOrigin) {
   EXPECT_EQ(Holds(bob_), has::ThingList{bag_});
 }
 
-class JunkRefusalTest : public JunkTest,
-                        public ::testing::WithParamInterface<Refusal> {};
+using JunkRefusalTest = testing::Refusals<JunkTest>;
 
 TEST_P(JunkRefusalTest, AnswersTheActorOnlyAndKeepsEverything) {
-  EXPECT_EQ(Run(bob_, GetParam().line), Lines{GetParam().reply});
-  ExpectOthersHeardNothing();
+  ExpectRefused(GetParam());
   EXPECT_EQ(Holds(bob_), (has::ThingList{ball_, bag_}));
   EXPECT_EQ(Holds(hall_).size(), 5u);  // Bob, Ann and three things
 }

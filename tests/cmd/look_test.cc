@@ -81,8 +81,7 @@ TEST_F(LookTest, CrowdHidesPlayersAndItemsAndHearsNothing) {
 }
 
 // Refusals of EXAMINE and READ, which match alike: nothing for the others.
-class MatchRefusalTest : public LookTest,
-                         public ::testing::WithParamInterface<Refusal> {};
+using MatchRefusalTest = testing::Refusals<LookTest>;
 
 TEST_P(MatchRefusalTest, AnswersActorOnly) {
   AddItem("a red ball", {"BALL", "+RED"}, hall_);
