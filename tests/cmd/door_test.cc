@@ -47,10 +47,7 @@ class DoorTest : public testing::ItemTest {
 
   // Once the events have stopped: a pending step holds its Thing.
   void FreeWorld() override {
-    for (const has::ThingPtr& t :
-         {hall_, garden_, bob_, ann_, cat_, door_, other_, ball_}) {
-      if (t && !t->Freed()) t->Free();
-    }
+    FreeAll({hall_, garden_, bob_, ann_, cat_, door_, other_, ball_});
   }
 
   has::ThingPtr hall_, garden_, bob_, ann_, cat_, door_, other_, ball_;

@@ -8,6 +8,7 @@
 #define TARNWAY_TESTS_CMD_ITEM_FIXTURE_H_
 
 #include <chrono>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -63,6 +64,13 @@ class ItemTest : public CommandTest {
   // Called once no event runs any more: a pending step holds its actor, so
   // a world left with one would otherwise outlive the test.
   virtual void FreeWorld() {}
+  // For FreeWorld: frees each of the Things not freed yet (null ones
+  // skipped).
+  static void FreeAll(std::initializer_list<has::ThingPtr> things) {
+    for (const has::ThingPtr& t : things) {
+      if (t && !t->Freed()) t->Free();
+    }
+  }
 
   // Moves the clock on and waits until every event due by then has run.
   void Advance(std::chrono::nanoseconds d) {
@@ -126,9 +134,7 @@ class ItemWorld : public ItemTest {
     cid_ = AddPlayer("Cid", yard_);
   }
 
-  void FreeWorld() override {
-    for (const has::ThingPtr& t : {hall_, yard_, bob_, ann_, cid_}) t->Free();
-  }
+  void FreeWorld() override { FreeAll({hall_, yard_, bob_, ann_, cid_}); }
 
   // A player without an inventory, Dee, in the hall; her writes are in
   // dee_out_.

@@ -93,11 +93,7 @@ class QuitSaveTest : public testing::ItemTest {
 
   testing::TempDataDir data_;
   // Once the events have stopped: a pending step holds its Thing.
-  void FreeWorld() override {
-    for (const has::ThingPtr& t : {hall_, bob_, ann_, bag_, candle_}) {
-      if (t && !t->Freed()) t->Free();
-    }
-  }
+  void FreeWorld() override { FreeAll({hall_, bob_, ann_, bag_, candle_}); }
 
   has::ThingPtr hall_, bob_, ann_, bag_, candle_;
 };

@@ -40,11 +40,7 @@ class ScriptedTest : public testing::ItemTest {
   }
 
   // Once the events have stopped: a pending step holds its Thing.
-  void FreeWorld() override {
-    for (const has::ThingPtr& t : {hall_, garden_, bob_}) {
-      if (t && !t->Freed()) t->Free();
-    }
-  }
+  void FreeWorld() override { FreeAll({hall_, garden_, bob_}); }
 
   has::ThingPtr hall_, garden_, bob_;
 };
