@@ -72,23 +72,27 @@ class Inside {
   std::vector<has::InventoryPtr> locks_;
 };
 
-// The destination of the direction in the first word (0-9), or none.
-has::InventoryPtr exitOf(State& s) {
+// The destination of the direction in the first word (0-9) once its lock is
+// held; none when there is no such exit, or when its lock was asked for
+// (the handler returns and runs again with it).
+has::InventoryPtr lockedExit(State& s) {
   if (!s.where || s.words.empty()) return nullptr;
   int dir = s.words[0][0] - '0';
   if (dir < 0 || dir > 9) return nullptr;
-  return attr::FindExits(*s.where->Parent()).LeadsTo(static_cast<uint8_t>(dir));
+  has::InventoryPtr to =
+      attr::FindExits(*s.where->Parent()).LeadsTo(static_cast<uint8_t>(dir));
+  if (!s.CanLock(to)) {
+    s.AddLock(to);
+    return nullptr;
+  }
+  return to;
 }
 
 // TESTGO <dir>: the actor walks through the exit.
 void go(State& s) {
   Inside here(s);
-  has::InventoryPtr to = exitOf(s);
+  has::InventoryPtr to = lockedExit(s);
   if (!to) return;
-  if (!s.CanLock(to)) {
-    s.AddLock(to);
-    return;
-  }
   s.where->Move(*s.actor, *to);
   s.msg.Actor->SendGood("You go.");
   s.msg.Observer->SendInfo("Someone leaves.");
@@ -99,12 +103,8 @@ void go(State& s) {
 // TESTTHROW <dir>: the first item here goes through the exit.
 void throwItem(State& s) {
   Inside here(s);
-  has::InventoryPtr to = exitOf(s);
+  has::InventoryPtr to = lockedExit(s);
   if (!to) return;
-  if (!s.CanLock(to)) {
-    s.AddLock(to);
-    return;
-  }
   has::ThingList items = s.where->Contents();
   if (items.empty()) return;
   s.where->Move(*items.front(), *to);
@@ -129,12 +129,8 @@ void shout(State& s) {
 // $TESTTICK <dir>: an item moves itself, then queues its next tick.
 void tick(State& s) {
   Inside here(s);
-  has::InventoryPtr to = exitOf(s);
+  has::InventoryPtr to = lockedExit(s);
   if (!to) return;
-  if (!s.CanLock(to)) {
-    s.AddLock(to);
-    return;
-  }
   s.where->Move(*s.actor, *to);
   s.msg.Observer->SendInfo("Something rolls away.");
   int left = std::stoi(s.words[1]);
