@@ -19,18 +19,8 @@
 #include "player_fixture.h"
 #include "stats/player_list.h"
 
-namespace tarnway::cmd {
+namespace tarnway::cmd::testing {
 namespace {
-
-using testing::Green;
-using testing::Lines;
-using testing::Prompted;
-using testing::Red;
-using testing::Refusal;
-using testing::RefusalName;
-using testing::Reply;
-using testing::Seen;
-using testing::Yellow;
 
 // The tombstone as the victim's terminal receives it: hard spaces, which
 // the connection's wrapping shows as blanks.
@@ -45,7 +35,7 @@ std::string tomb() {
   return out;
 }
 
-class CombatTest : public testing::ItemTest {
+class CombatTest : public ItemTest {
  protected:
   void SetUp() override {
     ItemTest::SetUp();
@@ -54,7 +44,7 @@ class CombatTest : public testing::ItemTest {
     ann_ = AddPlayerInGame("Ann", hall_);
     ann_->Add(attr::NewHealth(30, 30, 2, 10));
     ann_->Add(attr::NewDefaultBody());
-    testing::SetAccount(ann_);
+    SetAccount(ann_);
     cat_ = AddPlayer("Cat", hall_);
   }
 
@@ -62,7 +52,7 @@ class CombatTest : public testing::ItemTest {
     return attr::FindHealth(*t).State().first;
   }
 
-  testing::TempDataDir data_;
+  TempDataDir data_;
   // Once the events have stopped: a pending step holds its Thing.
   void FreeWorld() override { FreeAll({hall_, bob_, ann_, cat_}); }
 
@@ -84,7 +74,7 @@ TEST_F(CombatTest, SlappingOneself) {
   EXPECT_EQ(HealthOf(bob_), 30);
 }
 
-using HitRefusalTest = testing::Refusals<CombatTest>;
+using HitRefusalTest = Refusals<CombatTest>;
 
 TEST_P(HitRefusalTest, NoBlowAndNothingSeen) {
   AddItem("a red ball", {"BALL", "+RED"}, hall_);
@@ -171,12 +161,12 @@ TEST_F(CombatTest, AFightToTheDeath) {
             "\x1b[0m\n[Press Enter for Main Menu]\n" + "\n\x1b[35m"});
 
   EXPECT_EQ(HealthOf(ann_), 0);
-  EXPECT_EQ(testing::WhereIs(ann_), nullptr);
+  EXPECT_EQ(WhereIs(ann_), nullptr);
   EXPECT_FALSE(stats::Players().Find(*ann_));
   EXPECT_TRUE(OutOfPlay(vault, sword));
   // The ball is kept and saved; the sword is not.
   EXPECT_EQ(Holds(ann_), has::ThingList{ball});
-  recordjar::Jar jar = testing::ReadPlayerFile();
+  recordjar::Jar jar = ReadPlayerFile();
   ASSERT_EQ(jar.size(), 3u);
   EXPECT_EQ(jar[2]["NAME"], "a ball");
 
@@ -197,9 +187,9 @@ TEST_F(CombatTest, ACreatureKilledLeavesTheWorld) {
   EXPECT_EQ(Writes(cat_), Lines{Seen({Yellow("You see Bob hit the rat."),
                                       Yellow("You see Bob kill the rat!"),
                                       Yellow(farewell)})});
-  EXPECT_EQ(testing::WhereIs(rat), nullptr);
+  EXPECT_EQ(WhereIs(rat), nullptr);
   EXPECT_FALSE(InPlay(hall_, rat));
 }
 
 }  // namespace
-}  // namespace tarnway::cmd
+}  // namespace tarnway::cmd::testing

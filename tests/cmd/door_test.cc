@@ -12,19 +12,10 @@
 #include "attr/inventory.h"
 #include "item_fixture.h"
 
-namespace tarnway::cmd {
+namespace tarnway::cmd::testing {
 namespace {
 
-using testing::Green;
-using testing::Lines;
-using testing::Red;
-using testing::Refusal;
-using testing::RefusalName;
-using testing::Reply;
-using testing::Seen;
-using testing::Yellow;
-
-class DoorTest : public testing::ItemTest {
+class DoorTest : public ItemTest {
  protected:
   void SetUp() override {
     ItemTest::SetUp();
@@ -77,7 +68,7 @@ TEST_F(DoorTest, AlreadyInTheWantedStateTellsOnlyTheActor) {
   EXPECT_TRUE(Writes(cat_).empty());
 }
 
-using DoorRefusalTest = testing::Refusals<DoorTest>;
+using DoorRefusalTest = Refusals<DoorTest>;
 
 TEST_P(DoorRefusalTest, AnswersAndChangesNothing) {
   AddItem("a blue ball", {"BALL"}, hall_);
@@ -150,4 +141,4 @@ TEST_F(DoorTest, ClosingByHandCallsTheReturnOff) {
 }
 
 }  // namespace
-}  // namespace tarnway::cmd
+}  // namespace tarnway::cmd::testing

@@ -13,21 +13,10 @@
 #include "attr/wieldable.h"
 #include "item_fixture.h"
 
-namespace tarnway::cmd {
+namespace tarnway::cmd::testing {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::Delivered;
-using testing::Green;
-using testing::ItemWorld;
-using testing::Lines;
-using testing::Red;
-using testing::Refusal;
-using testing::RefusalName;
-using testing::Reply;
-using testing::Seen;
-using testing::Vetoing;
-using testing::Yellow;
 
 // GET
 
@@ -51,7 +40,7 @@ TEST_F(GetTest, PicksUpAndOthersHereSeeIt) {
             Lines{Reply({Green("You get the red ball.")})});
   EXPECT_EQ(Writes(ann_), Lines{Seen({Yellow("You see Bob get a red ball.")})});
   EXPECT_EQ(Writes(cid_), Lines{});
-  EXPECT_EQ(testing::WhereIs(red_), testing::Inv(bob_));
+  EXPECT_EQ(WhereIs(red_), Inv(bob_));
   EXPECT_FALSE(InPlay(hall_, red_));
 }
 
@@ -72,7 +61,7 @@ TEST_F(GetTest, AllTakesEveryMatch) {
   EXPECT_EQ(Holds(bob_), (has::ThingList{red_, blue_}));
 }
 
-using GetRefusalTest = testing::Refusals<GetTest>;
+using GetRefusalTest = Refusals<GetTest>;
 
 TEST_P(GetRefusalTest, AnswersTheActorOnly) {
   ExpectRefused(GetParam());
@@ -186,7 +175,7 @@ TEST_F(DropTest, AnswersEveryPhraseInTypedOrder) {
   EXPECT_EQ(Holds(bob_), has::ThingList{pearl_});
 }
 
-using DropRefusalTest = testing::Refusals<DropTest>;
+using DropRefusalTest = Refusals<DropTest>;
 
 TEST_P(DropRefusalTest, AnswersTheActorOnly) {
   ExpectRefused(GetParam());
@@ -217,7 +206,7 @@ TEST_F(DropTest, ActorVetoesBeforeLocation) {
             Lines{Reply({Red("No littering in the hall.")})});
   bob_->Add(Vetoing("DROP", "You cling to it."));
   EXPECT_EQ(Run(bob_, "drop apple"), Lines{Reply({Red("You cling to it.")})});
-  EXPECT_EQ(testing::WhereIs(apple_), testing::Inv(bob_));
+  EXPECT_EQ(WhereIs(apple_), Inv(bob_));
 }
 
 // PUT
@@ -284,10 +273,10 @@ TEST_F(PutTest, AContainerIntoItselfIsAParadox) {
   EXPECT_EQ(Writes(ann_),
             Lines{Seen({Yellow("Bob seems to be trying to turn a bag into a "
                                "paradox.")})});
-  EXPECT_EQ(testing::WhereIs(bag_), testing::Inv(bob_));
+  EXPECT_EQ(WhereIs(bag_), Inv(bob_));
 }
 
-using PutRefusalTest = testing::Refusals<PutTest>;
+using PutRefusalTest = Refusals<PutTest>;
 
 TEST_P(PutRefusalTest, AnswersTheActorOnly) {
   ExpectRefused(GetParam());
@@ -371,8 +360,8 @@ TEST_F(TakeTest, TakesOutAndRummagesOnceForAllUnknownWords) {
       Lines{Seen({Yellow("You see Bob rummage around in a chest."),
                   Yellow("You see Bob take something out of a chest.")})});
   EXPECT_EQ(Writes(cid_), Lines{});
-  EXPECT_EQ(testing::WhereIs(gem_), testing::Inv(bob_));
-  EXPECT_EQ(testing::WhereIs(coin_), testing::Inv(bob_));
+  EXPECT_EQ(WhereIs(gem_), Inv(bob_));
+  EXPECT_EQ(WhereIs(coin_), Inv(bob_));
 }
 
 TEST_F(TakeTest, NarrativesGiveTroubleOnce) {
@@ -393,7 +382,7 @@ TEST_F(TakeTest, WithoutAnInventoryThereIsNowhereToPutIt) {
   EXPECT_EQ(dee_out_.Writes(),
             Lines{Reply({Red("You have nowhere to put the gem if you remove "
                              "it from the chest.")})});
-  EXPECT_EQ(testing::WhereIs(gem_), testing::Inv(chest_));
+  EXPECT_EQ(WhereIs(gem_), Inv(chest_));
 }
 
 TEST_F(TakeTest, ACreatureLetsGoOfWhatIsTakenFromIt) {
@@ -407,7 +396,7 @@ TEST_F(TakeTest, ACreatureLetsGoOfWhatIsTakenFromIt) {
   EXPECT_FALSE(attr::FindBody(*goblin).Using(*club));
 }
 
-using TakeRefusalTest = testing::Refusals<TakeTest>;
+using TakeRefusalTest = Refusals<TakeTest>;
 
 TEST_P(TakeRefusalTest, AnswersTheActorOnly) {
   ExpectRefused(GetParam());
@@ -452,4 +441,4 @@ INSTANTIATE_TEST_SUITE_P(
     RefusalName);
 
 }  // namespace
-}  // namespace tarnway::cmd
+}  // namespace tarnway::cmd::testing

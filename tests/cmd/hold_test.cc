@@ -12,20 +12,10 @@
 #include "cmd/state.h"
 #include "item_fixture.h"
 
-namespace tarnway::cmd {
+namespace tarnway::cmd::testing {
 namespace {
 
-using testing::Green;
-using testing::Lines;
-using testing::Red;
-using testing::Refusal;
-using testing::RefusalName;
-using testing::Reply;
-using testing::Seen;
-using testing::Vetoing;
-using testing::Yellow;
-
-class HoldTest : public testing::ItemWorld {
+class HoldTest : public ItemWorld {
  protected:
   void SetUp() override {
     ItemWorld::SetUp();
@@ -83,7 +73,7 @@ TEST_P(UseTest, PutsTheItemToUseAndOthersSeeIt) {
   ASSERT_TRUE(item);
   EXPECT_EQ(body().Usage(*item), c.usage);
   // Using an item does not move it.
-  EXPECT_EQ(testing::WhereIs(item), testing::Inv(bob_));
+  EXPECT_EQ(WhereIs(item), Inv(bob_));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -103,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
             Seen({Yellow("Bob starts wielding an axe.")}), "AXE", "wielding"}),
     useCaseName);
 
-using UseRefusalTest = testing::Refusals<HoldTest>;
+using UseRefusalTest = Refusals<HoldTest>;
 
 TEST_P(UseRefusalTest, AnswersTheActorOnly) {
   ExpectRefused(GetParam());
@@ -258,7 +248,7 @@ TEST_F(HoldTest, NothingIsDroppedWhenRemoveFails) {
   EXPECT_EQ(Run(bob_, "drop bun"),
             Lines{Reply({Red("It is stuck to your hand.")})});
   EXPECT_EQ(Writes(ann_), Lines{});
-  EXPECT_EQ(testing::WhereIs(bun), testing::Inv(bob_));
+  EXPECT_EQ(WhereIs(bun), Inv(bob_));
   EXPECT_EQ(body().Usage(*bun), "holding");
 }
 
@@ -271,9 +261,9 @@ TEST_F(HoldTest, PutRemovesFirst) {
   EXPECT_EQ(Writes(ann_),
             Lines{Seen({Yellow("Bob stops wearing a hat."),
                         Yellow("You see Bob put something into a bag.")})});
-  EXPECT_EQ(testing::WhereIs(hat_), testing::Inv(bag));
+  EXPECT_EQ(WhereIs(hat_), Inv(bag));
   EXPECT_FALSE(body().Using(*hat_));
 }
 
 }  // namespace
-}  // namespace tarnway::cmd
+}  // namespace tarnway::cmd::testing

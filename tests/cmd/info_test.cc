@@ -9,19 +9,14 @@
 #include "cmd/handler.h"
 #include "fixture.h"
 
-namespace tarnway::cmd {
+namespace tarnway::cmd::testing {
 namespace {
-
-using testing::Lines;
-using testing::Prompted;
-using testing::Seen;
-using testing::Yellow;
 
 std::string info(std::string_view text, std::string_view prompt = "\x1b[35m>") {
   return "\x1b[33m" + std::string(text) + "\n" + std::string(prompt);
 }
 
-class InfoTest : public testing::CommandTest {
+class InfoTest : public CommandTest {
  protected:
   void SetUp() override {
     hall_ = AddLocation("the hall");
@@ -146,4 +141,4 @@ TEST_F(InfoTest, PromptReportsAndSetsTheStyle) {
 }
 
 }  // namespace
-}  // namespace tarnway::cmd
+}  // namespace tarnway::cmd::testing

@@ -13,22 +13,12 @@
 #include "cmd/state.h"
 #include "item_fixture.h"
 
-namespace tarnway::cmd {
+namespace tarnway::cmd::testing {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::Delivered;
-using testing::Green;
-using testing::Lines;
-using testing::Red;
-using testing::Refusal;
-using testing::RefusalName;
-using testing::Reply;
-using testing::Seen;
-using testing::Vetoing;
-using testing::Yellow;
 
-class JunkTest : public testing::ItemWorld {
+class JunkTest : public ItemWorld {
  protected:
   void SetUp() override {
     ItemWorld::SetUp();
@@ -67,11 +57,11 @@ TEST_F(JunkTest, DestroysAThingWithoutOrigin) {
             Lines{Seen({Yellow("You see Bob junk a red ball.")})});
   EXPECT_EQ(Writes(cid_), Lines{});
   EXPECT_TRUE(ball_->Freed());
-  EXPECT_EQ(testing::WhereIs(ball_), nullptr);
+  EXPECT_EQ(WhereIs(ball_), nullptr);
   EXPECT_EQ(Holds(bob_), has::ThingList{bag_});
 }
 
-using JunkRefusalTest = testing::Refusals<JunkTest>;
+using JunkRefusalTest = Refusals<JunkTest>;
 
 TEST_P(JunkRefusalTest, AnswersTheActorOnlyAndKeepsEverything) {
   ExpectRefused(GetParam());
@@ -132,7 +122,7 @@ TEST_F(JunkTest, AnOriginElsewhereIsLockedBeforeAnythingChanges) {
   // The first run asks for the yard and changes nothing.
   ASSERT_FALSE(s.sync());
   EXPECT_EQ(s.locks.size(), 2u);
-  EXPECT_EQ(testing::WhereIs(lamp), testing::Inv(bob_));
+  EXPECT_EQ(WhereIs(lamp), Inv(bob_));
   EXPECT_EQ(Writes(bob_), Lines{});
   // The second run, holding both, junks it: one answer, not two.
   ASSERT_TRUE(s.sync());
@@ -201,4 +191,4 @@ TEST_F(JunkTest, ALocationJunksForItsCleanupUnheard) {
 }
 
 }  // namespace
-}  // namespace tarnway::cmd
+}  // namespace tarnway::cmd::testing

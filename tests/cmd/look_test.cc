@@ -15,19 +15,10 @@
 #include "attr/writing.h"
 #include "fixture.h"
 
-namespace tarnway::cmd {
+namespace tarnway::cmd::testing {
 namespace {
 
-using testing::Lines;
-using testing::Prompted;
-using testing::Red;
-using testing::Refusal;
-using testing::RefusalName;
-using testing::Reply;
-using testing::Seen;
-using testing::Yellow;
-
-class LookTest : public testing::CommandTest {
+class LookTest : public CommandTest {
  protected:
   void SetUp() override {
     hall_ = AddLocation("the hall", {"A long hall.", "Dust lies thick."});
@@ -81,7 +72,7 @@ TEST_F(LookTest, CrowdHidesPlayersAndItemsAndHearsNothing) {
 }
 
 // Refusals of EXAMINE and READ, which match alike: nothing for the others.
-using MatchRefusalTest = testing::Refusals<LookTest>;
+using MatchRefusalTest = Refusals<LookTest>;
 
 TEST_P(MatchRefusalTest, AnswersActorOnly) {
   AddItem("a red ball", {"BALL", "+RED"}, hall_);
@@ -255,4 +246,4 @@ TEST_F(LookTest, LocationActorIsNowhereToLookFrom) {
 }
 
 }  // namespace
-}  // namespace tarnway::cmd
+}  // namespace tarnway::cmd::testing

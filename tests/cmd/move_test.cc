@@ -14,17 +14,8 @@
 #include "attr/vetoes.h"
 #include "fixture.h"
 
-namespace tarnway::cmd {
+namespace tarnway::cmd::testing {
 namespace {
-
-using testing::Inv;
-using testing::Lines;
-using testing::Prompted;
-using testing::Red;
-using testing::Reply;
-using testing::Seen;
-using testing::WhereIs;
-using testing::Yellow;
 
 // What Bob sees on arriving in the garden with Cat there.
 const std::string kGardenLook = Prompted(
@@ -33,7 +24,7 @@ const std::string kGardenLook = Prompted(
     "\n"
     "\x1b[36mThe only exit you can see from here is south.\n");
 
-class MoveTest : public testing::CommandTest {
+class MoveTest : public CommandTest {
  protected:
   void SetUp() override {
     // The hall is made last: its neighbour's lock comes first in LockID
@@ -204,4 +195,4 @@ TEST_F(MoveTest, BarrierOfTheLocationAndWhoPasses) {
 }
 
 }  // namespace
-}  // namespace tarnway::cmd
+}  // namespace tarnway::cmd::testing

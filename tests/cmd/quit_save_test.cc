@@ -31,17 +31,11 @@
 #include "stats/player_list.h"
 #include "testing/log_capture.h"
 
-namespace tarnway::cmd {
+namespace tarnway::cmd::testing {
 namespace {
 
 namespace fs = std::filesystem;
 using std::chrono::minutes;
-using testing::Green;
-using testing::Lines;
-using testing::Red;
-using testing::Reply;
-using testing::Seen;
-using testing::Yellow;
 
 constexpr std::string_view kOops =
     "Oops! There was an error saving. Please notify admin.";
@@ -61,7 +55,7 @@ has::ThingPtr named(const has::ThingList& things, std::string_view name) {
   return nullptr;
 }
 
-class QuitSaveTest : public testing::ItemTest {
+class QuitSaveTest : public ItemTest {
  protected:
   static void SetUpTestSuite() {
     ItemTest::SetUpTestSuite();
@@ -73,7 +67,7 @@ class QuitSaveTest : public testing::ItemTest {
     bob_ = AddPlayerInGame("Bob", hall_);
     bob_->Add(attr::NewHealth(20, 30, 2, 10));
     bob_->Add(attr::NewDefaultBody());
-    testing::SetAccount(bob_);
+    SetAccount(bob_);
     ann_ = AddPlayer("Ann", hall_);
   }
 
@@ -91,7 +85,7 @@ class QuitSaveTest : public testing::ItemTest {
     attr::FindReset(*candle_).Schedule();
   }
 
-  testing::TempDataDir data_;
+  TempDataDir data_;
   // Once the events have stopped: a pending step holds its Thing.
   void FreeWorld() override { FreeAll({hall_, bob_, ann_, bag_, candle_}); }
 
@@ -122,7 +116,7 @@ TEST_F(QuitSaveTest, QuitJunksUniqueThingsAndKeepsTheRest) {
   EXPECT_EQ(Writes(ann_),
             Lines{Seen({Yellow("Bob gives a strangled cry of 'Bye Bye', slowly "
                                "fades away and is gone.")})});
-  EXPECT_EQ(testing::WhereIs(bob_), nullptr);
+  EXPECT_EQ(WhereIs(bob_), nullptr);
   EXPECT_FALSE(InPlay(hall_, bob_));
   EXPECT_FALSE(stats::Players().Find(*bob_));
   EXPECT_EQ(names(Holds(bob_)), (std::vector<std::string>{"a bag", "a torch"}));
@@ -136,7 +130,7 @@ TEST_F(QuitSaveTest, QuitJunksUniqueThingsAndKeepsTheRest) {
   EXPECT_TRUE(InPlay(armoury, gem));
 
   // What he kept is in his file.
-  recordjar::Jar jar = testing::ReadPlayerFile();
+  recordjar::Jar jar = ReadPlayerFile();
   std::vector<std::string> saved;
   for (size_t i = 1; i < jar.size(); ++i) saved.push_back(jar[i]["NAME"]);
   EXPECT_EQ(saved, (std::vector<std::string>{"Bob", "a torch", "a bag",
@@ -149,13 +143,12 @@ TEST_F(QuitSaveTest, TheFileHoldsAccountCharacterAndCollectables) {
                                 attr::NewReset(minutes(5), {}, false, false));
   tarnway::testing::LogCapture log;
   EXPECT_EQ(Run(bob_, "save"), Lines{Reply({Green("You have been saved.")})});
-  EXPECT_TRUE(
-      log.Contains("Player saved: " + std::string(testing::kStem) + ".wrj"));
-  EXPECT_FALSE(fs::exists(PlayerFilePath(testing::kStem, ".tmp")));
+  EXPECT_TRUE(log.Contains("Player saved: " + std::string(kStem) + ".wrj"));
+  EXPECT_FALSE(fs::exists(PlayerFilePath(kStem, ".tmp")));
 
-  recordjar::Jar jar = testing::ReadPlayerFile();
+  recordjar::Jar jar = ReadPlayerFile();
   ASSERT_EQ(jar.size(), 6u);
-  EXPECT_EQ(jar[0]["ACCOUNT"], testing::kStem);
+  EXPECT_EQ(jar[0]["ACCOUNT"], kStem);
   EXPECT_EQ(jar[0]["PASSWORD"], "hash");
   EXPECT_EQ(jar[0]["SALT"], "salt");
   EXPECT_EQ(jar[0]["CREATED"], "Mon, 01 Jan 2024 00:00:00 +0000");
@@ -174,7 +167,7 @@ TEST_F(QuitSaveTest, TheFileHoldsAccountCharacterAndCollectables) {
 TEST_F(QuitSaveTest, AFileReadBackGivesTheSameCharacter) {
   GiveBelongings();
   Run(bob_, "save");
-  recordjar::Jar jar = testing::ReadPlayerFile();
+  recordjar::Jar jar = ReadPlayerFile();
   has::ThingPtr back = AssemblePlayer(std::span(jar).subspan(1));
   ASSERT_TRUE(back);
 
@@ -223,32 +216,31 @@ TEST_F(QuitSaveTest, ReadingCompletesAndSurvivesOddFiles) {
 }
 
 TEST_F(QuitSaveTest, ACharacterInNoLocationIsSavedDirectly) {
-  testing::RecordingWriter out;
-  has::ThingPtr zed = testing::NewPlayer("Zed", out);
-  testing::SetAccount(zed, "fedcba9876543210fedcba9876543210");
+  RecordingWriter out;
+  has::ThingPtr zed = NewPlayer("Zed", out);
+  SetAccount(zed, "fedcba9876543210fedcba9876543210");
   // The command loop drops what an actor in no location types...
   Parse(zed, "save");
   EXPECT_TRUE(out.Writes().empty());
   // ...so account creation saves through SavePlayer.
   SavePlayer(zed);
   EXPECT_EQ(out.Writes(), Lines{Reply({Green("You have been saved.")})});
-  EXPECT_EQ(
-      testing::ReadPlayerFile("fedcba9876543210fedcba9876543210")[1]["NAME"],
-      "Zed");
+  EXPECT_EQ(ReadPlayerFile("fedcba9876543210fedcba9876543210")[1]["NAME"],
+            "Zed");
   zed->Free();
 }
 
 TEST_F(QuitSaveTest, SetPermissionsGivesTheFileMode0660) {
   config::Server.SetPermissions = true;
   Run(bob_, "save");
-  EXPECT_EQ(fs::status(PlayerFilePath(testing::kStem, ".wrj")).permissions(),
+  EXPECT_EQ(fs::status(PlayerFilePath(kStem, ".wrj")).permissions(),
             fs::perms(0660));
 }
 
 // A save that fails: the setup breaks the data directory in its own way.
 struct Failure {
   const char* name;
-  std::function<void(const testing::TempDataDir&)> breakIt;
+  std::function<void(const TempDataDir&)> breakIt;
   const char* log;  // the start of the log line
   bool needs_non_root = false;
 };
@@ -261,7 +253,7 @@ TEST_P(SaveFailureTest, TheOldFileStaysAndThePlayerIsTold) {
   if (f.needs_non_root && ::geteuid() == 0) {
     GTEST_SKIP() << "permissions do not stop the superuser";
   }
-  const fs::path file = PlayerFilePath(testing::kStem, ".wrj");
+  const fs::path file = PlayerFilePath(kStem, ".wrj");
   { std::ofstream(file) << "old contents"; }
   f.breakIt(data_);
 
@@ -270,34 +262,33 @@ TEST_P(SaveFailureTest, TheOldFileStaysAndThePlayerIsTold) {
   EXPECT_TRUE(log.Contains(f.log)) << ::testing::PrintToString(log.Messages());
   fs::permissions(data_.Players(), fs::perms::owner_all, fs::perm_options::add);
   if (fs::is_regular_file(file)) {
-    EXPECT_EQ(testing::FileText(file), "old contents");
+    EXPECT_EQ(FileText(file), "old contents");
   }
-  EXPECT_FALSE(fs::is_regular_file(PlayerFilePath(testing::kStem, ".tmp")));
+  EXPECT_FALSE(fs::is_regular_file(PlayerFilePath(kStem, ".tmp")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SaveFailureTest,
     ::testing::Values(Failure{"CannotCreate",
-                              [](const testing::TempDataDir&) {
+                              [](const TempDataDir&) {
                                 fs::create_directory(
-                                    PlayerFilePath(testing::kStem, ".tmp"));
+                                    PlayerFilePath(kStem, ".tmp"));
                               },
                               "Error saving player: "},
                       Failure{"DirectoryNotWritable",
-                              [](const testing::TempDataDir& d) {
+                              [](const TempDataDir& d) {
                                 fs::permissions(d.Players(), fs::perms(0555));
                               },
                               "Error saving player: ", true},
                       Failure{"CannotRename",
-                              [](const testing::TempDataDir&) {
-                                fs::path file =
-                                    PlayerFilePath(testing::kStem, ".wrj");
+                              [](const TempDataDir&) {
+                                fs::path file = PlayerFilePath(kStem, ".wrj");
                                 fs::remove(file);
                                 fs::create_directories(file / "in-the-way");
                               },
                               "Error renaming save file: "},
                       Failure{"NoPlayersDirectory",
-                              [](const testing::TempDataDir&) {
+                              [](const TempDataDir&) {
                                 config::Server.DataDir += "/elsewhere";
                               },
                               "Error saving player: "}),
@@ -308,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(QuitSaveTest, AnUnfitAccountStemIsNotWritten) {
   for (const char* stem : {"", "../escape", ".hidden", "a/b"}) {
     SCOPED_TRACE(stem);
-    testing::SetAccount(bob_, stem);
+    SetAccount(bob_, stem);
     tarnway::testing::LogCapture log;
     EXPECT_EQ(Run(bob_, "save"), Lines{Reply({Red(kOops)})});
     EXPECT_TRUE(log.Contains("Error saving player: "));
@@ -318,7 +309,7 @@ TEST_F(QuitSaveTest, AnUnfitAccountStemIsNotWritten) {
 }
 
 TEST_F(QuitSaveTest, AFailedWriteLeavesTheOldFile) {
-  const fs::path file = PlayerFilePath(testing::kStem, ".wrj");
+  const fs::path file = PlayerFilePath(kStem, ".wrj");
   { std::ofstream(file) << "old contents"; }
   // Files may not grow past 16 bytes for the moment: the write fails.
   struct sigaction ignore = {}, was = {};
@@ -336,9 +327,9 @@ TEST_F(QuitSaveTest, AFailedWriteLeavesTheOldFile) {
 
   EXPECT_EQ(reply, Lines{Reply({Red(kOops)})});
   EXPECT_TRUE(log.Contains("Error saving player: "));
-  EXPECT_EQ(testing::FileText(file), "old contents");
-  EXPECT_FALSE(fs::exists(PlayerFilePath(testing::kStem, ".tmp")));
+  EXPECT_EQ(FileText(file), "old contents");
+  EXPECT_FALSE(fs::exists(PlayerFilePath(kStem, ".tmp")));
 }
 
 }  // namespace
-}  // namespace tarnway::cmd
+}  // namespace tarnway::cmd::testing

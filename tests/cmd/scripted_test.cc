@@ -19,17 +19,13 @@
 #include "event/queue.h"
 #include "item_fixture.h"
 
-namespace tarnway::cmd {
+namespace tarnway::cmd::testing {
 namespace {
 
 using std::chrono::minutes;
 using std::chrono::seconds;
-using testing::Green;
-using testing::Lines;
-using testing::Seen;
-using testing::Yellow;
 
-class ScriptedTest : public testing::ItemTest {
+class ScriptedTest : public ItemTest {
  protected:
   void SetUp() override {
     ItemTest::SetUp();
@@ -124,8 +120,7 @@ TEST_F(ScriptedTest, ACleanupOfWhatWasTakenDoesNothing) {
   EXPECT_EQ(Holds(bob_), has::ThingList{ball});
   EXPECT_TRUE(Writes(bob_).empty());
   // And a player cannot call one up.
-  EXPECT_EQ(Run(bob_, "$cleanup " + ball->UID()),
-            Lines{testing::Reply({testing::Red("Ehh?")})});
+  EXPECT_EQ(Run(bob_, "$cleanup " + ball->UID()), Lines{Reply({Red("Ehh?")})});
 }
 
 TEST_F(ScriptedTest, ASpawnableItemTakenComesBackAtItsOrigin) {
@@ -229,4 +224,4 @@ TEST_F(ScriptedTest, PoofShowsTheNewcomerAndItsView) {
 }
 
 }  // namespace
-}  // namespace tarnway::cmd
+}  // namespace tarnway::cmd::testing

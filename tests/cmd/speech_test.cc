@@ -8,17 +8,10 @@
 #include "attr/direction.h"
 #include "fixture.h"
 
-namespace tarnway::cmd {
+namespace tarnway::cmd::testing {
 namespace {
 
-using testing::Green;
-using testing::Lines;
-using testing::Red;
-using testing::Reply;
-using testing::Seen;
-using testing::Yellow;
-
-class SpeechTest : public testing::CommandTest {
+class SpeechTest : public CommandTest {
  protected:
   void SetUp() override {
     // The speaker's room is made last, so every neighbour's lock comes
@@ -212,4 +205,4 @@ TEST_F(SpeechTest, ActOfACreature) {
 }
 
 }  // namespace
-}  // namespace tarnway::cmd
+}  // namespace tarnway::cmd::testing
