@@ -11,9 +11,10 @@ has::ThingPtr MatchOne(State& s, std::string_view verb) {
   auto [results, unused] = Match(s.words, s.where->Everything(),
                                  attr::FindInventory(*s.actor).Contents());
   if (!unused.empty() || results.empty()) {
-    s.msg.Actor->SendBad("You see no '",
-                         JoinWords(unused.empty() ? s.words : unused), "' to ",
-                         verb, ".");
+    // Named with every word typed, not only the ones left over: EXAMINE
+    // GREEN BALL beside a red ball sees no 'GREEN BALL'.
+    s.msg.Actor->SendBad("You see no '", JoinWords(s.words), "' to ", verb,
+                         ".");
     return nullptr;
   }
   if (results.size() == 1 && !results[0].Unknown.empty()) {
