@@ -165,7 +165,9 @@ class Folder {
 };
 
 // True when text, after any colour sequences (ESC "[" digits and ";" "m"),
-// begins with white space.
+// begins with white space. The text is what follows a line feed of the
+// input, and the input always ends in a line end: colour sequences that run
+// to the end of the text are followed by that line end, which is white space.
 bool startsWithSpace(std::string_view text) {
   while (text.size() >= 2 && text[0] == '\x1b' && text[1] == '[') {
     size_t i = 2;
@@ -176,6 +178,7 @@ bool startsWithSpace(std::string_view text) {
     if (i == text.size() || text[i] != 'm') break;
     text.remove_prefix(i + 1);
   }
+  if (text.empty()) return true;
   size_t size = 0;
   char32_t c = DecodeRune(text, &size);
   return size > 0 && IsSpace(c);

@@ -150,6 +150,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "one \x1b[31mtwo"},
         UnfoldCase{"BrokenColourJoins", "one\n\x1b[3x two", "one \x1b[3x two"},
         UnfoldCase{"CutOffColourJoins", "one\n\x1b[31", "one \x1b[31"},
+        // The line end after the colour is the end of the input: white
+        // space, so the line feed before the colour stays.
+        UnfoldCase{"ColourAtTheEndKeepsTheLineEnd", "one\n\x1b[0m",
+                   "one\n\x1b[0m"},
+        UnfoldCase{"ColourBeforeABlankLineKeepsTheLineEnd", "one\n\x1b[0m\ntwo",
+                   "one\n\x1b[0m two"},
         UnfoldCase{"OnlySpaces", "  \n  ", "\n"}, UnfoldCase{"Empty", "", ""}),
     [](const auto& p) { return p.param.name; });
 
