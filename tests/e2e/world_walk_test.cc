@@ -382,7 +382,11 @@ TEST_F(WorldWalkTest, EveryLocationIsFoundByFollowingExits) {
   ASSERT_GT(want_.locations, 0u);
   GameClient game(server_.Port());
   ASSERT_TRUE(game.Greeted()) << game.Error();
-  ASSERT_TRUE(game.Create(MakeAccount(1, "walk"))) << game.Error();
+  // Named like the penned animals, whose alias a barrier may deny: the walk
+  // still has to get everywhere a player can go.
+  Account account = MakeAccount(1, "walk");
+  account.name = "Sheep";
+  ASSERT_TRUE(game.Create(account)) << game.Error();
   auto first = game.Enter();
   ASSERT_TRUE(first) << game.Error();
 
