@@ -117,6 +117,10 @@ void Login::passwordProcess() {
 
   auto player_attr = attr::NewPlayer(fe_.output_);
   attr::UnmarshalAccount(account_record, player_attr->Account());
+  // SAVE names the file by this field. Only the stem the file was found
+  // under is guarded as in use, so a copied or edited file that names
+  // another account must not be saved over that account's file.
+  player_attr->Account().account = account_;
   has::ThingPtr player = cmd::AssemblePlayer(
       std::span<const recordjar::Record>(file.jar).subspan(1));
   player->Add(std::move(player_attr));

@@ -154,5 +154,30 @@ TEST_F(LoginTest, AnOldFileIsCompletedAndGetsFreshUIDs) {
   EXPECT_THAT(c.Text("inventory"), HasSubstr("a pebble"));
 }
 
+TEST_F(LoginTest, AFileNamingAnotherAccountIsSavedUnderItsOwnName) {
+  // A copy of another account's file: its account field names Lena's.
+  const std::string salt = "saltsaltsalt";
+  const std::string hash = EncodeHash(SaltedHash(salt, "copy-password"));
+  const std::string stem = AccountStem("copy-account");
+  {
+    std::ofstream f(PlayerFile(stem), std::ios::trunc);
+    f << "Account: " << stem_ << "\nPassword: " << hash << "\nSalt: " << salt
+      << "\nCreated: Sun, 20 Dec 2026 11:26:55 +0000\n%%\n"
+      << "Ref: #UID-1\nName: Olaf\nAliases: OLAF PLAYER\n%%\n";
+  }
+  auto read = [](const std::filesystem::path& path) {
+    std::ifstream f(path);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  };
+  const std::string lena = read(PlayerFile(stem_));
+
+  Client& c = LogIn("copy-account", "copy-password");
+  AddStart("The Hall");
+  c.Say("1");
+  EXPECT_THAT(c.Text("save"), HasSubstr("You have been saved."));
+  EXPECT_EQ(read(PlayerFile(stem_)), lena);
+  EXPECT_THAT(read(PlayerFile(stem)), HasSubstr("Account: " + stem));
+}
+
 }  // namespace
 }  // namespace tarnway::frontend::testing
