@@ -81,9 +81,11 @@ has::PromptStyle Player::SetPromptStyle(has::PromptStyle style) {
 
 has::VetoPtr Player::Check(const has::Thing&,
                            std::span<const std::string_view> commands) const {
+  // The null Player stands for a Thing that is no player: nothing to refuse.
+  if (null()) return nullptr;
   for (std::string_view command : commands) {
     if (command != "JUNK" && command != "PUTIN") continue;
-    has::Thing* self = null() ? nullptr : Parent();
+    has::Thing* self = Parent();
     has::Name& name = self ? FindName(*self) : Name::Null();
     if (command == "JUNK") {
       return NewVeto("JUNK", text::TitleFirst(name.TheName("Someone")) +

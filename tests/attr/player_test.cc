@@ -109,6 +109,10 @@ TEST(PlayerTest, VetoesJunkAndPutIn) {
   EXPECT_EQ(player.Check(*elf, "GET"), nullptr);
   EXPECT_EQ(FindPlayer(*nameless).Check(*elf, "JUNK")->Message(),
             "Someone does not want to be junked!");
+  // A Thing that is no player is found with the null Player, which refuses
+  // nothing.
+  has::ThingPtr box = NewThingWith(NewName("a box"));
+  EXPECT_EQ(FindPlayer(*box).Check(*elf, {"JUNK", "PUTIN"}), nullptr);
 }
 
 TEST(PlayerTest, NeverWrittenOrRead) {
