@@ -12,10 +12,14 @@ Action& Action::Null() {
 void Action::schedule(std::chrono::nanoseconds delay,
                       std::chrono::nanoseconds jit) {
   if (null()) return;
+  // Every scheduling calls off the pending step first, even when there is
+  // nothing to act out now; due_in is kept.
   has::ThingPtr thing = ParentPtr();
-  if (!thing) return;
-  std::string text = FindOnAction(*thing).ActionText();
-  if (text.empty()) return;
+  std::string text = thing ? FindOnAction(*thing).ActionText() : "";
+  if (text.empty()) {
+    timer_.Abort();
+    return;
+  }
   timer_.Start(thing, "$ACTION " + text, delay, jit);
 }
 

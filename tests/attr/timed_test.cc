@@ -75,6 +75,19 @@ TEST_F(TimedTest, ActionWithoutTextsNeverSchedules) {
       static_cast<const Action&>(FindAction(*statue)).Timing().Pending());
 }
 
+TEST_F(TimedTest, SchedulingWithoutTextsCallsOffThePendingAct) {
+  has::ThingPtr cat = NewThingWith(NewAction(5s, 0s), NewOnAction({"purr"}));
+  FindAction(*cat).Schedule();
+  // The Thing stops acting: scheduling again calls off the step it had.
+  has::AttributePtr texts = cat->Remove(&FindOnAction(*cat));
+  ASSERT_NE(texts, nullptr);
+  texts->Free();
+  FindAction(*cat).Schedule();
+  EXPECT_FALSE(static_cast<const Action&>(FindAction(*cat)).Timing().Pending());
+  Advance(1h);
+  EXPECT_THAT(TakeInputs(), IsEmpty());
+}
+
 TEST(OnActionTest, PicksEachTextAboutEqually) {
   config::SeedRandom(42);
   auto on = NewOnAction({"one", "two", "three"});
