@@ -85,7 +85,13 @@ Buffer* Pool::pop() {
 
 size_t PoolCapacity(int64_t max_players, unsigned processors) {
   if (max_players < 128) return 0;
-  return static_cast<size_t>(max_players / 128) * 4 * processors;
+  // The ring's cells are made up front: a mistaken MaxPlayers in the
+  // configuration must not ask for more memory than there is. Beyond the
+  // cap, commands simply allocate the buffers the pool cannot hold.
+  const size_t per_processor = static_cast<size_t>(max_players / 128) * 4;
+  if (processors == 0) return 0;
+  if (per_processor >= kMaxPoolCapacity / processors) return kMaxPoolCapacity;
+  return per_processor * processors;
 }
 
 std::unique_ptr<Pool> NewPool(int64_t max_players, unsigned processors) {

@@ -50,8 +50,12 @@ class Pool {
   alignas(64) std::atomic<size_t> tail_{0};  // next cell to push
 };
 
+// The most idle buffers a pool holds, whatever the player limit.
+inline constexpr size_t kMaxPoolCapacity = size_t{1} << 16;
+
 // The pool capacity for a player limit and a processor count:
-// (max_players / 128) * 4 * processors; 0 for fewer than 128 players.
+// (max_players / 128) * 4 * processors, at most kMaxPoolCapacity; 0 for
+// fewer than 128 players.
 size_t PoolCapacity(int64_t max_players, unsigned processors);
 
 // Makes a pool sized from config::Server.MaxPlayers and the processor count

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 #include <thread>
 #include <vector>
@@ -17,6 +18,10 @@ TEST(PoolTest, Capacity) {
   EXPECT_EQ(PoolCapacity(128, 1), 4u);
   EXPECT_EQ(PoolCapacity(255, 2), 8u);
   EXPECT_EQ(PoolCapacity(-5, 2), 0u);
+  // A mistaken player limit must not make start-up ask for terabytes.
+  EXPECT_EQ(PoolCapacity(int64_t{1} << 50, 16), kMaxPoolCapacity);
+  EXPECT_EQ(PoolCapacity(std::numeric_limits<int64_t>::max(), 4096),
+            kMaxPoolCapacity);
 }
 
 TEST(PoolTest, NewPoolLogsItsCapacity) {
