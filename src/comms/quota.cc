@@ -1,11 +1,24 @@
 #include "comms/quota.h"
 
+#include <limits>
 #include <utility>
 
 #include "config/config.h"
 #include "log/log.h"
 
 namespace tarnway::comms {
+namespace {
+
+// a + b held to the int64_t range: a window or time-out of centuries in the
+// configuration means "for ever", not a time in the past.
+int64_t later(int64_t a, int64_t b) {
+  int64_t sum = 0;
+  if (!__builtin_add_overflow(a, b, &sum)) return sum;
+  return b > 0 ? std::numeric_limits<int64_t>::max()
+               : std::numeric_limits<int64_t>::min();
+}
+
+}  // namespace
 
 int64_t SystemNow() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -20,8 +33,8 @@ quota::quota(Now now, std::chrono::nanoseconds window,
       timeout_(timeout.count()),
       stats_(stats.count()) {
   int64_t t = now_();
-  sweep_due_ = t + window_;
-  stats_due_ = t + stats_;
+  sweep_due_ = later(t, window_);
+  stats_due_ = later(t, stats_);
 }
 
 quota NewQuota(Now now) {
@@ -39,16 +52,16 @@ bool quota::Quota(const std::string& ip) {
     if (timeout_ != 0) {
       // Equal ends mark an address already refused: its release time stays.
       if (r.First() != r.Last()) {
-        r.FirstReplace(now + timeout_);
-        r.LastReplace(now + timeout_);
+        r.FirstReplace(later(now, timeout_));
+        r.LastReplace(later(now, timeout_));
       }
     } else {
       // Every refused attempt pushes the release a whole window further.
-      r.FirstReplace(now + window_);
-      r.LastReplace(now + window_);
+      r.FirstReplace(later(now, window_));
+      r.LastReplace(later(now, window_));
     }
   } else {
-    r.Unshift(now + window_);
+    r.Unshift(later(now, window_));
   }
   if (!refuse && sweep_due_ < now) CacheSweep();
   return refuse;
@@ -72,9 +85,9 @@ void quota::CacheSweep() {
   if (stats_ != 0 && stats_due_ < now) {
     log::Printf("quota: {} entries [{} evicted, {} over quota, {} recent]",
                 entries, evicted, over, entries - evicted - over);
-    stats_due_ = now + stats_;
+    stats_due_ = later(now, stats_);
   }
-  sweep_due_ = now + 2 * window_;
+  sweep_due_ = later(later(now, window_), window_);
 }
 
 Ring quota::RingOf(const std::string& ip) const {

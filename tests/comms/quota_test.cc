@@ -52,6 +52,18 @@ TEST_F(QuotaTest, FifthWithinWindowIsRefusedAndEachAttemptExtendsIt) {
   EXPECT_FALSE(q.Quota("10.0.0.1"));
 }
 
+TEST_F(QuotaTest, AWindowOfCenturiesStillCountsAndNeverExpires) {
+  // The largest duration the configuration can hold: its expiry times must
+  // not wrap round into the past.
+  for (auto timeout : {0ns, std::chrono::nanoseconds::max()}) {
+    quota q = Make(std::chrono::nanoseconds::max(), timeout);
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(q.Quota("10.0.0.1"));
+    At(3600);
+    EXPECT_TRUE(q.Quota("10.0.0.1"));
+    EXPECT_TRUE(q.Quota("10.0.0.1"));
+  }
+}
+
 TEST_F(QuotaTest, SixthThirtySecondsLaterPushesReleaseToSixtyAfterIt) {
   quota q = Make(60s, 0s);
   for (int i = 0; i < 5; ++i) q.Quota("10.0.0.1");
