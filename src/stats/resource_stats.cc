@@ -52,8 +52,16 @@ int64_t change(uint64_t now, uint64_t before) {
   return static_cast<int64_t>(now - before);
 }
 
+// t + d, held at the end of time: a Rate of centuries means no more
+// samples, not a time in the past that is always due.
+TimePoint after(TimePoint t, std::chrono::nanoseconds d) {
+  const auto room = TimePoint::max() - t;
+  if (d >= room) return TimePoint::max();
+  return t + std::chrono::duration_cast<TimePoint::duration>(d);
+}
+
 void run(Stats stats, std::chrono::nanoseconds period) {
-  TimePoint due = std::chrono::steady_clock::now() + period;
+  TimePoint due = after(std::chrono::steady_clock::now(), period);
   for (;;) {
     std::this_thread::sleep_until(due);
     stats.collect();
@@ -83,7 +91,7 @@ Scaled scale(int64_t bytes) {
 
 TimePoint nextTick(TimePoint due, TimePoint now,
                    std::chrono::nanoseconds period) {
-  TimePoint next = due + period;
+  TimePoint next = after(due, period);
   if (next > now || period <= std::chrono::nanoseconds::zero()) return next;
   // Behind: keep the latest missed tick, due now; drop the ones before it.
   return next + ((now - next) / period) * period;

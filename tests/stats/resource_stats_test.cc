@@ -131,6 +131,12 @@ TEST_P(TickTest, NextTick) {
             std::chrono::nanoseconds(c.want));
 }
 
+TEST(NextTickTest, APeriodOfCenturiesIsNeverDue) {
+  const TimePoint due = std::chrono::steady_clock::now();
+  EXPECT_EQ(nextTick(due, due, std::chrono::nanoseconds::max()),
+            TimePoint::max());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Schedule, TickTest,
     ::testing::Values(TickCase{"OnTime", 0s, 10s},
