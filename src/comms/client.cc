@@ -5,6 +5,7 @@
 
 #include "comms/clean.h"
 #include "comms/line_reader.h"
+#include "comms/wake_batch.h"
 #include "event/internal/throw_trace.h"
 
 namespace tarnway::comms {
@@ -152,8 +153,14 @@ void client::readLoop() {
         break;
       case LineReader::Status::kLine: {
         size_t n = clean(r.data);
-        std::optional<has::Error> e =
-            frontend_->Parse(std::string_view(r.data.data(), n));
+        std::optional<has::Error> e;
+        {
+          // The line's answers and what others see of it are queued under
+          // the command's location locks; their writers wake once those are
+          // released.
+          WakeBatch batch;
+          e = frontend_->Parse(std::string_view(r.data.data(), n));
+        }
         Wipe(r.data);
         if (e) conn_->Err().Record(std::move(*e));
         break;

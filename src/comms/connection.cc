@@ -9,6 +9,7 @@
 #include <climits>
 #include <utility>
 
+#include "comms/wake_batch.h"
 #include "text/fold.h"
 
 namespace tarnway::comms {
@@ -65,15 +66,21 @@ void Connection::fail(has::Error err) {
 has::WriteResult Connection::Write(std::string_view bytes) {
   if (err_.Closed() || err_.Fatal() || bytes.empty()) return {};
   std::string folded = text::Fold(bytes, kFoldWidth);
+  bool taken = false;
   {
     std::lock_guard<std::mutex> lock(mu_);
     if (stop_) return {};
     size_t pending = queue_.size() + inflight_;
     if (pending == 0 || pending + folded.size() <= limits_.output_limit) {
       queue_ += folded;
-      wake_writer_.notify_one();
-      return {folded.size(), std::nullopt};
+      taken = true;
     }
+  }
+  if (taken) {
+    // Woken outside mu_, and after the caller's locks when it batches: a
+    // writer woken here may run in the caller's place.
+    if (!WakeBatch::Postpone(*this)) wakeWriter();
+    return {folded.size(), std::nullopt};
   }
   has::Error overflow(has::ErrorKind::kNetwork,
                       fmt::format("write {}: output queue full", remote_));
@@ -146,6 +153,8 @@ std::optional<std::string> Connection::Close() {
     // After end of stream or a network failure nothing more goes out.
     const bool fatal = err_.Fatal();
     if (!fatal) {
+      // Text whose wake-up a batch on another thread still holds goes now.
+      wake_writer_.notify_one();
       drained_.wait_until(lock, after(limits_.close_wait),
                           [this] { return queue_.empty() && inflight_ == 0; });
     }

@@ -1,7 +1,8 @@
 // Connection: one accepted TCP socket with its error slot and its bounded
 // output queue. Write folds the text and queues it; the connection's own
 // writer thread sends the queue with the write deadline, so no caller ever
-// waits on this socket. Reading is for the connection's thread only.
+// waits on this socket (inside a WakeBatch the writer is woken when the batch
+// ends). Reading is for the connection's thread only.
 // Shared (std::shared_ptr) by the client and whoever writes to the player.
 #ifndef TARNWAY_COMMS_CONNECTION_H_
 #define TARNWAY_COMMS_CONNECTION_H_
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -28,7 +30,10 @@ struct ReadResult {
   std::optional<has::Error> err;
 };
 
-class Connection : public has::Writer {
+class WakeBatch;
+
+class Connection : public has::Writer,
+                   public std::enable_shared_from_this<Connection> {
  public:
   struct Limits {
     size_t output_limit;
@@ -69,7 +74,11 @@ class Connection : public has::Writer {
   std::optional<std::string> Close();
 
  private:
+  friend class WakeBatch;
+
   void writerLoop();
+  // Tells the writer thread that the queue may hold text.
+  void wakeWriter() { wake_writer_.notify_one(); }
   // Sends all of data before the deadline; the error otherwise.
   std::optional<has::Error> sendAll(std::string_view data);
   // Records err and wakes the reader when it was the first.
