@@ -5,6 +5,7 @@
 #
 #   bench/load_run.sh [build dir] [seconds] [client counts...]
 #   bench/load_run.sh build 10 1 100 1000
+#   LOAD_ARGS=--quick-ack=1 bench/load_run.sh build 10 1000
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -32,7 +33,8 @@ EOF
     grep -q "Accepting connections" "$dir/server.log" && break
     sleep 0.1
   done
-  "$build/load_tool" --port="$port" --clients="$n" --duration="$seconds" || true
+  "$build/load_tool" --port="$port" --clients="$n" --duration="$seconds" \
+    ${LOAD_ARGS:-} || true
   kill "$server"
   wait "$server" 2>/dev/null || true
   if grep -q "PANICKED" "$dir/server.log"; then

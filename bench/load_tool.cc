@@ -300,6 +300,8 @@ int run(const Args& args) {
   shared.window.start = opened;
   shared.window.end = opened + std::chrono::seconds(args.duration_s);
   shared.window_open = true;
+  std::fprintf(stderr, "load_tool: %d clients in, measuring for %d s\n",
+               shared.entered.load(), args.duration_s);
   std::this_thread::sleep_until(shared.window.end);
   // Answers in flight at the end are not counted; give them a moment to
   // arrive so the closing does not race them.
