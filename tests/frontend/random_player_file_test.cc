@@ -1,0 +1,315 @@
+// Damaged player files: a character saved with things carried, held, worn
+// and packed in a bag, then its file with records dropped or repeated,
+// inventories naming missing, repeated or enclosing Things and the
+// character itself, hands and slots naming what is not carried, bad
+// numbers and junk bytes. Logging in gives a clear refusal or a character
+// that can play, save and log in again; never a crash, a Thing in two
+// places or an inventory that contains itself. Seeded, so a failure
+// repeats.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "attr/holdable.h"
+#include "attr/locate.h"
+#include "attr/wearable.h"
+#include "attr/wieldable.h"
+#include "fixture.h"
+#include "frontend/accounts.h"
+#include "frontend/secret.h"
+#include "recordjar/recordjar.h"
+#include "testing/log_capture.h"
+
+namespace tarnway::frontend::testing {
+namespace {
+
+constexpr int kRounds = 150;
+constexpr std::string_view kId = "random-account";
+constexpr std::string_view kPassword = "random-password";
+
+// A Thing from a record written as a zone file writes it.
+has::ThingPtr thingFrom(std::string_view text) {
+  std::istringstream in{std::string(text)};
+  recordjar::Jar jar = recordjar::Read(in, "description");
+  has::ThingPtr t = attr::NewThing();
+  if (!jar.empty()) attr::Unmarshal(*t, -1, jar.front());
+  return t;
+}
+
+// The file's lines, split into records at "%%".
+using Records = std::vector<std::vector<std::string>>;
+
+Records split(const std::string& text) {
+  Records records(1);
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (line == "%%") {
+      records.emplace_back();
+    } else {
+      records.back().push_back(line);
+    }
+  }
+  if (records.back().empty()) records.pop_back();
+  return records;
+}
+
+std::string join(const Records& records) {
+  std::string text;
+  for (const auto& r : records) {
+    for (const std::string& l : r) text += l + "\n";
+    text += "%%\n";
+  }
+  return text;
+}
+
+// A field line ("      Ref: #UID-6", names are aligned) and its value.
+bool isRef(const std::string& line) {
+  size_t start = line.find_first_not_of(' ');
+  return start != std::string::npos && line.compare(start, 5, "Ref: ") == 0;
+}
+std::string valueOf(const std::string& line) {
+  return line.substr(line.find(": ") + 2);
+}
+
+// Damages the records after the account record. Owned by one thread.
+class Mutator {
+ public:
+  explicit Mutator(uint32_t seed) : rng_(seed) {}
+  uint32_t Next(uint32_t n) { return static_cast<uint32_t>(rng_() % n); }
+
+  std::string Damage(Records records) {
+    for (const auto& r : records) {
+      for (const std::string& l : r) {
+        if (isRef(l)) refs_.push_back(valueOf(l));
+      }
+    }
+    int changes = 1 + static_cast<int>(Next(6));
+    for (int i = 0; i < changes && records.size() > 1; ++i) once(records);
+    std::string text = join(records);
+    if (Next(12) == 0) text.resize(Next(static_cast<uint32_t>(text.size())));
+    return text;
+  }
+
+ private:
+  template <typename T>
+  const T& pick(const std::vector<T>& from) {
+    return from[Next(static_cast<uint32_t>(from.size()))];
+  }
+  std::string ref() {
+    static const std::vector<std::string> kOdd = {
+        "#UID-MISSING", "#UID-0", "!", "", "!#UID-ZZZ", "#UID-99999999999999"};
+    return refs_.empty() || Next(4) == 0
+               ? pick(kOdd)
+               : (Next(3) == 0 ? "!" : "") + pick(refs_);
+  }
+  std::string refs(const std::string& own) {
+    std::string list;
+    for (uint32_t n = Next(5) + 1; n > 0; --n) {
+      list += (list.empty() ? "" : " ") + (Next(4) == 0 ? own : ref());
+    }
+    return list;
+  }
+  // A value for the field that is wrong in some way.
+  std::string badValue(const std::string& name, const std::string& own) {
+    if (name == "Inventory" || Next(4) == 0) return refs(own);
+    static const std::vector<std::string> kBad = {
+        "CURRENT\xe2\x86\x92-5 MAXIMUM\xe2\x86\x92"
+        "99999999999999999999",
+        "CURRENT\xe2\x86\x92"
+        "0 MAXIMUM\xe2\x86\x92"
+        "0 RESTORE\xe2\x86\x92-1",
+        "HAND\xe2\x86\x92"
+        "99999999999999999999",
+        "HAND\xe2\x86\x92-2 HAND\xe2\x86\x92"
+        "0",
+        "AFTER\xe2\x86\x92"
+        "99999999999h JITTER\xe2\x86\x92-1s",
+        "DUE_IN\xe2\x86\x92-5s",
+        "\xff\xfe\xc3(\xe2\x82",
+        "",
+        "Sun, 99 Xyz 99999 99:99:99 +9999",
+    };
+    return pick(kBad);
+  }
+
+  void once(Records& records) {
+    size_t r = 1 + Next(static_cast<uint32_t>(records.size() - 1));
+    std::vector<std::string>& lines = records[r];
+    std::string own;
+    for (const std::string& l : lines) {
+      if (isRef(l)) own = valueOf(l);
+    }
+    size_t i = lines.empty() ? 0 : Next(static_cast<uint32_t>(lines.size()));
+    switch (Next(10)) {
+      case 0:  // a record dropped
+        if (records.size() > 2) {
+          records.erase(records.begin() + static_cast<ptrdiff_t>(r));
+        }
+        break;
+      case 1:  // a record repeated
+        records.insert(records.begin() + static_cast<ptrdiff_t>(r), lines);
+        break;
+      case 2:
+      case 3: {  // an inventory naming the wrong Things
+        lines.insert(lines.begin(), "Inventory: " + refs(own));
+        break;
+      }
+      case 4: {  // hands and slots naming what is not carried
+        static const std::vector<std::string> kUse = {"Holding", "Wearing",
+                                                      "Wielding"};
+        lines.insert(lines.begin(), pick(kUse) + ": " + refs(own));
+        break;
+      }
+      case 5:
+      case 6:  // a value garbled
+        if (!lines.empty()) {
+          size_t colon = lines[i].find(": ");
+          if (colon != std::string::npos) {
+            std::string name = lines[i].substr(0, colon);
+            name.erase(0, name.find_first_not_of(' '));
+            lines[i] = name + ": " + badValue(name, own);
+          }
+        }
+        break;
+      case 7:  // the Ref changed to another record's, or dropped
+        for (std::string& l : lines) {
+          if (isRef(l)) l = Next(3) == 0 ? "Ref:" : "Ref: " + ref();
+        }
+        break;
+      case 8: {  // junk bytes, NULs included
+        std::string junk;
+        for (uint32_t n = Next(12) + 1; n > 0; --n)
+          junk += static_cast<char>(Next(256));
+        if (lines.empty()) {
+          lines.push_back(junk);
+        } else {
+          lines[i].insert(Next(static_cast<uint32_t>(lines[i].size() + 1)),
+                          junk);
+        }
+        break;
+      }
+      default:  // a line dropped
+        if (!lines.empty()) {
+          lines.erase(lines.begin() + static_cast<ptrdiff_t>(i));
+        }
+        break;
+    }
+  }
+
+  std::mt19937 rng_;
+  std::vector<std::string> refs_;
+};
+
+// Every alias the character's things have.
+const std::string kAll = "bag pebble candle cloak knife";
+
+class RandomPlayerFileTest : public FrontendTest {
+ protected:
+  void SetUp() override {
+    FrontendTest::SetUp();
+    hall_ = AddStart("The Hall");
+    has::Inventory& hall = attr::FindInventory(*hall_);
+    for (std::string_view text : {
+             "Name: a leather bag\nAliases: BAG\nInventory:\nHoldable: HAND\n",
+             "Name: a pebble\nAliases: PEBBLE\n",
+             "Name: a tallow candle\nAliases: CANDLE\nHoldable: HAND\n",
+             "Name: an oilskin cloak\nAliases: CLOAK\nWearable: SHOULDER→2 "
+             "BACK\n",
+             "Name: a knife\nAliases: KNIFE\nWieldable: HAND\n",
+         }) {
+      has::ThingPtr t = thingFrom(text);
+      hall.Add(t);
+      hall.Enable(*t);
+    }
+    Client& c = Connect();
+    CreateAccount(c, kId, kPassword, "Rhea", "f");
+    for (std::string_view line :
+         {"1", "get bag pebble candle cloak knife", "put pebble into bag",
+          "wear cloak", "hold bag", "wield knife", "save"}) {
+      c.Say(line);
+    }
+    c.fe->Close();
+    std::ifstream in(PlayerFile(stem_), std::ios::binary);
+    saved_ = std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  // Each Thing in the hall is held once, where its Locate says, and no
+  // inventory holds itself.
+  void checkHall() {
+    std::set<const has::Thing*> held;
+    auto walk = [&](has::Inventory& inventory, int depth, auto& self) -> void {
+      ASSERT_LT(depth, 100) << "an inventory inside itself";
+      has::ThingList all = inventory.Everything();
+      has::ThingList disabled = inventory.Disabled();
+      all.insert(all.end(), disabled.begin(), disabled.end());
+      for (const has::ThingPtr& t : all) {
+        ASSERT_TRUE(held.insert(t.get()).second) << t->UID() << " twice";
+        EXPECT_EQ(attr::FindLocate(*t).Where().get(), &inventory);
+        has::Inventory& inside = attr::FindInventory(*t);
+        if (inside.Found()) self(inside, depth + 1, self);
+      }
+    };
+    walk(attr::FindInventory(*hall_), 0, walk);
+  }
+
+  const std::string stem_ = AccountStem(kId);
+  has::ThingPtr hall_;
+  std::string saved_;
+};
+
+TEST_F(RandomPlayerFileTest, LoginRefusesOrGivesAPlayableCharacter) {
+  ASSERT_THAT(saved_, ::testing::HasSubstr("Inventory"));
+  const Records base = split(saved_);
+  ASSERT_GE(base.size(), 4u) << saved_;
+  Mutator mutate(11);
+  int played = 0;
+  tarnway::testing::LogCapture log;  // the login's complaints stay here
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const std::string text = mutate.Damage(base);
+    SCOPED_TRACE(text);
+    {
+      std::ofstream f(PlayerFile(stem_), std::ios::binary | std::ios::trunc);
+      f << text;
+    }
+    Client& c = LogIn(kId, kPassword);
+    std::string answer;
+    for (const std::string& w : c.out->Writes()) answer += w;
+    if (answer.find("Welcome back") == std::string::npos) {
+      // Refused: told so, back at the account prompt, the account free.
+      EXPECT_THAT(answer, ::testing::HasSubstr(std::string(kAccountPrompt)));
+      EXPECT_FALSE(Accounts().InUse(stem_));
+      c.fe->Close();
+      continue;
+    }
+    ++played;
+    for (const std::string& line : std::vector<std::string>{
+             "1", "inventory", "look", "remove bag cloak knife candle",
+             "hold candle bag", "wear cloak", "wield knife", "drop " + kAll,
+             "get " + kAll, "put pebble candle bag into bag",
+             "take pebble candle from bag", "junk candle", "save"}) {
+      c.Say(line);
+    }
+    checkHall();
+    c.fe->Close();
+    EXPECT_FALSE(Accounts().InUse(stem_));
+    // What it saved logs in again.
+    Client& again = LogIn(kId, kPassword);
+    std::string back;
+    for (const std::string& w : again.out->Writes()) back += w;
+    EXPECT_THAT(back, ::testing::HasSubstr("Welcome back"));
+    again.fe->Close();
+  }
+  checkHall();
+  EXPECT_GT(played, 0);
+}
+
+}  // namespace
+}  // namespace tarnway::frontend::testing
