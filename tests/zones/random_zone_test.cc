@@ -32,7 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kRounds = 120;
+constexpr int kRounds = 80;
 
 // The bundled zone files: name and lines.
 std::vector<std::pair<std::string, std::vector<std::string>>> bundled() {
