@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <map>
 #include <mutex>
@@ -263,10 +264,179 @@ class LineMaker {
   std::mt19937 rng_;
 };
 
+// A small, crowded world: three rooms, a door that shuts itself, nested
+// containers, things to hold, wear and wield, spawning and waiting resets,
+// quick clean-ups and a restless creature, so that random lines often name
+// something that is there and the clock often fires.
+constexpr std::string_view kDenseZone = R"(Zone: Dense
+Ref: DENSE
+
+A small crowded world.
+%%
+Ref: HALL
+Name: The Hall
+Start:
+Exits: N→YARD D→CELLAR
+
+A hall.
+%%
+Ref: YARD
+Name: The Yard
+Exits: S→HALL
+
+A yard.
+%%
+Ref: CELLAR
+Name: The Cellar
+Exits: U→HALL
+
+A cellar.
+%%
+Ref: TRAPDOOR
+Name: a trapdoor
+Aliases: TRAPDOOR DOOR
+Narrative:
+Door: EXIT→D RESET→20s
+Location: HALL
+
+A trapdoor.
+%%
+Ref: RED_BALL
+Name: a red ball
+Aliases: BALL +RED
+Reset: AFTER→30s SPAWN→TRUE
+Cleanup: AFTER→40s JITTER→10s
+OnCleanup: The red ball rolls away.
+Location: HALL
+
+A red ball.
+%%
+Ref: BLUE_BALL
+Name: a blue ball
+Aliases: BALL +BLUE
+Reset: AFTER→20s
+OnReset: A blue ball bounces in.
+Location: HALL
+%%
+Ref: GREEN_BALL
+Name: a green ball
+Aliases: BALL +GREEN
+Location: YARD
+%%
+Ref: BAG
+Name: a leather bag
+Aliases: BAG +LEATHER
+Holdable: HAND
+Inventory: PEBBLE COIN
+Reset: AFTER→45s WAIT→TRUE
+Cleanup: AFTER→1m
+Location: HALL
+%%
+Ref: BOX
+Name: a wooden box
+Aliases: BOX +WOODEN
+Inventory: BAG_IN_BOX
+Vetoes: GET→The box is nailed down.
+Location: YARD
+%%
+Ref: BAG_IN_BOX
+Name: a small bag
+Aliases: BAG +SMALL
+Inventory: MARBLE
+Reset: AFTER→30s WAIT→TRUE
+%%
+Ref: MARBLE
+Name: a marble
+Aliases: MARBLE BALL +GLASS
+Reset: AFTER→25s SPAWN→TRUE
+Cleanup: AFTER→30s
+%%
+Ref: PEBBLE
+Name: a pebble
+Aliases: PEBBLE STONE
+Reset: AFTER→15s SPAWN→TRUE
+%%
+Ref: COIN
+Name: a copper coin
+Aliases: COIN +COPPER
+Reset: AFTER→10s
+OnReset: A coin glints.
+%%
+Ref: CLOAK
+Name: an oilskin cloak
+Aliases: CLOAK +OILSKIN
+Wearable: SHOULDER→2 BACK
+Reset: AFTER→30s
+Cleanup: AFTER→50s
+Location: HALL
+%%
+Ref: SCARF
+Name: a grey scarf
+Aliases: SCARF +GREY
+Wearable: NECK
+Location: YARD
+%%
+Ref: STAFF
+Name: an ash staff
+Aliases: STAFF +ASH
+Wieldable: HAND→2
+Reset: AFTER→20s SPAWN→TRUE
+Cleanup: AFTER→30s
+Location: CELLAR
+%%
+Ref: KNIFE
+Name: a knife
+Aliases: KNIFE BLADE
+Wieldable: HAND
+Location: HALL
+%%
+Ref: LAMP
+Name: a lamp
+Aliases: LAMP LANTERN
+Holdable: HAND
+Location: CELLAR
+%%
+Ref: SIGN
+Name: a sign
+Aliases: SIGN
+Narrative:
+Writing: KEEP OUT
+Vetoes: JUNK→The sign stays.
+Location: YARD
+%%
+Ref: RAT
+Name: a rat
+Aliases: RAT +BROWN
+Body: HEAD PAW→4 TAIL
+Health: CURRENT→5 MAXIMUM→5
+Action: AFTER→5s JITTER→5s
+OnAction: $act squeaks.
+        : N
+        : S
+        : U
+        : D
+Reset: AFTER→20s
+Location: HALL
+%%
+Ref: CAT
+Name: a cat
+Aliases: CAT
+Gender: female
+Body: HEAD PAW→4 TAIL
+Health: CURRENT→8 MAXIMUM→8
+Action: AFTER→7s JITTER→3s
+OnAction: $act purrs.
+        : S
+        : N
+Vetoes: COMBAT→Not here.
+Location: YARD
+)";
+
 struct Switches {
   const char* name;
   bool allow_dump;
   bool allow_debug;
+  bool dense;  // the small crowded world instead of the bundled one
 };
 
 class RandomCommandsTest : public ::testing::TestWithParam<Switches> {
@@ -288,7 +458,14 @@ class RandomCommandsTest : public ::testing::TestWithParam<Switches> {
     fs::current_path(dir_);  // where #DEBUG writes its files
 
     event::SetClockForTest(&clock_);
-    config::Server.DataDir = (fs::path(TARNWAY_SOURCE_DIR) / "data").string();
+    if (GetParam().dense) {
+      fs::create_directory(dir_ / "zones");
+      std::ofstream(dir_ / "zones" / "dense.wrj", std::ios::binary)
+          << kDenseZone;
+      config::Server.DataDir = dir_.string();
+    } else {
+      config::Server.DataDir = (fs::path(TARNWAY_SOURCE_DIR) / "data").string();
+    }
     {
       tarnway::testing::LogCapture quiet;
       zones::Load();
@@ -505,8 +682,10 @@ std::string switchesName(const ::testing::TestParamInfo<Switches>& p) {
 
 INSTANTIATE_TEST_SUITE_P(
     Switches, RandomCommandsTest,
-    ::testing::Values(Switches{"DumpAndDebugOff", false, false},
-                      Switches{"DumpAndDebugOn", true, true}),
+    ::testing::Values(Switches{"DumpAndDebugOff", false, false, false},
+                      Switches{"DumpAndDebugOn", true, true, false},
+                      Switches{"DenseWorld", false, false, true},
+                      Switches{"DenseWorldDumpAndDebugOn", true, true, true}),
     switchesName);
 
 }  // namespace
