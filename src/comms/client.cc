@@ -177,6 +177,7 @@ void client::close() {
   if (frontend_) {
     if (idle) Write("\n");
     try {
+      WakeBatch batch;  // leaving the game tells the others there
       frontend_->Close();
     } catch (...) {
       // Closing must go on whatever the front end does: the slot and the
