@@ -242,15 +242,21 @@ void report(const Args& args, Tally& total, double setup_s, double window_s) {
   std::sort(total.latencies_ns.begin(), total.latencies_ns.end());
   std::sort(total.setup_ns.begin(), total.setup_ns.end());
   const auto& l = total.latencies_ns;
-  std::printf("%8s %7s %8s %9s %9s %8s %8s %8s %8s %10s %7s\n", "clients",
-              "setup_s", "entered", "commands", "cmd/s", "p50_ms", "p90_ms",
-              "p99_ms", "max_ms", "notices/s", "failed");
+  // In a closed loop the mean is the client count over the rate, whatever
+  // the spread: it shows whether a lower median came from starving others.
+  double sum_ns = 0;
+  for (int64_t ns : l) sum_ns += static_cast<double>(ns);
+  double mean_ms = l.empty() ? 0 : sum_ns / static_cast<double>(l.size()) / 1e6;
+  std::printf("%8s %7s %8s %9s %9s %8s %8s %8s %8s %8s %10s %7s\n", "clients",
+              "setup_s", "entered", "commands", "cmd/s", "mean_ms", "p50_ms",
+              "p90_ms", "p99_ms", "max_ms", "notices/s", "failed");
   std::printf(
-      "%8d %7.1f %8lld %9lld %9.0f %8.2f %8.2f %8.2f %8.2f %10.0f %7lld\n",
+      "%8d %7.1f %8lld %9lld %9.0f %8.2f %8.2f %8.2f %8.2f %8.2f %10.0f "
+      "%7lld\n",
       args.clients, setup_s, static_cast<long long>(total.entered),
       static_cast<long long>(total.commands),
       window_s > 0 ? static_cast<double>(total.commands) / window_s : 0,
-      percentileMs(l, 50), percentileMs(l, 90), percentileMs(l, 99),
+      mean_ms, percentileMs(l, 50), percentileMs(l, 90), percentileMs(l, 99),
       l.empty() ? 0 : static_cast<double>(l.back()) / 1e6,
       window_s > 0 ? static_cast<double>(total.notices) / window_s : 0,
       static_cast<long long>(total.failed));
