@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "e2e/game_client.h"
+#include "e2e/support/dialogue.h"
 #include "e2e/support/tcp_client.h"
 #include "e2e/support/test_server.h"
 
@@ -30,14 +31,6 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 using ::testing::StartsWith;
 
-constexpr std::string_view kAccountAsk = "leave the server:\r\n\x1b[35m>";
-constexpr std::string_view kPasswordAsk = "Enter the password for your account";
-constexpr std::string_view kNewAccountAsk = "Enter text to use for your new";
-constexpr std::string_view kNewPasswordAsk = "Enter a password to use for";
-constexpr std::string_view kConfirmAsk = "Enter your password again to confirm";
-constexpr std::string_view kNameAsk = "Enter a name for your character";
-constexpr std::string_view kGenderAsk = "to be male or female?";
-constexpr std::string_view kMenuAsk = "Select an option:\r\n\x1b[35m>";
 constexpr std::string_view kIncorrect = "Acount ID or password is incorrect.";
 // The connection's own texts as they arrive: every write is wrapped with
 // CR LF line ends.
@@ -50,19 +43,6 @@ constexpr std::string_view kGoodbye = "\x1b[33m\r\nBye bye...\r\n\r\n\x1b[0m";
 constexpr std::string_view kRefusal =
     "\x1b[31m\nToo many repeat connections. Please try again later.\n\n"
     "\x1b[0m";
-
-// Waits for the text; on time-out records a failure showing what came.
-[[nodiscard]] bool Await(TcpClient& c, std::string_view text) {
-  if (c.ReadUntil(text)) return true;
-  ADD_FAILURE() << "never received: " << ::testing::PrintToString(text)
-                << "\nreceived: " << ::testing::PrintToString(c.Pending());
-  return false;
-}
-// Sends the line and waits for the answer's text.
-[[nodiscard]] bool Say(TcpClient& c, std::string_view line,
-                       std::string_view answer) {
-  return c.SendLine(line) && Await(c, answer);
-}
 
 // A connection at the account ID prompt.
 std::unique_ptr<TcpClient> Greeted(const TestServer& server) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <thread>
 
+#include "e2e/support/dialogue.h"
 #include "e2e/support/tcp_client.h"
 #include "e2e/support/test_server.h"
 
@@ -17,29 +18,6 @@ namespace {
 
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-constexpr std::string_view kAccountAsk = "leave the server:\r\n\x1b[35m>";
-constexpr std::string_view kPasswordAsk = "Enter the password for your account";
-constexpr std::string_view kNewAccountAsk = "Enter text to use for your new";
-constexpr std::string_view kNewPasswordAsk = "Enter a password to use for";
-constexpr std::string_view kConfirmAsk = "Enter your password again to confirm";
-constexpr std::string_view kNameAsk = "Enter a name for your character";
-constexpr std::string_view kGenderAsk = "to be male or female?";
-constexpr std::string_view kMenuAsk = "Select an option:\r\n\x1b[35m>";
-constexpr std::string_view kBye = "Bye bye...";
-
-// Waits for the text; on time-out records a failure showing what came.
-[[nodiscard]] bool Await(TcpClient& c, std::string_view text) {
-  if (c.ReadUntil(text)) return true;
-  ADD_FAILURE() << "never received: " << ::testing::PrintToString(text)
-                << "\nreceived: " << ::testing::PrintToString(c.Pending());
-  return false;
-}
-// Sends the line and waits for the answer's text.
-[[nodiscard]] bool Say(TcpClient& c, std::string_view line,
-                       std::string_view answer) {
-  return c.SendLine(line) && Await(c, answer);
-}
 
 class FrontendE2ETest : public ::testing::Test {
  protected:

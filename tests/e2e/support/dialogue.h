@@ -1,0 +1,46 @@
+// The front end's prompts as a test client sees them (CR LF line ends, the
+// prompt's colour), and the two steps every dialogue test takes: wait for a
+// text, and send a line then wait for its answer.
+#ifndef TARNWAY_E2E_SUPPORT_DIALOGUE_H_
+#define TARNWAY_E2E_SUPPORT_DIALOGUE_H_
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+#include "e2e/support/tcp_client.h"
+
+namespace tarnway::e2e {
+
+inline constexpr std::string_view kAccountAsk =
+    "leave the server:\r\n\x1b[35m>";
+inline constexpr std::string_view kPasswordAsk =
+    "Enter the password for your account";
+inline constexpr std::string_view kNewAccountAsk =
+    "Enter text to use for your new";
+inline constexpr std::string_view kNewPasswordAsk =
+    "Enter a password to use for";
+inline constexpr std::string_view kConfirmAsk =
+    "Enter your password again to confirm";
+inline constexpr std::string_view kNameAsk = "Enter a name for your character";
+inline constexpr std::string_view kGenderAsk = "to be male or female?";
+inline constexpr std::string_view kMenuAsk = "Select an option:\r\n\x1b[35m>";
+inline constexpr std::string_view kBye = "Bye bye...";
+
+// Waits for the text; on time-out records a failure showing what came.
+[[nodiscard]] inline bool Await(TcpClient& c, std::string_view text) {
+  if (c.ReadUntil(text)) return true;
+  ADD_FAILURE() << "never received: " << ::testing::PrintToString(text)
+                << "\nreceived: " << ::testing::PrintToString(c.Pending());
+  return false;
+}
+
+// Sends the line and waits for the answer's text.
+[[nodiscard]] inline bool Say(TcpClient& c, std::string_view line,
+                              std::string_view answer) {
+  return c.SendLine(line) && Await(c, answer);
+}
+
+}  // namespace tarnway::e2e
+
+#endif  // TARNWAY_E2E_SUPPORT_DIALOGUE_H_
