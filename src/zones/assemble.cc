@@ -3,6 +3,7 @@
 // of templates are placed into locations, and the templates are freed.
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "attr/action.h"
@@ -150,8 +151,10 @@ void linkExits(Zone& zone) {
   }
 }
 
+using Oversize = std::unordered_set<const has::Thing*>;
+
 // Pass 5: copies of the templates a location's INVENTORY names.
-void copyInventories(Zone& zone) {
+void copyInventories(Zone& zone, const Oversize& oversized) {
   log::Printf("  Copying (Inventory)");
   for (auto& [ref, l] : zone.locations) {
     has::Inventory& inv = attr::FindInventory(*l.thing);
@@ -164,19 +167,28 @@ void copyInventories(Zone& zone) {
         log::Printf("Invalid Inventory reference: ref not found {}", t_ref);
         continue;
       }
+      if (oversized.contains(t->thing.get())) {
+        log::Printf("Oversized Inventory reference: cannot put {} into {}",
+                    t_ref, ref);
+        continue;
+      }
       placeCopy(*t->thing, inv, disabled);
     }
   }
 }
 
 // Pass 6: copies of templates into the locations their LOCATION names.
-void copyLocations(Zone& zone) {
+void copyLocations(Zone& zone, const Oversize& oversized) {
   log::Printf("  Copying (Location)");
   for (auto& [ref, s] : zone.store) {
     for (const std::string& item : keywordList(s.record, "LOCATION")) {
       bool disabled = false;
       std::string_view l_ref = unbang(item, disabled);
-      if (const TaggedThing* l = find(zone.locations, l_ref)) {
+      const TaggedThing* l = find(zone.locations, l_ref);
+      if (l != nullptr && oversized.contains(s.thing.get())) {
+        log::Printf("Oversized Location reference: cannot put {} into {}", ref,
+                    l_ref);
+      } else if (l != nullptr) {
         has::Inventory& inv = attr::FindInventory(*l->thing);
         LockOne lock(inv);
         placeCopy(*s.thing, inv, disabled);
@@ -187,10 +199,17 @@ void copyLocations(Zone& zone) {
   }
 }
 
-// Pass 7. A template inside another is freed with it; freeing it again is
-// harmless, since templates carry no UID.
+// Pass 7. Every template is taken out of the templates holding it before
+// any is freed, so that freeing never goes down a chain of containers,
+// however deep; the store's handles keep them alive until then.
 void closeStore(Zone& zone) {
   log::Printf("  Closing down temporary store");
+  for (auto& [ref, s] : zone.store) {
+    has::Inventory& inv = attr::FindInventory(*s.thing);
+    if (!inv.Found()) continue;
+    for (const has::ThingPtr& t : inv.Everything()) inv.Disable(*t);
+    for (const has::ThingPtr& t : inv.Disabled()) inv.Remove(*t);
+  }
   for (auto& [ref, s] : zone.store) {
     s.record.clear();
     s.thing->Free();
@@ -205,8 +224,9 @@ void AssembleZone(Zone& zone) {
   linkStoreLocations(zone);
   checkExits(zone);
   linkExits(zone);
-  copyInventories(zone);
-  copyLocations(zone);
+  const Oversize oversized = Oversized(zone);
+  copyInventories(zone, oversized);
+  copyLocations(zone, oversized);
   closeStore(zone);
 }
 

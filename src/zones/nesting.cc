@@ -1,6 +1,9 @@
 // Containment tests: isParent follows Locate upward; Holds searches
-// inventories downward.
+// inventories downward; Oversized measures what copies would make.
+#include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "attr/inventory.h"
@@ -55,6 +58,51 @@ bool Holds(const has::Thing& outer, const has::Thing& inner) {
     }
   }
   return false;
+}
+
+std::unordered_set<const has::Thing*> Oversized(const Zone& zone) {
+  // Things a copy makes (stopping just past the limit) and its depth, per
+  // template, worked out children first with an explicit stack.
+  struct Size {
+    uint64_t things = 1;
+    uint64_t depth = 1;
+  };
+  std::unordered_map<const has::Thing*, Size> sizes;
+  std::unordered_set<const has::Thing*> open;
+  std::vector<std::pair<const has::Thing*, bool>> todo;
+  for (const auto& [ref, s] : zone.store)
+    todo.push_back({s.thing.get(), false});
+  while (!todo.empty()) {
+    auto [at, children_done] = todo.back();
+    todo.pop_back();
+    if (sizes.contains(at)) continue;
+    const has::ThingList held = allHeld(attr::FindInventory(*at));
+    if (!children_done) {
+      // A ring (which pass 1 and 2 refuse) counts as nothing inside.
+      if (!open.insert(at).second) continue;
+      todo.push_back({at, true});
+      for (const has::ThingPtr& t : held) {
+        if (!sizes.contains(t.get())) todo.push_back({t.get(), false});
+      }
+      continue;
+    }
+    Size size;
+    for (const has::ThingPtr& t : held) {
+      auto it = sizes.find(t.get());
+      if (it == sizes.end()) continue;
+      size.things =
+          std::min(size.things + it->second.things, kMaxCopyThings + 1);
+      size.depth = std::max(size.depth, it->second.depth + 1);
+    }
+    sizes[at] = size;
+  }
+  std::unordered_set<const has::Thing*> oversized;
+  for (const auto& [thing, size] : sizes) {
+    if (size.things > kMaxCopyThings || size.depth > kMaxCopyDepth) {
+      oversized.insert(thing);
+    }
+  }
+  return oversized;
 }
 
 }  // namespace internal

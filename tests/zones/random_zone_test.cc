@@ -4,7 +4,9 @@
 // files cut short). Loading logs what is wrong and goes on: it never
 // throws, crashes or hangs, the world it builds holds each Thing once, and
 // freeing it brings the Thing count back. Seeded, so a failure repeats.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <chrono>
 #include <cstdio>
@@ -21,6 +23,7 @@
 
 #include "attr/locate.h"
 #include "attr/thing.h"
+#include "testing/zone_damage.h"
 #include "zones_fixture.h"
 
 #ifndef TARNWAY_SOURCE_DIR
@@ -34,195 +37,17 @@ namespace fs = std::filesystem;
 
 constexpr int kRounds = 80;
 
-// The bundled zone files: name and lines.
-std::vector<std::pair<std::string, std::vector<std::string>>> bundled() {
-  std::vector<std::pair<std::string, std::vector<std::string>>> files;
-  fs::path dir = fs::path(TARNWAY_SOURCE_DIR) / "data" / "zones";
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    if (entry.path().extension() != ".wrj") continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    files.emplace_back(entry.path().filename().string(), std::move(lines));
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
-std::string joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& l : lines) text += l + "\n";
-  return text;
-}
-
-// Damages zone files line by line. Owned by one thread.
-class Mutator {
- public:
-  explicit Mutator(uint32_t seed) : rng_(seed) {}
-
-  uint32_t Next(uint32_t n) { return static_cast<uint32_t>(rng_() % n); }
-
-  // Learns the references and field names of the files, for
-  // self-references and cycles.
-  void Learn(const std::vector<std::string>& lines) {
-    for (const std::string& line : lines) {
-      size_t colon = line.find(':');
-      if (colon == std::string::npos || colon == 0 || line[0] == ' ') continue;
-      fields_.insert(line.substr(0, colon));
-      if (line.rfind("Ref: ", 0) == 0) refs_.push_back(line.substr(5));
-    }
-  }
-
-  std::string Damage(std::vector<std::string> lines) {
-    int changes = 1 + static_cast<int>(Next(12));
-    for (int i = 0; i < changes && !lines.empty(); ++i) damageOnce(lines);
-    std::string text = joined(lines);
-    if (Next(10) == 0) text.resize(Next(static_cast<uint32_t>(text.size())));
-    return text;
-  }
-
- private:
-  template <typename T>
-  const T& pick(const std::vector<T>& from) {
-    return from[Next(static_cast<uint32_t>(from.size()))];
-  }
-  std::string ref() { return refs_.empty() ? "X" : pick(refs_); }
-  std::string field() {
-    std::vector<std::string> all(fields_.begin(), fields_.end());
-    return all.empty() ? "Name" : pick(all);
-  }
-
-  // A value that is wrong in some way for most fields.
-  std::string badValue(const std::string& own_ref) {
-    static const std::vector<std::string> kDirections = {
-        "N", "S", "E", "W", "NE", "NW", "SE", "SW", "U", "D", "Q", "", "NN"};
-    switch (Next(14)) {
-      case 0:
-        return "99999999999999999999";
-      case 1:
-        return "-1";
-      case 2:
-        return "0";
-      case 3:
-        return pick(kDirections) + "\xe2\x86\x92" + ref();  // D→REF
-      case 4:
-        return pick(kDirections) + "\xe2\x86\x92" + own_ref;
-      case 5:
-        return own_ref;
-      case 6:
-        return ref() + " " + own_ref + " " + ref();
-      case 7:
-        return "AFTER\xe2\x86\x92" + std::string("99999999999h") +
-               " JITTER\xe2\x86\x92-5s SPAWN\xe2\x86\x92MAYBE";
-      case 8:
-        return "EXIT\xe2\x86\x92" + pick(kDirections) +
-               " RESET\xe2\x86\x92-1m OPEN\xe2\x86\x92" + "YES";
-      case 9:
-        return "\xff\xfe\xc3(\xe2\x82 \xed\xa0\x80";
-      case 10:
-        return std::string(5000 + Next(5000), 'x');
-      case 11:
-        return "";
-      case 12:
-        return "\xe2\x86\x92\xe2\x86\x92\xe2\x86\x92 \xe2\x86\x92";
-      default:
-        return ref() + "\xe2\x86\x92" + ref() + "\xe2\x86\x92" + ref();
-    }
-  }
-
-  // The Ref of the record holding line i.
-  std::string ownRef(const std::vector<std::string>& lines, size_t i) {
-    for (size_t j = i + 1; j-- > 0;) {
-      if (lines[j] == "%%") break;
-      if (lines[j].rfind("Ref: ", 0) == 0) return lines[j].substr(5);
-    }
-    for (size_t j = i; j < lines.size() && lines[j] != "%%"; ++j) {
-      if (lines[j].rfind("Ref: ", 0) == 0) return lines[j].substr(5);
-    }
-    return ref();
-  }
-
-  // A line holding a field ("Name: value"), tried a few times at random.
-  size_t fieldLine(const std::vector<std::string>& lines) {
-    size_t i = 0;
-    for (int tries = 0; tries < 20; ++tries) {
-      i = Next(static_cast<uint32_t>(lines.size()));
-      size_t colon = lines[i].find(": ");
-      if (colon != std::string::npos && colon > 0 && lines[i][0] != ' ' &&
-          lines[i].find(' ') > colon) {
-        break;
-      }
-    }
-    return i;
-  }
-
-  void damageOnce(std::vector<std::string>& lines) {
-    size_t i = Next(4) == 0 ? Next(static_cast<uint32_t>(lines.size()))
-                            : fieldLine(lines);
-    const std::string& line = lines[i];
-    size_t colon = line.find(':');
-    switch (Next(12)) {
-      case 0:  // a field or line dropped
-        lines.erase(lines.begin() + static_cast<ptrdiff_t>(i));
-        break;
-      case 1:  // repeated
-        lines.insert(lines.begin() + static_cast<ptrdiff_t>(i), line);
-        break;
-      case 2:  // moved to another record
-      {
-        std::string moved = line;
-        lines.erase(lines.begin() + static_cast<ptrdiff_t>(i));
-        lines.insert(
-            lines.begin() + Next(static_cast<uint32_t>(lines.size() + 1)),
-            moved);
-        break;
-      }
-      case 3:
-      case 4:
-      case 5:
-      case 9:
-      case 10:  // its value garbled
-        if (colon != std::string::npos) {
-          lines[i] =
-              line.substr(0, colon + 1) + " " + badValue(ownRef(lines, i));
-        }
-        break;
-      case 6:  // a field added with a wrong value
-        lines.insert(lines.begin() + static_cast<ptrdiff_t>(i),
-                     field() + ": " + badValue(ownRef(lines, i)));
-        break;
-      case 7:  // records run together, or one split
-        if (line == "%%") {
-          lines.erase(lines.begin() + static_cast<ptrdiff_t>(i));
-        } else {
-          lines.insert(lines.begin() + static_cast<ptrdiff_t>(i), "%%");
-        }
-        break;
-      case 8: {  // random bytes, NULs included
-        std::string junk;
-        for (uint32_t n = Next(20) + 1; n > 0; --n)
-          junk += static_cast<char>(Next(256));
-        lines[i].insert(Next(static_cast<uint32_t>(line.size() + 1)), junk);
-        break;
-      }
-      default:  // a field name changed, upper or lower case, or unknown
-        if (colon != std::string::npos) {
-          std::string name = Next(2) == 0 ? field() : "Bogus" + field();
-          if (Next(3) == 0) {
-            for (char& c : name) c = static_cast<char>(std::toupper(c));
-          }
-          lines[i] = name + line.substr(colon);
-        }
-        break;
-    }
-  }
-
-  std::mt19937 rng_;
-  std::vector<std::string> refs_;
-  std::set<std::string> fields_;
-};
+using tarnway::testing::BundledZoneFiles;
+using tarnway::testing::JoinLines;
+using Mutator = tarnway::testing::ZoneDamage;
 
 class RandomZoneTest : public ZonesFixture {
+ public:
+  // Location L of zone Z, in the cases below.
+  has::Thing& L() { return Location("Z", "L"); }
+  // LoadLogged, for a thread of the test's own.
+  void LoadQuietly() { LoadLogged(); }
+
  protected:
   // Each Thing is held by one inventory only, the one its Locate names;
   // returns how many there are.
@@ -252,7 +77,7 @@ class RandomZoneTest : public ZonesFixture {
 };
 
 TEST_F(RandomZoneTest, DamagedFilesAreLoggedAndLoadingGoesOn) {
-  const auto files = bundled();
+  const auto files = BundledZoneFiles(TARNWAY_SOURCE_DIR);
   ASSERT_FALSE(files.empty());
   Mutator mutate(42);
   for (const auto& [name, lines] : files) mutate.Learn(lines);
@@ -263,13 +88,12 @@ TEST_F(RandomZoneTest, DamagedFilesAreLoggedAndLoadingGoesOn) {
       SCOPED_TRACE("round " + std::to_string(round));
       // Every file damaged now and then, most rounds one or two.
       for (const auto& [name, lines] : files) {
-        WriteZone(name,
-                  mutate.Next(3) == 0 ? mutate.Damage(lines) : joined(lines));
+        WriteZone(name, mutate.Next(3) == 0 ? mutate.Damage(lines)
+                                            : JoinLines(lines));
       }
       try {
         std::vector<std::string> log = LoadLogged();
         EXPECT_FALSE(log.empty());
-        for (auto& m : log) std::fprintf(stderr, "LOG %s\n", m.c_str());
         EXPECT_LE(checkWorld(), attr::ThingCount() - before);
         // Resets, clean-ups and door closings come due.
         for (int i = 0; i < 3; ++i) Advance(std::chrono::minutes(10));
@@ -286,6 +110,121 @@ TEST_F(RandomZoneTest, DamagedFilesAreLoggedAndLoadingGoesOn) {
     std::abort();
   }
   run.get();
+}
+
+// Cases the damaged files turned up, and their limits.
+
+// A zone whose location L holds a copy of A0, where each of `layers`
+// layers has two templates that both hold both templates of the next: a
+// copy of A0 would be 2^layers - 1 Things.
+std::string latticeZone(int layers) {
+  std::string z =
+      "Zone: Z\nRef: Z\n%%\nRef: L\nName: a room\nExits: N\u2192L\n"
+      "Inventory: A0\n%%\n";
+  for (int i = 0; i < layers; ++i) {
+    for (const char* c : {"A", "B"}) {
+      z += "Ref: " + std::string(c) + std::to_string(i) + "\nName: a box\n";
+      if (i + 1 < layers) {
+        z += "Inventory: A" + std::to_string(i + 1) + " B" +
+             std::to_string(i + 1) + "\n";
+      }
+      z += "%%\n";
+    }
+  }
+  return z;
+}
+
+// A zone whose location L holds a copy of T0, the top of a chain of
+// `depth` templates each inside the one before.
+std::string chainZone(int depth) {
+  std::string z =
+      "Zone: Z\nRef: Z\n%%\nRef: L\nName: a room\nExits: N\u2192L\n"
+      "Inventory: T0\n%%\n";
+  for (int i = 0; i < depth; ++i) {
+    z += "Ref: T" + std::to_string(i) + "\nName: a box\n";
+    if (i + 1 < depth) z += "Inventory: T" + std::to_string(i + 1) + "\n";
+    z += "%%\n";
+  }
+  return z;
+}
+
+// How many Things location L of zone Z holds, at any depth.
+size_t heldInL(RandomZoneTest& test) {
+  size_t n = 0;
+  std::vector<has::Inventory*> todo{&attr::FindInventory(test.L())};
+  while (!todo.empty()) {
+    has::Inventory* inv = todo.back();
+    todo.pop_back();
+    for (const has::ThingPtr& t : inv->Everything()) {
+      ++n;
+      has::Inventory& inside = attr::FindInventory(*t);
+      if (inside.Found()) todo.push_back(&inside);
+    }
+  }
+  return n;
+}
+
+TEST_F(RandomZoneTest, SharedTemplatesCopiedOnlyUpToTenThousandThings) {
+  // 2^13 - 1 = 8191 Things are copied; 2^14 - 1 = 16383, or the billion
+  // of 30 layers, would not be.
+  WriteZone("z.wrj", latticeZone(13));
+  LoadLogged();
+  EXPECT_EQ(heldInL(*this), 8191u);
+  event::DiscardAllForTest();
+  ResetForTest();
+
+  for (int layers : {14, 30}) {
+    WriteZone("z.wrj", latticeZone(layers));
+    EXPECT_THAT(LoadBody(), ::testing::Contains(
+                                "Oversized Inventory reference: cannot put A0 "
+                                "into L"));
+    EXPECT_EQ(heldInL(*this), 0u);
+    event::DiscardAllForTest();
+    ResetForTest();
+  }
+}
+
+TEST_F(RandomZoneTest, ChainsCopiedOnlyUpToAHundredDeep) {
+  WriteZone("z.wrj", chainZone(100));
+  LoadLogged();
+  EXPECT_EQ(heldInL(*this), 100u);
+  event::DiscardAllForTest();
+  ResetForTest();
+
+  WriteZone("z.wrj", chainZone(101));
+  EXPECT_THAT(LoadBody(),
+              ::testing::Contains(
+                  "Oversized Inventory reference: cannot put T0 into L"));
+  EXPECT_EQ(heldInL(*this), 0u);
+}
+
+TEST_F(RandomZoneTest, OversizedTemplateNamingALocationIsNotCopied) {
+  std::string z = chainZone(101);
+  z.replace(z.find("Inventory: T0\n"), 14, "");
+  z += "Ref: TOP\nName: a crate\nInventory: T0\nLocation: L\n%%\n";
+  WriteZone("z.wrj", z);
+  EXPECT_THAT(LoadBody(),
+              ::testing::Contains(
+                  "Oversized Location reference: cannot put TOP into L"));
+  EXPECT_EQ(heldInL(*this), 0u);
+}
+
+TEST_F(RandomZoneTest, ADeepChainOfTemplatesIsFreedWithoutGoingDownIt) {
+  // Freeing the store went down the chain one call per level; on a small
+  // stack 5,000 levels were enough to overflow it.
+  WriteZone("z.wrj", chainZone(5000));
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 512 * 1024);
+  pthread_t thread;
+  auto run = [](void* self) -> void* {
+    static_cast<RandomZoneTest*>(self)->LoadQuietly();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attr, run, this), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+  EXPECT_EQ(heldInL(*this), 0u);
 }
 
 }  // namespace

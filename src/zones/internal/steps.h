@@ -6,8 +6,10 @@
 #define TARNWAY_ZONES_INTERNAL_STEPS_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <unordered_set>
 
 #include "has/thing.h"
 #include "zones/zone.h"
@@ -39,6 +41,17 @@ Zone CreateVoid(size_t registered);
 // which names only the last inventory a Thing was added to: while zones are
 // assembled a template may sit in several templates at once.
 bool Holds(const has::Thing& outer, const has::Thing& inner);
+
+// The most Things one copy of a template may make, and the deepest nesting
+// it may have. Templates can sit in several templates at once, so a few
+// lines of a zone file can describe a copy of millions of Things, or a
+// chain of containers too deep to copy or free.
+inline constexpr uint64_t kMaxCopyThings = 10000;
+inline constexpr uint64_t kMaxCopyDepth = 100;
+
+// The templates of the zone whose copy would pass kMaxCopyThings or
+// kMaxCopyDepth. Each template is measured once, without recursion.
+std::unordered_set<const has::Thing*> Oversized(const Zone& zone);
 
 // "Unknown" and "ZONE_<n>": the name and reference of a zone without header.
 inline constexpr const char* kUnknownZoneName = "Unknown";
