@@ -48,6 +48,7 @@
 #include "event/queue.h"
 #include "stats/player_list.h"
 #include "testing/log_capture.h"
+#include "testing/zone_damage.h"
 #include "world.h"
 #include "zones/zones.h"
 
@@ -432,11 +433,17 @@ Vetoes: COMBAT→Not here.
 Location: YARD
 )";
 
+enum class World {
+  kBundled,  // data/zones as shipped
+  kDense,    // kDenseZone
+  kDamaged,  // data/zones with fields dropped, garbled and made into rings
+};
+
 struct Switches {
   const char* name;
   bool allow_dump;
   bool allow_debug;
-  bool dense;  // the small crowded world instead of the bundled one
+  World world;
 };
 
 class RandomCommandsTest : public ::testing::TestWithParam<Switches> {
@@ -458,13 +465,21 @@ class RandomCommandsTest : public ::testing::TestWithParam<Switches> {
     fs::current_path(dir_);  // where #DEBUG writes its files
 
     event::SetClockForTest(&clock_);
-    if (GetParam().dense) {
-      fs::create_directory(dir_ / "zones");
-      std::ofstream(dir_ / "zones" / "dense.wrj", std::ios::binary)
-          << kDenseZone;
-      config::Server.DataDir = dir_.string();
-    } else {
-      config::Server.DataDir = (fs::path(TARNWAY_SOURCE_DIR) / "data").string();
+    switch (GetParam().world) {
+      case World::kBundled:
+        config::Server.DataDir =
+            (fs::path(TARNWAY_SOURCE_DIR) / "data").string();
+        break;
+      case World::kDense:
+        fs::create_directory(dir_ / "zones");
+        std::ofstream(dir_ / "zones" / "dense.wrj", std::ios::binary)
+            << kDenseZone;
+        config::Server.DataDir = dir_.string();
+        break;
+      case World::kDamaged:
+        writeDamagedWorld();
+        config::Server.DataDir = dir_.string();
+        break;
     }
     {
       tarnway::testing::LogCapture quiet;
@@ -493,6 +508,19 @@ class RandomCommandsTest : public ::testing::TestWithParam<Switches> {
     fs::remove_all(dir_, ignored);
     event::SetClockForTest(nullptr);
     config::ResetForTest();
+  }
+
+  // The bundled zone files, most of them damaged, under dir_/zones.
+  void writeDamagedWorld() {
+    fs::create_directory(dir_ / "zones");
+    const auto files = tarnway::testing::BundledZoneFiles(TARNWAY_SOURCE_DIR);
+    tarnway::testing::ZoneDamage damage(3);
+    for (const auto& [name, lines] : files) damage.Learn(lines);
+    for (const auto& [name, lines] : files) {
+      std::ofstream(dir_ / "zones" / name, std::ios::binary)
+          << (damage.Next(4) == 0 ? tarnway::testing::JoinLines(lines)
+                                  : damage.Damage(lines));
+    }
   }
 
   // A character as account creation makes it, with its own account.
@@ -682,10 +710,12 @@ std::string switchesName(const ::testing::TestParamInfo<Switches>& p) {
 
 INSTANTIATE_TEST_SUITE_P(
     Switches, RandomCommandsTest,
-    ::testing::Values(Switches{"DumpAndDebugOff", false, false, false},
-                      Switches{"DumpAndDebugOn", true, true, false},
-                      Switches{"DenseWorld", false, false, true},
-                      Switches{"DenseWorldDumpAndDebugOn", true, true, true}),
+    ::testing::Values(
+        Switches{"DumpAndDebugOff", false, false, World::kBundled},
+        Switches{"DumpAndDebugOn", true, true, World::kBundled},
+        Switches{"DenseWorld", false, false, World::kDense},
+        Switches{"DenseWorldDumpAndDebugOn", true, true, World::kDense},
+        Switches{"DamagedWorld", true, true, World::kDamaged}),
     switchesName);
 
 }  // namespace
