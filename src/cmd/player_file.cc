@@ -87,6 +87,38 @@ void linkInventories(std::span<const recordjar::Record> records,
   }
 }
 
+// How deep a character's things may nest: deeper chains would be copied
+// and freed one call per level, so a long one in a file would overflow
+// the stack.
+constexpr int kMaxNesting = 100;
+
+// Takes everything out of the Thing's inventory.
+void emptyInventory(has::Thing& thing) {
+  has::Inventory& inventory = attr::FindInventory(thing);
+  if (!inventory.Found()) return;
+  for (const has::ThingPtr& t : inventory.Everything()) inventory.Disable(*t);
+  for (const has::ThingPtr& t : inventory.Disabled()) inventory.Remove(*t);
+}
+
+// Leaves out what lies more than `depth` containers below the Thing (a
+// tree, as linkInventories makes it).
+void cutBelow(has::Thing& top, int depth) {
+  std::vector<has::Thing*> level{&top};
+  for (int d = 0; d < depth && !level.empty(); ++d) {
+    std::vector<has::Thing*> next;
+    for (has::Thing* t : level) {
+      has::Inventory& inventory = attr::FindInventory(*t);
+      if (!inventory.Found()) continue;
+      for (const has::ThingList& list :
+           {inventory.Everything(), inventory.Disabled()}) {
+        for (const has::ThingPtr& inside : list) next.push_back(inside.get());
+      }
+    }
+    level = std::move(next);
+  }
+  for (has::Thing* t : level) emptyInventory(*t);
+}
+
 // The defaults a character from an older or hand-made file may lack.
 void completeCharacter(has::Thing& character) {
   has::Alias& alias = attr::FindAlias(character);
@@ -161,10 +193,14 @@ has::ThingPtr AssemblePlayer(std::span<const recordjar::Record> records,
     made.push_back(std::move(t));
   }
   linkInventories(records, made, table);
+  cutBelow(*made.front(), kMaxNesting);
 
   has::ThingPtr character = made.front()->DeepCopy();
   character->SetOrigins();
   character->LoadHooks();
+  // Taken apart first, so that freeing never goes down a long chain of
+  // containers left out of the character.
+  for (const has::ThingPtr& t : made) emptyInventory(*t);
   for (const has::ThingPtr& t : made) t->Free();
   completeCharacter(*character);
   return character;

@@ -8,6 +8,7 @@
 // repeats.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <fstream>
 #include <map>
@@ -19,6 +20,7 @@
 
 #include "attr/holdable.h"
 #include "attr/locate.h"
+#include "attr/name.h"
 #include "attr/wearable.h"
 #include "attr/wieldable.h"
 #include "fixture.h"
@@ -261,6 +263,14 @@ class RandomPlayerFileTest : public FrontendTest {
 
   const std::string stem_ = AccountStem(kId);
   has::ThingPtr hall_;
+
+ public:
+  // LogIn, for a thread of the test's own.
+  Client& LogInAs(std::string_view id, std::string_view password) {
+    return LogIn(id, password);
+  }
+
+ protected:
   std::string saved_;
 };
 
@@ -309,6 +319,64 @@ TEST_F(RandomPlayerFileTest, LoginRefusesOrGivesAPlayableCharacter) {
   }
   checkHall();
   EXPECT_GT(played, 0);
+}
+
+// The case the damaged files led to: a chain of bags, one inside the other,
+// was copied and freed one call per bag, and a long one overflowed the
+// stack at login. Now what lies more than 100 deep is left behind.
+TEST_F(RandomPlayerFileTest, AChainOfThingsIsKeptOnlyAHundredDeep) {
+  const std::string salt = "saltsaltsalt";
+  const std::string hash = EncodeHash(SaltedHash(salt, "chain-password"));
+  const std::string stem = AccountStem("chain-account");
+  {
+    std::ofstream f(PlayerFile(stem), std::ios::trunc);
+    f << "Account: " << stem << "\nPassword: " << hash << "\nSalt: " << salt
+      << "\nCreated: Sun, 20 Dec 2026 11:26:55 +0000\n%%\n"
+      << "Ref: #UID-C\nName: Olaf\nAliases: OLAF\nInventory: #UID-0\n%%\n";
+    for (int i = 0; i < 5000; ++i) {
+      f << "Ref: #UID-" << i << "\nName: a bag\nAlias: BAG\nInventory: #UID-"
+        << i + 1 << "\n%%\n";
+    }
+  }
+  // On a small stack 5,000 bags were enough.
+  struct Run {
+    RandomPlayerFileTest* test;
+    Client* client = nullptr;
+  } run{this};
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 512 * 1024);
+  pthread_t thread;
+  auto login = [](void* arg) -> void* {
+    auto* r = static_cast<Run*>(arg);
+    r->client = &r->test->LogInAs("chain-account", "chain-password");
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attr, login, &run), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+  ASSERT_NE(run.client, nullptr);
+  EXPECT_THAT(run.client->out->Writes(),
+              ::testing::Contains(::testing::HasSubstr("Welcome back Olaf!")));
+
+  run.client->Say("1");
+  // The hall, Olaf, then 100 bags, one inside the other.
+  int depth = 0;
+  has::Inventory* inv = &attr::FindInventory(*hall_);
+  while (inv != nullptr) {
+    has::ThingList inside = inv->Everything();
+    inv = nullptr;
+    for (const has::ThingPtr& t : inside) {
+      if (attr::FindInventory(*t).Found() &&
+          attr::FindName(*t).Text("") != "a leather bag") {
+        inv = &attr::FindInventory(*t);
+        ++depth;
+        break;
+      }
+    }
+  }
+  EXPECT_EQ(depth, 101);
+  run.client->fe->Close();
 }
 
 }  // namespace
