@@ -563,8 +563,10 @@ class RandomCommandsTest : public ::testing::TestWithParam<Switches> {
 
   Vocabulary vocabulary() {
     Vocabulary v;
+    // Other tests of this binary file handlers of their own, all named
+    // TEST...; they expect worlds of their own.
     for (const std::string& w : CommandWords()) {
-      if (w != "TESTNEAR") v.commands.push_back(w);
+      if (w.find("TEST") == std::string::npos) v.commands.push_back(w);
     }
     std::set<std::string> aliases, qualifiers, uids;
     for (const has::ThingPtr& t : everything()) {
