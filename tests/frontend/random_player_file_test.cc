@@ -10,12 +10,15 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "attr/holdable.h"
@@ -377,6 +380,113 @@ TEST_F(RandomPlayerFileTest, AChainOfThingsIsKeptOnlyAHundredDeep) {
   }
   EXPECT_EQ(depth, 101);
   run.client->fe->Close();
+}
+
+// Random dialogue from several connections at once, on a few shared
+// account IDs: creating, logging in (twice to one account too), playing,
+// quitting and dropping. Nothing escapes, every account is free at the end,
+// and every player file reads back whole.
+TEST_F(RandomPlayerFileTest, RandomDialogueNeverBreaksAnAccount) {
+  constexpr int kThreads = 4;
+  constexpr int kConnections = 30;  // per thread, one after the other
+  static const std::vector<std::string> kIds = {
+      "shared-account-1", "shared-account-2", "shared-account-3", "short"};
+  static const std::vector<std::string> kPasswords = {"password-one",
+                                                      "password-two", "pw"};
+  static const std::vector<std::string> kNames = {"Aaron", "Berta", "x",
+                                                  "12345"};
+  static const std::vector<std::string> kPlay = {
+      "look", "n",         "s",   "say hello",  "get bag", "drop bag",
+      "save", "inventory", "who", "wear cloak", "hold bag"};
+  static const std::vector<std::string> kJunk = {
+      "",
+      "2",
+      "x",
+      "QUIT",
+      std::string(600, 'a'),
+      "caf\xc3\xa9",
+      std::string("\0\xff\x1b[31m", 6)};
+  // The lines of one connection: parts of the dialogue in a random order,
+  // with now and then a line of junk in between.
+  auto script = [&](std::mt19937& rng) {
+    auto any = [&](const std::vector<std::string>& from) {
+      return from[rng() % from.size()];
+    };
+    std::vector<std::string> lines;
+    // Mostly in the order the dialogue asks for: create or log in, enter
+    // and play, back to the menu, and leave; now and then a part out of
+    // turn.
+    std::vector<int> parts = {rng() % 2 == 0 ? 0 : 1, 2, 3, 2, 3, 4};
+    for (int& p : parts) {
+      if (rng() % 12 == 0) p = static_cast<int>(rng() % 5);
+    }
+    for (int part : parts) {
+      std::vector<std::string> add;
+      switch (part) {
+        case 0: {
+          std::string pw = any(kPasswords);
+          add = {"",          any(kIds),
+                 pw,          rng() % 4 ? pw : any(kPasswords),
+                 any(kNames), rng() % 2 ? "m" : "f"};
+          break;
+        }
+        case 1:
+          add = {any(kIds), any(kPasswords)};
+          break;
+        case 2:
+          add = {"1"};
+          for (int k = 0; k < 3; ++k) add.push_back(any(kPlay));
+          break;
+        case 3:
+          add = {"quit"};
+          break;
+        default:
+          add = {rng() % 2 ? "0" : "QUIT"};
+      }
+      for (std::string& l : add) {
+        if (rng() % 25 == 0) lines.push_back(any(kJunk));
+        lines.push_back(std::move(l));
+      }
+    }
+    return lines;
+  };
+  std::vector<std::vector<Client*>> clients(kThreads);
+  for (auto& list : clients) {
+    for (int i = 0; i < kConnections; ++i) list.push_back(&Connect());
+  }
+  std::atomic<int> escaped{0};
+  tarnway::testing::LogCapture log;  // the dialogue's log lines stay here
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      std::mt19937 rng(500 + t);
+      for (Client* c : clients[t]) {
+        for (const std::string& line : script(rng)) {
+          try {
+            if (c->fe->Parse(line)) break;
+          } catch (const std::exception&) {
+            ++escaped;
+          }
+        }
+        c->fe->Close();  // the connection ends, or drops
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+
+  EXPECT_EQ(escaped.load(), 0);
+  for (const char* id :
+       {"shared-account-1", "shared-account-2", "shared-account-3"}) {
+    EXPECT_FALSE(Accounts().InUse(AccountStem(id))) << id;
+  }
+  for (const auto& entry :
+       std::filesystem::directory_iterator(dir_ / "players")) {
+    if (entry.path().extension() != ".wrj") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    recordjar::Jar jar = recordjar::Read(in, "description");
+    ASSERT_GE(jar.size(), 2u) << entry.path();
+    EXPECT_TRUE(jar[0].contains("PASSWORD")) << entry.path();
+  }
 }
 
 }  // namespace
