@@ -10,9 +10,11 @@
 #include "attr/body.h"
 #include "attr/health.h"
 #include "attr/inventory.h"
+#include "attr/name.h"
 #include "attr/player.h"
 #include "attr/thing.h"
 #include "config/config.h"
+#include "log/log.h"
 #include "recordjar/decode/decode.h"
 #include "recordjar/encode/encode.h"
 #include "text/strings.h"
@@ -116,7 +118,17 @@ void cutBelow(has::Thing& top, int depth) {
     }
     level = std::move(next);
   }
-  for (has::Thing* t : level) emptyInventory(*t);
+  bool cut = false;
+  for (has::Thing* t : level) {
+    has::Inventory& inventory = attr::FindInventory(*t);
+    cut = cut || (inventory.Found() && !(inventory.Everything().empty() &&
+                                         inventory.Disabled().empty()));
+    emptyInventory(*t);
+  }
+  if (cut) {
+    log::Printf("Things nested more than {} deep left out of {}", depth,
+                attr::FindName(top).Text("the character"));
+  }
 }
 
 // The defaults a character from an older or hand-made file may lack.

@@ -355,9 +355,12 @@ TEST_F(RandomPlayerFileTest, AChainOfThingsIsKeptOnlyAHundredDeep) {
     r->client = &r->test->LogInAs("chain-account", "chain-password");
     return nullptr;
   };
+  tarnway::testing::LogCapture log;
   ASSERT_EQ(pthread_create(&thread, &attr, login, &run), 0);
   pthread_join(thread, nullptr);
   pthread_attr_destroy(&attr);
+  EXPECT_TRUE(
+      log.Contains("Things nested more than 100 deep left out of Olaf"));
   ASSERT_NE(run.client, nullptr);
   EXPECT_THAT(run.client->out->Writes(),
               ::testing::Contains(::testing::HasSubstr("Welcome back Olaf!")));
