@@ -83,6 +83,20 @@ void Door::OtherSide() {
   to->Add(copy);
   copy->SetOrigins();
   to->Enable(*copy);
+  state_->sides[0] = door;
+  state_->sides[1] = copy;
+}
+
+std::vector<has::ThingPtr> Door::Sides() const {
+  std::vector<has::ThingPtr> sides;
+  if (!state_) return sides;
+  for (const has::ThingWeak& side : state_->sides) {
+    if (has::ThingPtr t = side.lock()) sides.push_back(std::move(t));
+  }
+  if (sides.empty()) {
+    if (has::ThingPtr self = ParentPtr()) sides.push_back(std::move(self));
+  }
+  return sides;
 }
 
 std::string Door::Describe() const {

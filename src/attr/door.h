@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "attr/attribute.h"
 #include "event/cancel.h"
@@ -28,8 +29,11 @@ struct DoorState {
   bool init_open = false;              // the initial state
   bool open = false;                   // the current state
   bool other_side = false;             // the other side has been made
-  event::TimePoint due{};              // when the pending return is due
-  event::Cancel cancel;                // the pending return, or empty
+  // The Things of both sides once the other side is made; set while zones
+  // load, read-only afterwards.
+  has::ThingWeak sides[2];
+  event::TimePoint due{};  // when the pending return is due
+  event::Cancel cancel;    // the pending return, or empty
 };
 
 class Door : public Attribute<has::Door> {
@@ -46,6 +50,7 @@ class Door : public Attribute<has::Door> {
   void Open() override;
   void Close() override;
   void OtherSide() override;
+  std::vector<has::ThingPtr> Sides() const override;
 
   // "It is open." or "It is closed."; "" for the null Door.
   std::string Describe() const override;

@@ -6,6 +6,7 @@
 
 #include "attr/door.h"
 #include "attr/exits.h"
+#include "attr/locate.h"
 #include "attr/name.h"
 #include "cmd/matcher.h"
 #include "cmd/speech.h"
@@ -82,14 +83,23 @@ void WorkDoor(State& s, bool open) {
   }
 
   // The door stands between two locations and both hear it: hold the one
-  // behind it before anything changes.
+  // behind it before anything changes, and wherever its sides are now (one
+  // carried or walked off shares the state still).
   has::Thing* here = s.where->Parent();
   has::InventoryPtr other =
       here ? attr::FindExits(*here).LeadsTo(door.Direction()) : nullptr;
-  if (!s.CanLock(other)) {
-    s.AddLock(other);
-    return;
+  bool asked = false;
+  std::vector<has::InventoryPtr> wanted{other};
+  for (const has::ThingPtr& side : door.Sides()) {
+    wanted.push_back(attr::FindLocate(*side).Where());
   }
+  for (const has::InventoryPtr& inventory : wanted) {
+    if (!s.CanLock(inventory)) {
+      s.AddLock(inventory);
+      asked = true;
+    }
+  }
+  if (asked) return;
 
   if (open) {
     door.Open();

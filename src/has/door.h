@@ -5,9 +5,11 @@
 #define TARNWAY_HAS_DOOR_H_
 
 #include <cstdint>
+#include <vector>
 
 #include "has/attribute.h"
 #include "has/description.h"
+#include "has/thing_ptr.h"
 #include "has/vetoes.h"
 
 namespace tarnway::has {
@@ -26,6 +28,10 @@ class Door : public Attribute, public Vetoes, public Describer {
   virtual void Close() = 0;
   // Creates the door's other side behind its exit, once. Zone loading only.
   virtual void OtherSide() = 0;
+  // The Things of both sides that still exist (this side's alone for a
+  // door without another side). The state may change only under the locks
+  // of all their locations: a side can be carried or walked off.
+  virtual std::vector<ThingPtr> Sides() const = 0;
 };
 
 }  // namespace tarnway::has

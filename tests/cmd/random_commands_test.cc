@@ -29,6 +29,8 @@
 #include "attr/alias.h"
 #include "attr/body.h"
 #include "attr/description.h"
+#include "attr/direction.h"
+#include "attr/door.h"
 #include "attr/gender.h"
 #include "attr/health.h"
 #include "attr/inventory.h"
@@ -46,6 +48,7 @@
 #include "event/clock.h"
 #include "event/fake_clock.h"
 #include "event/queue.h"
+#include "fixture.h"
 #include "stats/player_list.h"
 #include "testing/log_capture.h"
 #include "testing/zone_damage.h"
@@ -719,6 +722,37 @@ INSTANTIATE_TEST_SUITE_P(
         Switches{"DenseWorldDumpAndDebugOn", true, true, World::kDense},
         Switches{"DamagedWorld", true, true, World::kDamaged}),
     switchesName);
+
+// The case the random lines turned up: a door side that had walked off (a
+// scripted line sent it north) was closed by its own return while its
+// other side was read in a location nobody had locked. Working a door now
+// holds the locations of both its sides, wherever they are.
+class DoorSidesTest : public CommandTest {};
+
+TEST_F(DoorSidesTest, WorkingADoorHoldsTheLocationsOfBothItsSides) {
+  has::ThingPtr hall = AddLocation("the hall");
+  has::ThingPtr cellar = AddLocation("the cellar");
+  has::ThingPtr yard = AddLocation("the yard");
+  Link(hall, attr::kDown, cellar);
+  Link(hall, attr::kNorth, yard);
+  has::ThingPtr door =
+      AddItem("a trapdoor", {"TRAPDOOR"}, hall,
+              attr::NewDoor(attr::kDown, false, std::chrono::seconds(0),
+                            std::chrono::seconds(0)));
+  attr::FindDoor(*door).OtherSide();
+  ASSERT_EQ(attr::FindDoor(*door).Sides().size(), 2u);
+  Inv(hall)->Move(*door, *Inv(yard));
+  has::ThingPtr bob = AddPlayer("Bob", yard);
+
+  State s(bob, "open trapdoor");
+  while (!s.sync()) {
+  }
+  EXPECT_TRUE(attr::FindDoor(*door).Opened());
+  EXPECT_NE(std::find(s.locks.begin(), s.locks.end(), Inv(cellar)),
+            s.locks.end());
+  EXPECT_NE(std::find(s.locks.begin(), s.locks.end(), Inv(yard)),
+            s.locks.end());
+}
 
 }  // namespace
 }  // namespace tarnway::cmd::testing
