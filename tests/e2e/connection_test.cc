@@ -44,30 +44,6 @@ constexpr std::string_view kRefusal =
     "\x1b[31m\nToo many repeat connections. Please try again later.\n\n"
     "\x1b[0m";
 
-// A connection at the account ID prompt.
-std::unique_ptr<TcpClient> Greeted(const TestServer& server) {
-  auto c = server.Connect();
-  EXPECT_TRUE(Await(*c, kAccountAsk));
-  return c;
-}
-
-// Creates an account through every step of account creation and leaves from
-// the menu; returns the account's stem.
-std::string CreateAccount(TestServer& server, std::string_view id,
-                          std::string_view password, std::string_view name) {
-  auto c = Greeted(server);
-  EXPECT_TRUE(Say(*c, "", kNewAccountAsk));
-  EXPECT_TRUE(Say(*c, id, kNewPasswordAsk));
-  EXPECT_TRUE(Say(*c, password, kConfirmAsk));
-  EXPECT_TRUE(Say(*c, password, kNameAsk));
-  EXPECT_TRUE(Say(*c, name, kGenderAsk));
-  EXPECT_TRUE(Say(*c, "f", kMenuAsk));
-  EXPECT_TRUE(Say(*c, "0", kGoodbye));
-  auto created = server.WaitForLog("New account created: ");
-  EXPECT_TRUE(created.has_value());
-  return created ? TestServer::StemOf(*created) : "";
-}
-
 // The account ID prompt is still the current step: "quit" there ends the
 // connection with nothing but the goodbye text (at the password prompt it
 // would be a wrong password).

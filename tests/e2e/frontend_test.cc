@@ -22,27 +22,13 @@ using ::testing::Not;
 class FrontendE2ETest : public ::testing::Test {
  protected:
   // A connection at the account ID prompt.
-  std::unique_ptr<TcpClient> Greeted() {
-    auto c = server_.Connect();
-    EXPECT_TRUE(Await(*c, kAccountAsk));
-    return c;
-  }
+  std::unique_ptr<TcpClient> Greeted() { return e2e::Greeted(server_); }
 
   // Creates an account on a new connection and closes it from the menu;
   // returns the account's stem.
   std::string CreateAccount(std::string_view id, std::string_view password,
                             std::string_view name) {
-    auto c = Greeted();
-    EXPECT_TRUE(Say(*c, "", kNewAccountAsk));
-    EXPECT_TRUE(Say(*c, id, kNewPasswordAsk));
-    EXPECT_TRUE(Say(*c, password, kConfirmAsk));
-    EXPECT_TRUE(Say(*c, password, kNameAsk));
-    EXPECT_TRUE(Say(*c, name, kGenderAsk));
-    EXPECT_TRUE(Say(*c, "f", kMenuAsk));
-    EXPECT_TRUE(Say(*c, "0", kBye));
-    auto created = server_.WaitForLog("New account created: ");
-    EXPECT_TRUE(created.has_value());
-    return created ? TestServer::StemOf(*created) : "";
+    return e2e::CreateAccount(server_, id, password, name);
   }
 
   // A new connection logged in, in the menu.

@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <string_view>
 
 #include "e2e/support/tcp_client.h"
+#include "e2e/support/test_server.h"
 
 namespace tarnway::e2e {
 
@@ -39,6 +42,31 @@ inline constexpr std::string_view kBye = "Bye bye...";
 [[nodiscard]] inline bool Say(TcpClient& c, std::string_view line,
                               std::string_view answer) {
   return c.SendLine(line) && Await(c, answer);
+}
+
+// A connection at the account ID prompt.
+inline std::unique_ptr<TcpClient> Greeted(const TestServer& server) {
+  auto c = server.Connect();
+  EXPECT_TRUE(Await(*c, kAccountAsk));
+  return c;
+}
+
+// Creates an account through every step of account creation on a new
+// connection and leaves from the menu; returns the account's stem.
+inline std::string CreateAccount(TestServer& server, std::string_view id,
+                                 std::string_view password,
+                                 std::string_view name) {
+  auto c = Greeted(server);
+  EXPECT_TRUE(Say(*c, "", kNewAccountAsk));
+  EXPECT_TRUE(Say(*c, id, kNewPasswordAsk));
+  EXPECT_TRUE(Say(*c, password, kConfirmAsk));
+  EXPECT_TRUE(Say(*c, password, kNameAsk));
+  EXPECT_TRUE(Say(*c, name, kGenderAsk));
+  EXPECT_TRUE(Say(*c, "f", kMenuAsk));
+  EXPECT_TRUE(Say(*c, "0", kBye));
+  auto created = server.WaitForLog("New account created: ");
+  EXPECT_TRUE(created.has_value());
+  return created ? TestServer::StemOf(*created) : "";
 }
 
 }  // namespace tarnway::e2e
