@@ -49,17 +49,16 @@ has::WriteResult Player::Write(std::string_view bytes) {
     std::shared_lock lock(mu_);
     style = style_;
   }
-  std::string out;
-  out.reserve(bytes.size() + 64);
-  out.append(bytes);
-  out.append(kPromptColour);
+  std::string prompt;
+  prompt.reserve(64);
+  prompt.append(kPromptColour);
   if (has::ThingPtr self = ParentPtr()) {
     if (auto* health = static_cast<has::Health*>(
             internal::FindByKind(*self, has::Kind::kHealth))) {
-      out.append(health->Prompt(style));
+      prompt.append(health->Prompt(style));
     }
   }
-  if (style != has::PromptStyle::kNone) out.push_back('>');
+  if (style != has::PromptStyle::kNone) prompt.push_back('>');
 
   // The shared lock is held through the write so that Free, which takes it
   // exclusively, cannot drop the Writer while it is in use.
@@ -67,10 +66,10 @@ has::WriteResult Player::Write(std::string_view bytes) {
   if (tracked_) {
     std::shared_ptr<has::Writer> writer = owner_.lock();
     if (!writer) return {};
-    return writer->Write(out);
+    return writer->WritePrompted(bytes, prompt);
   }
   if (writer_ == nullptr) return {};
-  return writer_->Write(out);
+  return writer_->WritePrompted(bytes, prompt);
 }
 
 has::PromptStyle Player::SetPromptStyle(has::PromptStyle style) {

@@ -65,11 +65,7 @@ std::optional<has::Error> Frontend::Parse(std::string_view input) {
 
 has::WriteResult Frontend::Write(std::string_view bytes) {
   if (err_ || !output_) return {};
-  std::string out;
-  out.reserve(bytes.size() + kPrompt.size());
-  out.append(bytes);
-  out.append(kPrompt);
-  return output_->Write(out);
+  return output_->WritePrompted(bytes, kPrompt);
 }
 
 void Frontend::Close() {

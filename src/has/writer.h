@@ -52,10 +52,42 @@ struct WriteResult {
 
 // A byte sink. A connection's Writer is thread-safe and never blocks on the
 // network: any thread may write to any player.
+//
+// Besides text, a connection carries a little out-of-band data for clients
+// that can use it (telnet options, WebSocket frames). A transport that cannot
+// carry it keeps the defaults: the prompt is plain text after the rest, and
+// echo and GMCP calls do nothing. Callers write plain text with colour
+// sequences; folding, colour removal and escaping belong to the transport.
 class Writer {
  public:
   virtual ~Writer() = default;
   virtual WriteResult Write(std::string_view bytes) = 0;
+
+  // Text followed by the prompt that asks for the next line, as one delivery.
+  // A transport may mark the prompt (telnet EOR or GA, a WebSocket prompt
+  // frame); the default sends text and prompt together as one Write.
+  virtual WriteResult WritePrompted(std::string_view text,
+                                    std::string_view prompt) {
+    std::string both;
+    both.reserve(text.size() + prompt.size());
+    both.append(text);
+    both.append(prompt);
+    return Write(both);
+  }
+
+  // Asks the client to stop (false) or resume (true) showing what the user
+  // types, around a password prompt. Thread-safe; the default ignores it.
+  virtual void SetEcho(bool /*on*/) {}
+
+  // Sends one GMCP message ("Room.Info", a JSON text) to a client that asked
+  // for GMCP. Thread-safe; the default ignores it.
+  virtual void SendGmcp(std::string_view /*package*/,
+                        std::string_view /*json*/) {}
+
+  // Ends the connection from any thread, once what was written before has
+  // gone out; its own thread then closes its front end as after any error,
+  // logging `reason`. The default ignores it.
+  virtual void Hangup(std::string_view /*reason*/) {}
 };
 
 }  // namespace tarnway::has
