@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "recordjar/internal/split_line.h"
 #include "recordjar/recordjar.h"
 #include "text/fold.h"
 #include "text/list.h"
@@ -17,6 +18,7 @@
 namespace tarnway::recordjar {
 namespace {
 
+constexpr std::string_view kComment = "//";
 constexpr std::string_view kRSeparator = "%%";
 constexpr std::string_view kFSeparator = ": ";
 constexpr int kFSeparatorLen = static_cast<int>(kFSeparator.size());
@@ -43,10 +45,49 @@ std::vector<std::string> foldLines(std::string_view data, int width) {
   return lines;
 }
 
+// Whether Read takes `line`, written after a field's first line, as more
+// data of that field: not a blank line (the free text would start), not a
+// "Name:" form (a new field), a comment or a record separator.
+bool readsAsContinuation(std::string_view line) {
+  const std::string_view trimmed = text::TrimRightSpace(line);
+  if (trimmed.empty()) return false;
+  std::string_view name;
+  std::string_view data;
+  internal::SplitLine(trimmed, &name, &data);
+  return name.empty() && !data.starts_with(kComment) && data != kRSeparator;
+}
+
+bool endsInSpace(std::string_view line) {
+  return text::TrimRightSpace(line).size() != line.size();
+}
+
+// Folded lines of a field's data joined back wherever Read would not give
+// the same data: a line it would take for something else is kept on the line
+// before, and so is the line after one that ends in white space (Read trims
+// it). Read joins continuation lines with one space, which is what the fold
+// replaced, so the data reads back as it was; such lines may be longer than
+// the fold width.
+std::vector<std::string> keepContinuations(std::vector<std::string> lines) {
+  std::vector<std::string> kept;
+  kept.push_back(std::move(lines[0]));
+  for (size_t i = 1; i < lines.size(); ++i) {
+    // An empty line would start the free text when read back and swallow
+    // the fields after it; it carries nothing a reader would keep anyway.
+    if (lines[i].empty()) continue;
+    if (readsAsContinuation(lines[i]) && !endsInSpace(kept.back())) {
+      kept.push_back(std::move(lines[i]));
+      continue;
+    }
+    if (!kept.back().empty()) kept.back().push_back(' ');
+    kept.back().append(lines[i]);
+  }
+  return kept;
+}
+
 void appendField(std::string* out, std::string_view name, std::string_view data,
                  int width) {
   const std::vector<std::string> lines =
-      foldLines(data, kLineWidth - width - kFSeparatorLen);
+      keepContinuations(foldLines(data, kLineWidth - width - kFSeparatorLen));
   out->append(static_cast<size_t>(width) - name.size(), ' ');
   out->append(name);
   out->push_back(':');
@@ -56,15 +97,46 @@ void appendField(std::string* out, std::string_view name, std::string_view data,
   }
   out->push_back('\n');
   for (size_t i = 1; i < lines.size(); ++i) {
-    // An empty line would start the free text when read back and swallow
-    // the fields after it; it carries nothing a reader would keep anyway.
-    if (lines[i].empty()) continue;
     // A ": " line puts its colon under the field's colon; any other line
     // lines up with the first line's data.
     const bool item = lines[i].starts_with(kFSeparator);
     out->append(static_cast<size_t>(item ? width : width + kFSeparatorLen),
                 ' ');
     out->append(lines[i]);
+    out->push_back('\n');
+  }
+}
+
+// Whether Read takes a line of free text starting a record (no field before
+// it) as the start of the free text.
+bool startsFreeText(std::string_view line) {
+  std::string_view name;
+  std::string_view data;
+  internal::SplitLine(text::TrimRightSpace(line), &name, &data);
+  return name.empty() && !data.starts_with(kComment) && data != kRSeparator;
+}
+
+// The free text folded to the page, with every line Read would take for the
+// end of the record ("%%" in the first column) mended: kept on the line
+// before when there is one, which is where the fold found it, else indented
+// by one space. A record with no other field gets a blank line first when
+// its first line would not start the free text.
+void appendFreeText(std::string* out, std::string_view data, bool has_fields) {
+  std::vector<std::string> lines = foldLines(data, kLineWidth);
+  if (!has_fields && !startsFreeText(lines[0])) out->push_back('\n');
+  std::vector<std::string> kept;
+  for (std::string& line : lines) {
+    if (text::TrimRightSpace(line) != kRSeparator) {
+      kept.push_back(std::move(line));
+    } else if (!kept.empty() && !kept.back().empty()) {
+      kept.back().push_back(' ');
+      kept.back().append(line);
+    } else {
+      kept.push_back(" " + line);
+    }
+  }
+  for (const std::string& line : kept) {
+    out->append(line);
     out->push_back('\n');
   }
 }
@@ -92,10 +164,7 @@ std::string formatRecord(const Record& record, const std::string& key) {
   for (const auto& [name, data] : fields) appendField(&out, name, *data, width);
   if (freetext != nullptr) {
     if (!fields.empty()) out.push_back('\n');
-    std::string folded = text::Fold(*freetext, kLineWidth);
-    std::erase(folded, '\r');
-    out.append(folded);
-    out.push_back('\n');
+    appendFreeText(&out, *freetext, !fields.empty());
   }
   if (!fields.empty() || freetext != nullptr) {
     out.append(kRSeparator);

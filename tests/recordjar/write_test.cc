@@ -1,14 +1,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <random>
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <vector>
 
 #include "recordjar/decode/decode.h"
 #include "recordjar/encode/encode.h"
 #include "recordjar/recordjar.h"
+#include "text/strings.h"
 
 namespace tarnway::recordjar {
 namespace {
@@ -196,6 +200,158 @@ TEST(Write, WriteErrorsAreIgnored) {
   out.exceptions(std::ios::badbit | std::ios::failbit);
   EXPECT_NO_THROW(
       Write({{{"NAME", "a"}}, {{"NAME", "b"}}}, out, "description"));
+}
+
+// A value whose fold would start a continuation line with something Read
+// takes for a new field, a comment, a record separator or a blank line, or
+// leave white space at the end of a line that Read trims.
+struct ReadBackCase {
+  std::string name;
+  std::string data;
+};
+
+class ReadBackTest : public ::testing::TestWithParam<ReadBackCase> {
+ protected:
+  // A word before `tail` long enough that folding to `width` breaks
+  // right before it.
+  static std::string Pad(const std::string& tail, size_t width) {
+    return std::string(width - 2, 'w') + " " + tail;
+  }
+};
+
+TEST_P(ReadBackTest, FieldReadsBackExactly) {
+  const std::string data = Pad(GetParam().data, 72);  // 78 - "NAME: "
+  const Jar jar = {{{"NAME", data}, {"REF", "X"}}, {{"NAME", "next"}}};
+  const std::string out = WriteText(jar);
+  EXPECT_EQ(ReadText(out), jar) << out;
+}
+
+TEST_P(ReadBackTest, FreeTextReadsBackWithTheSameWords) {
+  // The free text keeps the fold's line breaks; what must not change is
+  // the words and which record holds them.
+  const std::string data = Pad(GetParam().data, 78);
+  const Jar jar = {{{"REF", "X"}, {"DESCRIPTION", data}}, {{"NAME", "next"}}};
+  const std::string out = WriteText(jar);
+  Jar back = ReadText(out);
+  ASSERT_EQ(back.size(), 2u) << out;
+  std::string& text = back[0]["DESCRIPTION"];
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  EXPECT_EQ(back, jar) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FoldPoints, ReadBackTest,
+    ::testing::Values(ReadBackCase{"Separator", "%%"},
+                      ReadBackCase{"SeparatorThenWords", "%% and more"},
+                      ReadBackCase{"Comment", "//not a comment"},
+                      ReadBackCase{"CommentAlone", "//"},
+                      ReadBackCase{"FieldForm", "note: more words"},
+                      ReadBackCase{"FieldFormNoSpace", "http://example"},
+                      ReadBackCase{"ItemColon", ": an item"},
+                      ReadBackCase{"HardSpaceWord", "\u00a0x: y"},
+                      ReadBackCase{"TrailingHardSpace", "a\u00a0 b"},
+                      ReadBackCase{"SeparatorEveryLine",
+                                   "%% %% %% %% %% %% %% %% %% %% %% %% %% "
+                                   "%% %% %% %% %% %% %% %% %% %% %% %% %%"}),
+    [](const auto& p) { return p.param.name; });
+
+TEST(Write, FreeTextThatIsOnlyASeparatorStaysInItsRecord) {
+  for (const std::string text : {"%%", "a\n%%\nb", "%%\nb", "x\n\n%%"}) {
+    const Jar jar = {{{"REF", "X"}, {"DESCRIPTION", text}}, {{"NAME", "y"}}};
+    const Jar back = ReadText(WriteText(jar));
+    ASSERT_EQ(back.size(), 2u) << text;
+    EXPECT_EQ(back[0].at("REF"), "X");
+    EXPECT_NE(back[0].at("DESCRIPTION").find("%%"), std::string::npos);
+  }
+}
+
+TEST(Write, OnlyFreeTextThatLooksLikeAFieldStaysFreeText) {
+  for (const std::string text : {"Name: x", "// x", "%%", "a:b c"}) {
+    const Jar back = ReadText(WriteText({{{"DESCRIPTION", text}}}));
+    ASSERT_EQ(back.size(), 1u) << text;
+    EXPECT_EQ(decode::String(back[0].at("DESCRIPTION")), text);
+  }
+}
+
+TEST(Write, FilesWrittenBeforeStillRead) {
+  // What the writer has always written for values it folded safely.
+  EXPECT_EQ(ReadText("   Name: a small cat\n"
+                     " Vetoes: DROP\u2192No.\n"
+                     "       : GET\u2192Not you.\n"
+                     "   Long: one two\n"
+                     "         three\n\nA cat.\n%%\n"),
+            (Jar{{{"NAME", "a small cat"},
+                  {"VETOES", "DROP\u2192No. : GET\u2192Not you."},
+                  {"LONG", "one two three"},
+                  {"DESCRIPTION", "A cat."}}}));
+}
+
+// Random values of every encoder, built from the pieces that have broken
+// folds before, read back to what they were (raw data for one-line values
+// with single spaces, the decoded value for the rest).
+TEST(Write, RandomEncodedValuesReadBack) {
+  std::mt19937 rng(20261221);
+  const std::vector<std::string> pieces = {
+      "%%",       "//",     "a:",   "x:y",    ":",      ": ",
+      "http://h", "w",      "word", "\u00a0", "\t",     "%",
+      "/",        "\u2192", "->",   "!",      "\u00e9", "wwwwwwwwwwwwwwwwwwww",
+      "Name:"};
+  auto token = [&] {
+    std::string s;
+    for (int n = 1 + static_cast<int>(rng() % 3); n > 0; --n) {
+      s += pieces[rng() % pieces.size()];
+    }
+    return s;
+  };
+  // Tokens without white space at their ends, joined by single spaces.
+  auto words = [&](int max) {
+    std::string s;
+    for (int n = 1 + static_cast<int>(rng() % max); n > 0; --n) {
+      std::string t(text::TrimSpace(token()));
+      if (t.empty()) t = "w";
+      if (!s.empty()) s += ' ';
+      s += t;
+    }
+    return s;
+  };
+  for (int round = 0; round < 2000; ++round) {
+    std::vector<std::string> list;
+    std::map<std::string, std::string> pairs;
+    for (int n = static_cast<int>(rng() % 6); n > 0; --n) {
+      list.push_back(words(6));
+      pairs[token()] = words(6);
+    }
+    const std::string plain = words(40);
+    const Record record = {
+        {"STRING", encode::String(plain)},
+        {"BYTES", encode::Bytes(plain)},
+        {"KEYWORD", encode::Keyword(plain)},
+        {"KEYWORDS", encode::KeywordList(list)},
+        {"PAIRS", encode::PairList(pairs, encode::kPairDelimiter)},
+        {"STRINGS", encode::StringList(list)},
+        {"VETOES", encode::KeyedStringList(pairs, encode::kPairDelimiter)},
+        {"INTEGER", encode::Integer(static_cast<int64_t>(rng()) - (1 << 30))},
+        {"DESCRIPTION", plain},
+    };
+    const std::string out = WriteText({record, {{"NAME", "next"}}});
+    const Jar back = ReadText(out);
+    ASSERT_EQ(back.size(), 2u) << out;
+    const Record& got = back[0];
+    ASSERT_EQ(got.size(), record.size()) << out;
+    for (const char* raw :
+         {"STRING", "BYTES", "KEYWORD", "KEYWORDS", "PAIRS", "INTEGER"}) {
+      EXPECT_EQ(got.at(raw), record.at(raw)) << raw << "\n" << out;
+    }
+    EXPECT_EQ(decode::StringList(got.at("STRINGS")),
+              decode::StringList(record.at("STRINGS")))
+        << out;
+    EXPECT_EQ(decode::KeyedStringList(got.at("VETOES")),
+              decode::KeyedStringList(record.at("VETOES")))
+        << out;
+    std::string text = got.at("DESCRIPTION");
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    EXPECT_EQ(text, plain) << out;
+  }
 }
 
 }  // namespace
