@@ -4,12 +4,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
+#include "attr/alias.h"
+#include "attr/description.h"
 #include "attr/health.h"
 #include "attr/inventory.h"
 #include "attr/locate.h"
+#include "attr/name.h"
 #include "attr/reset.h"
 #include "fixture.h"
 #include "frontend/accounts.h"
@@ -129,6 +133,33 @@ TEST_F(GameTest, ACharacterSavedWithNoHealthEntersWithOne) {
   // Health 1 of 30 shows red in the prompt.
   EXPECT_THAT(entered, HasSubstr("\x1b[35mH:\x1b[31m"));
   EXPECT_THAT(entered, ::testing::EndsWith("1\x1b[35m>"));
+}
+
+TEST_F(GameTest, ACarriedItemKeepsItsWholeDescriptionAfterSaving) {
+  // Folded to the 78 columns of a player file, the description puts its
+  // closing "%%" at the start of a line: it must not end the item's record.
+  const std::string description =
+      "A scroll of fine vellum, its writing long faded but for a last "
+      "line of marks: %%";
+  has::ThingPtr hall = AddStart("The Hall");
+  has::ThingPtr scroll =
+      attr::NewThingWith(attr::NewName("a scroll"), attr::NewAlias({"SCROLL"}),
+                         attr::NewDescription(description));
+  attr::FindInventory(*hall).Add(scroll);
+  attr::FindInventory(*hall).Enable(*scroll);
+  Client& c = Player("scroll-account", "Sam");
+  c.Say("1");
+  EXPECT_THAT(c.Text("get scroll"), HasSubstr("You get the scroll"));
+  c.Say("quit");
+  c.Say("0");
+
+  Client& again = LogIn("scroll-account", "game-password");
+  again.Say("1");
+  EXPECT_THAT(again.Text("inventory"), HasSubstr("a scroll"));
+  std::string examined = again.Text("examine scroll");
+  std::erase(examined, '\r');
+  std::replace(examined.begin(), examined.end(), '\n', ' ');
+  EXPECT_THAT(examined, HasSubstr("last line of marks: %%"));
 }
 
 TEST_F(GameTest, ResumeResetsRepointsOriginsOfDisabledThingsDepthFirst) {
