@@ -1,0 +1,76 @@
+// The WebSocket framing (see web/ws_frames.h).
+#include "web/ws_frames.h"
+
+#include <nlohmann/json.hpp>
+
+namespace tarnway::web {
+namespace {
+
+// Keys keep their order, so frames read as documented: "t" first.
+using json = nlohmann::ordered_json;
+
+std::string dump(const json& j) {
+  return j.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+std::string typed(std::string_view type, std::string_view data) {
+  json j;
+  j["t"] = type;
+  j["d"] = std::string(data);
+  return dump(j);
+}
+
+std::vector<std::string> splitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  if (text.ends_with('\n')) text.remove_suffix(1);
+  size_t pos = 0;
+  while (true) {
+    size_t nl = text.find('\n', pos);
+    std::string_view line =
+        text.substr(pos, nl == std::string_view::npos ? nl : nl - pos);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    lines.emplace_back(line);
+    if (nl == std::string_view::npos) break;
+    pos = nl + 1;
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::string TextFrame(std::string_view text) { return typed("text", text); }
+
+std::string PromptFrame(std::string_view prompt) {
+  return typed("prompt", prompt);
+}
+
+std::string EchoFrame(bool on) {
+  return on ? R"({"t":"echo","d":true})" : R"({"t":"echo","d":false})";
+}
+
+std::optional<std::string> GmcpFrame(std::string_view package,
+                                     std::string_view data) {
+  json j;
+  j["t"] = "gmcp";
+  j["p"] = std::string(package);
+  if (!data.empty()) {
+    json body = json::parse(data, nullptr, false);
+    if (body.is_discarded()) return std::nullopt;
+    j["d"] = std::move(body);
+  }
+  return dump(j);
+}
+
+std::vector<std::string> LinesFromFrame(std::string_view payload) {
+  json j = json::parse(payload, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) return splitLines(payload);
+  auto t = j.find("t");
+  auto d = j.find("d");
+  if (t == j.end() || !t->is_string() || *t != "line" || d == j.end() ||
+      !d->is_string()) {
+    return {};
+  }
+  return splitLines(d->get_ref<const std::string&>());
+}
+
+}  // namespace tarnway::web
