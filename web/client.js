@@ -1,0 +1,251 @@
+// The Tarnway web client: plays over one WebSocket at /ws. Every frame is a
+// JSON object with a type "t": the server sends text, prompt, echo and gmcp
+// frames; the client sends {"t":"line","d":"..."} for each typed line.
+'use strict';
+
+(function () {
+  const MAX_CHUNKS = 3000;   // output kept in the pane, in received frames
+  const MAX_HISTORY = 200;   // typed lines kept for up/down
+
+  const output = document.getElementById('output');
+  const promptEl = document.getElementById('prompt');
+  const form = document.getElementById('input-form');
+  const line = document.getElementById('line');
+  const send = document.getElementById('send');
+  const statusEl = document.getElementById('status');
+  const reconnect = document.getElementById('reconnect');
+  const healthBar = document.getElementById('health-bar');
+  const healthText = document.getElementById('health-text');
+  const roomName = document.getElementById('room-name');
+  const roomZone = document.getElementById('room-zone');
+  const roomExits = document.getElementById('room-exits');
+
+  let socket = null;
+  let echo = true;
+  const history = [];
+  let historyAt = 0;    // history.length means "the line being typed"
+  let draft = '';
+
+  // ---- ANSI colour ---------------------------------------------------------
+
+  // The server sends SGR sequences only: 0 reset, 1 bold, 22 normal,
+  // 30-37 and 40-47 colours (39 and 49 restore the defaults). Style carries
+  // over from one frame to the next, as on a terminal.
+  const style = { bold: false, fg: -1, bg: -1 };
+
+  function applySgr(params) {
+    const codes = params === '' ? [0] : params.split(';').map(Number);
+    for (const c of codes) {
+      if (c === 0) { style.bold = false; style.fg = -1; style.bg = -1; }
+      else if (c === 1) style.bold = true;
+      else if (c === 22) style.bold = false;
+      else if (c >= 30 && c <= 37) style.fg = c - 30;
+      else if (c === 39) style.fg = -1;
+      else if (c >= 40 && c <= 47) style.bg = c - 40;
+      else if (c === 49) style.bg = -1;
+    }
+  }
+
+  function styledSpan(text) {
+    const span = document.createElement('span');
+    const cls = [];
+    if (style.bold) cls.push('b');
+    if (style.fg >= 0) cls.push('f' + style.fg);
+    if (style.bg >= 0) cls.push('k' + style.bg);
+    if (cls.length) span.className = cls.join(' ');
+    span.textContent = text;
+    return span;
+  }
+
+  // Appends text with its escape sequences turned into styled spans. Other
+  // control sequences are dropped; the text itself is never parsed as HTML.
+  function renderAnsi(parent, text) {
+    text = text.replace(/\r\n/g, '\n').replace(/\r/g, '');
+    const re = /\x1b\[([0-9;]*)([A-Za-z])/g;
+    let last = 0;
+    let m;
+    while ((m = re.exec(text)) !== null) {
+      if (m.index > last) parent.appendChild(styledSpan(text.slice(last, m.index)));
+      if (m[2] === 'm') applySgr(m[1]);
+      last = re.lastIndex;
+    }
+    const rest = text.slice(last).replace(/\x1b/g, '');
+    if (rest) parent.appendChild(styledSpan(rest));
+  }
+
+  // ---- Output pane ---------------------------------------------------------
+
+  function atBottom() {
+    return output.scrollHeight - output.scrollTop - output.clientHeight < 40;
+  }
+
+  function addChunk(fill) {
+    const stick = atBottom();
+    const chunk = document.createElement('span');
+    fill(chunk);
+    output.appendChild(chunk);
+    while (output.childNodes.length > MAX_CHUNKS) output.removeChild(output.firstChild);
+    if (stick) output.scrollTop = output.scrollHeight;
+  }
+
+  function showText(text) {
+    addChunk((chunk) => renderAnsi(chunk, text));
+  }
+
+  function showNote(text, cls) {
+    addChunk((chunk) => {
+      chunk.className = cls;
+      chunk.textContent = '\n' + text + '\n';
+    });
+  }
+
+  function setPrompt(text) {
+    promptEl.textContent = '';
+    const saved = { ...style };
+    renderAnsi(promptEl, text);
+    Object.assign(style, saved);
+  }
+
+  // ---- Echo and input ------------------------------------------------------
+
+  function setEcho(on) {
+    echo = on;
+    line.type = on ? 'text' : 'password';
+    line.classList.toggle('secret', !on);
+    line.setAttribute('aria-label', on ? 'Command' : 'Password (hidden)');
+    line.autocomplete = on ? 'off' : 'current-password';
+  }
+
+  function setConnected(on) {
+    line.disabled = !on;
+    send.disabled = !on;
+    reconnect.hidden = on;
+    if (on) line.focus();
+  }
+
+  form.addEventListener('submit', (ev) => {
+    ev.preventDefault();
+    if (!socket || socket.readyState !== WebSocket.OPEN) return;
+    const text = line.value;
+    socket.send(JSON.stringify({ t: 'line', d: text }));
+    if (echo) {
+      // The server does not echo; show what was typed as a terminal would.
+      addChunk((chunk) => {
+        chunk.className = 'typed';
+        chunk.textContent = text + '\n';
+      });
+      if (text !== '' && history[history.length - 1] !== text) {
+        history.push(text);
+        if (history.length > MAX_HISTORY) history.shift();
+      }
+    } else {
+      addChunk((chunk) => { chunk.textContent = '\n'; });
+    }
+    historyAt = history.length;
+    draft = '';
+    line.value = '';
+    output.scrollTop = output.scrollHeight;
+  });
+
+  line.addEventListener('keydown', (ev) => {
+    if (!echo) return;  // passwords never enter or browse the history
+    if (ev.key === 'ArrowUp' && historyAt > 0) {
+      if (historyAt === history.length) draft = line.value;
+      historyAt--;
+      line.value = history[historyAt];
+    } else if (ev.key === 'ArrowDown' && historyAt < history.length) {
+      historyAt++;
+      line.value = historyAt === history.length ? draft : history[historyAt];
+    } else {
+      return;
+    }
+    ev.preventDefault();
+    line.setSelectionRange(line.value.length, line.value.length);
+  });
+
+  // ---- GMCP side panel -----------------------------------------------------
+
+  function firstNumber(obj, names) {
+    for (const n of names) {
+      if (obj[n] !== undefined && obj[n] !== null && !isNaN(Number(obj[n]))) {
+        return Number(obj[n]);
+      }
+    }
+    return null;
+  }
+
+  function showVitals(d) {
+    if (!d || typeof d !== 'object') return;
+    const hp = firstNumber(d, ['hp', 'health', 'HP']);
+    const max = firstNumber(d, ['maxhp', 'maxHp', 'max_hp', 'maxhealth', 'maxHealth']);
+    if (hp === null) return;
+    healthText.textContent = max ? `${hp} / ${max}` : String(hp);
+    const frac = max ? Math.max(0, Math.min(1, hp / max)) : 1;
+    healthBar.style.width = (frac * 100).toFixed(1) + '%';
+    healthBar.classList.toggle('hurt', frac < 0.6 && frac >= 0.3);
+    healthBar.classList.toggle('low', frac < 0.3);
+  }
+
+  function showRoom(d) {
+    if (!d || typeof d !== 'object') return;
+    roomName.textContent = d.name || '–';
+    roomZone.textContent = d.zone || d.area || '';
+    let exits = [];
+    if (Array.isArray(d.exits)) exits = d.exits.map(String);
+    else if (d.exits && typeof d.exits === 'object') exits = Object.keys(d.exits);
+    roomExits.textContent = exits.length ? 'Exits: ' + exits.join(' ') : '';
+  }
+
+  function onGmcp(pkg, d) {
+    switch (String(pkg).toLowerCase()) {
+      case 'char.vitals': showVitals(d); break;
+      case 'room.info': showRoom(d); break;
+    }
+  }
+
+  // ---- Connection ----------------------------------------------------------
+
+  function onFrame(data) {
+    let msg = null;
+    try { msg = JSON.parse(data); } catch (e) { msg = null; }
+    if (!msg || typeof msg !== 'object') { showText(String(data)); return; }
+    switch (msg.t) {
+      case 'text': showText(String(msg.d ?? '')); break;
+      case 'prompt': setPrompt(String(msg.d ?? '')); break;
+      case 'echo': setEcho(msg.d !== false); break;
+      case 'gmcp': onGmcp(msg.p, msg.d); break;
+    }
+  }
+
+  function connect() {
+    if (socket) socket.close();
+    const scheme = location.protocol === 'https:' ? 'wss:' : 'ws:';
+    const ws = new WebSocket(`${scheme}//${location.host}/ws`);
+    socket = ws;
+    statusEl.textContent = 'Connecting…';
+    reconnect.hidden = true;
+    ws.onopen = () => {
+      if (ws !== socket) return;
+      statusEl.textContent = 'Connected';
+      setEcho(true);
+      setConnected(true);
+    };
+    ws.onmessage = (ev) => { if (ws === socket) onFrame(ev.data); };
+    ws.onclose = () => {
+      if (ws !== socket) return;
+      statusEl.textContent = 'Disconnected';
+      showNote('Connection closed.', 'note');
+      setEcho(true);
+      setPrompt('');
+      setConnected(false);
+      reconnect.focus();
+    };
+  }
+
+  reconnect.addEventListener('click', () => {
+    Object.assign(style, { bold: false, fg: -1, bg: -1 });
+    connect();
+  });
+
+  connect();
+})();
