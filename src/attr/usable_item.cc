@@ -60,7 +60,7 @@ has::VetoPtr JunkVeto(const has::Thing* item, const has::Thing& actor,
     return nullptr;
   std::string usage = FindBody(actor).Usage(*item);
   if (usage.empty()) return nullptr;
-  return NewVeto("JUNK", "You connot junk " +
+  return NewVeto("JUNK", "You cannot junk " +
                              FindName(*item).TheName("something") + " while " +
                              usage + " it.");
 }

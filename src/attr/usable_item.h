@@ -28,7 +28,7 @@ size_t MaxSlots();
 std::vector<std::string> ParseSlots(std::string_view data);
 // The counts per name as a pair list with the arrow separator.
 std::string MarshalSlots(const std::vector<std::string>& slots);
-// "You connot junk <the item> while <usage> it." when a command is JUNK and
+// "You cannot junk <the item> while <usage> it." when a command is JUNK and
 // the actor's body uses the item's Thing; nullptr otherwise.
 has::VetoPtr JunkVeto(const has::Thing* item, const has::Thing& actor,
                       std::span<const std::string_view> commands);

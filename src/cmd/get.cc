@@ -19,7 +19,7 @@ void getOne(State& s, const Result& r, has::Inventory& carried) {
   if (SendUnmatched(out, r, Among::kAround, "' to get.")) return;
   const has::Thing& item = *r;
   if (r.Thing == s.actor) {
-    out.SendInfo("Trying to pick youreself up by your bootlaces?");
+    out.SendInfo("Trying to pick yourself up by your bootlaces?");
     return;
   }
   if (has::VetoPtr veto = FirstVeto(

@@ -17,13 +17,13 @@
 namespace tarnway::frontend {
 namespace {
 
-constexpr std::string_view kIncorrect = "Acount ID or password is incorrect.\n";
+constexpr std::string_view kIncorrect = "Account ID or password is incorrect.\n";
 constexpr std::string_view kCorrupted =
     "Sorry, there is a problem with your account, please contact the "
     "admins.\n";
 constexpr std::string_view kInUse =
-    "Acount is already logged in. If your connection to the server was "
-    "unceramoniously terminated you may need to wait a while for the account "
+    "Account is already logged in. If your connection to the server was "
+    "unceremoniously terminated you may need to wait a while for the account "
     "to automatically logout.\n";
 
 std::string field(const recordjar::Record& record, const std::string& name) {

@@ -183,10 +183,10 @@ TEST(BodyTest, UsableItemsVetoJunkWhileInUse) {
   has::VetoPtr veto = held.Check(*bob, {"DROP", "JUNK"});
   ASSERT_NE(veto, nullptr);
   EXPECT_EQ(veto->Command(), "JUNK");
-  EXPECT_EQ(veto->Message(), "You connot junk the sword while holding it.");
+  EXPECT_EQ(veto->Message(), "You cannot junk the sword while holding it.");
   veto = wearable.Check(*bob, {"JUNK"});
   ASSERT_NE(veto, nullptr);
-  EXPECT_EQ(veto->Message(), "You connot junk the hat while wearing it.");
+  EXPECT_EQ(veto->Message(), "You cannot junk the hat while wearing it.");
 
   EXPECT_EQ(held.Check(*bob, {"DROP"}), nullptr);
   has::ThingPtr stranger = NewThingWith(NewDefaultBody());

@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"NotEnough", "get 3rd ball",
                 Reply({Red("You don't see that many 'BALL' to get.")})},
         Refusal{"Oneself", "get bob",
-                Reply({Yellow("Trying to pick youreself up by your "
+                Reply({Yellow("Trying to pick yourself up by your "
                               "bootlaces?")})},
         Refusal{"AnotherPlayer", "get ann",
                 Reply({Red("Ann does not want to be picked up!")})},

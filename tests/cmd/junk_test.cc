@@ -179,7 +179,7 @@ TEST_F(JunkTest, AnItemInUseVetoesItsJunking) {
       AddItem("a sword", {"SWORD"}, bob_, attr::NewHoldable({"HAND"}));
   Run(bob_, "hold sword");
   EXPECT_EQ(Run(bob_, "junk sword"),
-            Lines{Reply({Red("You connot junk the sword while holding it.")})});
+            Lines{Reply({Red("You cannot junk the sword while holding it.")})});
   EXPECT_FALSE(sword->Freed());
 }
 

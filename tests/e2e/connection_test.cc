@@ -31,7 +31,7 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 using ::testing::StartsWith;
 
-constexpr std::string_view kIncorrect = "Acount ID or password is incorrect.";
+constexpr std::string_view kIncorrect = "Account ID or password is incorrect.";
 // The connection's own texts as they arrive: every write is wrapped with
 // CR LF line ends.
 constexpr std::string_view kTooMuch =

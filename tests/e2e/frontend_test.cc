@@ -137,13 +137,13 @@ TEST_F(FrontendE2ETest, LoginRefusals) {
   ASSERT_TRUE(Say(*c, "", "Login cancelled."));
   ASSERT_TRUE(Await(*c, kAccountAsk));
   ASSERT_TRUE(Say(*c, "login-account", kPasswordAsk));
-  ASSERT_TRUE(Say(*c, "login-passwort", "Acount ID or password is incorrect."));
+  ASSERT_TRUE(Say(*c, "login-passwort", "Account ID or password is incorrect."));
   ASSERT_TRUE(Await(*c, kAccountAsk));
   ASSERT_TRUE(Say(*c, "LOGIN-ACCOUNT", kPasswordAsk));
-  ASSERT_TRUE(Say(*c, "login-password", "Acount ID or password is incorrect."));
+  ASSERT_TRUE(Say(*c, "login-password", "Account ID or password is incorrect."));
   ASSERT_TRUE(Await(*c, kAccountAsk));
   ASSERT_TRUE(Say(*c, "no-such-account", kPasswordAsk));
-  ASSERT_TRUE(Say(*c, "login-password", "Acount ID or password is incorrect."));
+  ASSERT_TRUE(Say(*c, "login-password", "Account ID or password is incorrect."));
   ASSERT_TRUE(Await(*c, kAccountAsk));
   EXPECT_TRUE(server_.WaitForLog("Password invalid for: " + stem + ".wrj"));
   EXPECT_TRUE(server_.WaitForLog("Error opening account: ", 2));
@@ -163,7 +163,7 @@ TEST_F(FrontendE2ETest, TwoLoginsToOneAccount) {
   auto first = LogIn("twice-account", "twice-password", "Tia");
   auto second = Greeted();
   ASSERT_TRUE(Say(*second, "twice-account", kPasswordAsk));
-  ASSERT_TRUE(Say(*second, "twice-password", "Acount is already logged in."));
+  ASSERT_TRUE(Say(*second, "twice-password", "Account is already logged in."));
   ASSERT_TRUE(Await(*second, kAccountAsk));
   // The first goes on as before.
   ASSERT_TRUE(Say(*first, "1", "The Test Hall"));

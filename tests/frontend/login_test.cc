@@ -22,7 +22,7 @@ using ::testing::HasSubstr;
 constexpr std::string_view kId = "login-account";
 constexpr std::string_view kPassword = "login-password";
 
-const std::string kIncorrect = Red("Acount ID or password is incorrect.\n") +
+const std::string kIncorrect = Red("Account ID or password is incorrect.\n") +
                                "\n" + std::string(kAccountPrompt);
 
 class LoginTest : public FrontendTest {
@@ -102,8 +102,8 @@ TEST_F(LoginTest, AnAccountInUseIsRefusedAfterTheRightPassword) {
   second.Say(kId);
   EXPECT_EQ(second.Say(kPassword),
             Lines{Delivery(
-                Red("Acount is already logged in. If your connection to the "
-                    "server was unceramoniously terminated you may need to "
+                Red("Account is already logged in. If your connection to the "
+                    "server was unceremoniously terminated you may need to "
                     "wait a while for the account to automatically logout.\n") +
                 "\n" + std::string(kAccountPrompt))});
   EXPECT_TRUE(log.Contains("Account already logged in: " + stem_ + ".wrj"));
