@@ -1,6 +1,7 @@
 #include "cmd/carry.h"
 
 #include <span>
+#include <tuple>
 
 #include "attr/action.h"
 #include "attr/cleanup.h"
@@ -58,6 +59,15 @@ ContainerTarget FindContainer(State& s, std::string_view veto,
                               ContainerAnswer answer) {
   has::Inventory& carried = attr::FindInventory(*s.actor);
   auto [results, rest] = Match(s.words, carried.Contents(), EverythingHere(s));
+  if (rest.empty() && s.words.size() >= 2 && s.words.front() == "ALL" &&
+      results.size() == 1 && results.front().Thing &&
+      attr::FindInventory(*results.front()).Found()) {
+    // TAKE ALL FROM BARROW: ALL is the items, not a limit of the barrows.
+    std::span<const std::string> container(s.words.begin() + 1, s.words.end());
+    std::tie(results, rest) =
+        Match(container, carried.Contents(), EverythingHere(s));
+    if (rest.empty()) rest.push_back("ALL");
+  }
   const Result& first = results.front();
   const bool alone = rest.empty();
   auto refuse = [&](ContainerRefusal refusal) {
@@ -77,6 +87,17 @@ ContainerTarget FindContainer(State& s, std::string_view veto,
     return {};
   }
   return {first.Thing, std::move(rest)};
+}
+
+bool AllAlone(std::span<const std::string> words) {
+  return words.size() == 1 && words.front() == "ALL";
+}
+
+std::vector<Result> EveryOne(const has::ThingList& things) {
+  std::vector<Result> results;
+  results.reserve(things.size());
+  for (const has::ThingPtr& t : things) results.push_back(Result{t, {}, {}});
+  return results;
 }
 
 has::ThingList EverythingHere(const State& s) {

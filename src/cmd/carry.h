@@ -7,6 +7,7 @@
 #define TARNWAY_CMD_CARRY_H_
 
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,6 +78,12 @@ ContainerTarget FindContainer(State& s, std::string_view veto,
 // What is in play in the actor's location (players, contents, narratives);
 // empty for an actor in no location.
 has::ThingList EverythingHere(const State& s);
+
+// Whether the words are ALL and nothing else: GET, DROP, TAKE and JUNK then
+// mean every candidate (ALL BALL keeps its meaning: every ball).
+bool AllAlone(std::span<const std::string> words);
+// One Result for each Thing, in order.
+std::vector<Result> EveryOne(const has::ThingList& things);
 
 // The name and the definite name of a Thing, with the default given.
 std::string NameOf(const has::Thing& thing, std::string_view preset);

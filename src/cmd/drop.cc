@@ -1,6 +1,8 @@
 // DROP: puts down Things the actor carries, one answer per phrase in the
 // order typed; what is in use is first removed. A dropped item starts its
 // clean-up and its actions.
+#include <vector>
+
 #include "attr/action.h"
 #include "attr/body.h"
 #include "attr/cleanup.h"
@@ -52,8 +54,10 @@ void Drop(State& s) {
     s.msg.Actor->SendBad("You don't have anything to drop.");
     return;
   }
-  for (const Result& r : MatchAll(s.words, carried.Contents()))
-    dropOne(s, r, carried);
+  std::vector<Result> results = AllAlone(s.words)
+                                    ? EveryOne(carried.Contents())
+                                    : MatchAll(s.words, carried.Contents());
+  for (const Result& r : results) dropOne(s, r, carried);
   s.ok = true;
 }
 

@@ -1,13 +1,17 @@
 // GET: picks up Things lying in the actor's location, one answer per phrase
 // in the order typed. Items inside containers are not within reach (TAKE).
+#include <vector>
+
 #include "attr/inventory.h"
 #include "attr/narrative.h"
 #include "attr/player.h"
 #include "cmd/carry.h"
 #include "cmd/handler.h"
 #include "cmd/matcher.h"
+#include "cmd/speech.h"
 #include "cmd/state.h"
 #include "text/list.h"
+#include "text/strings.h"
 
 namespace tarnway::cmd {
 
@@ -43,6 +47,16 @@ void getOne(State& s, const Result& r, has::Inventory& carried) {
                            NameOf(*taken, "something"), ".");
 }
 
+// GET ... FROM ... (or OUT OF ...): the last phrase names a container.
+bool namesAContainer(const State& s) {
+  if (s.words.size() < 2) return false;
+  for (size_t i = 1; i < s.input.size(); ++i) {
+    std::string w = text::ToUpper(s.input[i]);
+    if (w == "FROM" || w == "OUT") return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void Get(State& s) {
@@ -56,8 +70,27 @@ void Get(State& s) {
     s.msg.Actor->SendBad("You can't carry anything!");
     return;
   }
-  for (const Result& r : MatchAll(s.words, s.where->Everything()))
-    getOne(s, r, carried);
+  if (namesAContainer(s)) {
+    // GET APPLE FROM BARROW is TAKE APPLE BARROW, with TAKE's answers.
+    s.scriptAll("TAKE", JoinWords(s.words));
+    return;
+  }
+  std::vector<Result> results;
+  if (AllAlone(s.words)) {
+    // Everything that could be picked up; people and fixtures are passed
+    // over rather than each refused.
+    has::ThingList things;
+    for (const has::ThingPtr& t : s.where->Contents())
+      if (!attr::FindNarrative(*t).Found()) things.push_back(t);
+    if (things.empty()) {
+      s.msg.Actor->SendInfo("You see nothing here to get.");
+      return;
+    }
+    results = EveryOne(things);
+  } else {
+    results = MatchAll(s.words, s.where->Everything());
+  }
+  for (const Result& r : results) getOne(s, r, carried);
   s.ok = true;
 }
 

@@ -1,7 +1,9 @@
 #include "cmd/handler.h"
 
+#include <algorithm>
 #include <functional>
 #include <unordered_map>
+#include <utility>
 
 #include "text/strings.h"
 
@@ -31,19 +33,23 @@ Registry& registry() {
     auto* r = new Registry;
     fileHandler(*r, Cmd, {""});
     fileHandler(*r, Look, {"L", "LOOK"});
-    fileHandler(*r, Examine, {"EXAM", "EXAMINE"});
-    fileHandler(*r, Inventory, {"INV", "INVENTORY"});
+    fileHandler(*r, Examine, {"X", "EXAM", "EXAMINE"});
+    fileHandler(*r, Inventory, {"I", "INV", "INVENTORY"});
     fileHandler(*r, Which, {"WHICH"});
     fileHandler(*r, Read, {"READ"});
     fileHandler(*r, Who, {"WHO"});
     fileHandler(*r, Commands, {"COMMANDS"});
+    fileHandler(*r, Help, {"HELP", "?"});
     fileHandler(*r, Version, {"VERSION"});
     fileHandler(*r, Prompt, {"/prompt"});
-    fileHandler(*r, Move, {"N", "NE", "E", "SE", "S", "SW", "W", "NW", "U",
-                           "D", "NORTH", "NORTHEAST", "EAST", "SOUTHEAST",
-                           "SOUTH", "SOUTHWEST", "WEST", "NORTHWEST", "UP",
-                           "DOWN"});
-    fileHandler(*r, Say, {"SAY", "\""});
+    fileHandler(*r, Move,
+                {"N",         "NE",        "E",         "SE",        "S",
+                 "SW",        "W",         "NW",        "U",         "D",
+                 "NORTH",     "NORTHEAST", "EAST",      "SOUTHEAST", "SOUTH",
+                 "SOUTHWEST", "WEST",      "NORTHWEST", "UP",        "DOWN"});
+    fileHandler(*r, Say, {"SAY", "\"", "'"});
+    fileHandler(*r, Emote, {"EMOTE", ":"});
+    fileHandler(*r, Chat, {"CHAT"});
     fileHandler(*r, Shout, {"SHOUT"});
     fileHandler(*r, Tell, {"TELL", "TALK"});
     fileHandler(*r, Whisper, {"WHISPER"});
@@ -52,6 +58,7 @@ Registry& registry() {
     fileHandler(*r, Get, {"GET"});
     fileHandler(*r, Drop, {"DROP"});
     fileHandler(*r, Put, {"PUT"});
+    fileHandler(*r, Give, {"GIVE"});
     fileHandler(*r, Take, {"TAKE"});
     fileHandler(*r, Junk, {"JUNK"});
     fileHandler(*r, Hold, {"HOLD"});
@@ -85,6 +92,33 @@ Handler findHandler(std::string_view word) {
   const Registry& r = registry();
   auto it = r.find(word);
   return it == r.end() ? nullptr : it->second;
+}
+
+std::string ResolveCommandWord(std::string_view typed) {
+  const Registry& r = registry();
+  if (r.find(typed) != r.end()) return std::string(typed);
+  if (typed.empty() || typed[0] == '$' || typed[0] == '#') return {};
+  std::vector<std::pair<std::string_view, Handler>> begun;
+  for (const auto& [word, handler] : r) {
+    // Leaving the game by a slip of the keyboard would surprise: QUIT is
+    // typed whole.
+    if (word.empty() || word[0] == '$' || word[0] == '#' || word == "QUIT")
+      continue;
+    if (word.size() > typed.size() && word.starts_with(typed))
+      begun.emplace_back(word, handler);
+  }
+  if (begun.empty()) return {};
+  std::sort(begun.begin(), begun.end(), [](const auto& a, const auto& b) {
+    return a.first.size() < b.first.size();
+  });
+  // One command: one handler, and each word a shorter spelling of the next
+  // (EXAM, EXAMINE), so SOUTH, SOUTHEAST and SOUTHWEST stay apart.
+  for (size_t i = 1; i < begun.size(); ++i) {
+    if (begun[i].second != begun[0].second ||
+        !begun[i].first.starts_with(begun[i - 1].first))
+      return {};
+  }
+  return std::string(begun.back().first);
 }
 
 std::vector<std::string> CommandWords() {

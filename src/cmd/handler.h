@@ -25,9 +25,9 @@ using Handler = void (*)(State& s);
 // The handlers, one source file each. Only those in the table of handler.cc
 // are filed; a word without a handler answers "Eh?".
 void Cmd(State& s);        // the empty word: cmd.cc
-void Look(State& s);       // L, LOOK
-void Examine(State& s);    // EXAM, EXAMINE
-void Inventory(State& s);  // INV, INVENTORY
+void Look(State& s);       // L, LOOK (and its word forms)
+void Examine(State& s);    // X, EXAM, EXAMINE
+void Inventory(State& s);  // I, INV, INVENTORY
 void Which(State& s);      // WHICH
 void Read(State& s);       // READ
 void Who(State& s);        // WHO
@@ -35,7 +35,7 @@ void Commands(State& s);   // COMMANDS
 void Version(State& s);    // VERSION
 void Prompt(State& s);     // /PROMPT
 void Move(State& s);       // the twenty direction words
-void Say(State& s);        // SAY, "
+void Say(State& s);        // SAY, ", '
 void Shout(State& s);      // SHOUT
 void Tell(State& s);       // TELL, TALK
 void Whisper(State& s);    // WHISPER
@@ -59,6 +59,10 @@ void Reset(State& s);      // $RESET
 void Poof(State& s);       // $POOF
 void Quit(State& s);       // QUIT
 void Save(State& s);       // SAVE
+void Help(State& s);       // HELP, ?
+void Emote(State& s);      // EMOTE, :
+void Give(State& s);       // GIVE
+void Chat(State& s);       // CHAT
 void Debug(State& s);      // #DEBUG
 void Dump(State& s);       // #DUMP, #UDUMP, #LDUMP
 
@@ -69,6 +73,14 @@ void addHandler(Handler handler, std::initializer_list<std::string_view> words);
 
 // The handler filed under the upper-case word, or nullptr. Thread-safe.
 Handler findHandler(std::string_view word);
+
+// The filed word a player's word stands for: the word itself when it is
+// filed; otherwise the one word it begins (EXA for EXAMINE, VERS for
+// VERSION), where words that are spellings of one command count as one
+// (EXAM, EXAMINE: the longest stands). Empty when it begins none, several
+// commands, or several directions (SOU); "$" and "#" words and QUIT are
+// never completed. Thread-safe.
+std::string ResolveCommandWord(std::string_view typed);
 
 // Every filed command word, in no particular order (the empty word
 // included). Thread-safe.

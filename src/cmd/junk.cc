@@ -60,6 +60,27 @@ void letGo(const has::Thing& thing) {
   attr::FindBody(*where->Parent()).Remove(thing);
 }
 
+// JUNK ALL: everything the actor carries, one JUNK each, with the origins
+// of all of it held first. What lies about is left alone: junking a whole
+// location by one word would surprise everyone in it.
+void junkAll(State& s) {
+  has::ThingList carried = attr::FindInventory(*s.actor).Contents();
+  if (carried.empty()) {
+    s.msg.Actor->SendBad("You don't have anything to junk.");
+    return;
+  }
+  bool held = true;
+  for (const has::ThingPtr& t : carried)
+    if (!LockOrigins(s, *t)) held = false;
+  if (!held) return;
+  bool any = false;
+  for (const has::ThingPtr& t : carried) {
+    s.scriptAll("JUNK", t->UID());
+    any = any || s.ok;
+  }
+  s.ok = any;
+}
+
 }  // namespace
 
 bool LockOrigins(State& s, const has::Thing& thing) {
@@ -134,6 +155,10 @@ has::Inventory* ScriptedInventory(State& s) {
 void Junk(State& s) {
   if (s.words.empty()) {
     s.msg.Actor->SendInfo("You go to junk... something?");
+    return;
+  }
+  if (AllAlone(s.words)) {
+    junkAll(s);
     return;
   }
   has::ThingPtr thing = matchJunk(s);

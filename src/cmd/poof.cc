@@ -1,5 +1,6 @@
-// $POOF: a player entering the game appears in a cloud of smoke and looks
-// around. Run by the front end as a scripted command.
+// $POOF: a player entering the game appears in a cloud of smoke, looks
+// around and is told where help is. Run by the front end as a scripted
+// command.
 #include "attr/name.h"
 #include "cmd/handler.h"
 #include "cmd/state.h"
@@ -11,6 +12,11 @@ void Poof(State& s) {
                            attr::FindName(*s.actor).Text("Someone"),
                            " emerges coughing and spluttering.");
   s.scriptActor("LOOK");
+  const bool looked = s.ok;
+  // Said on every arrival: it costs one line, and a newcomer needs it most
+  // when first set down somewhere.
+  s.msg.Actor->SendInfo("Type HELP for help, or HELP START if you are new.");
+  s.ok = looked;
 }
 
 }  // namespace tarnway::cmd

@@ -11,9 +11,11 @@
 #include "attr/player.h"
 #include "attr/reset.h"
 #include "cmd/handler.h"
+#include "cmd/help.h"
 #include "cmd/junk.h"
 #include "cmd/state.h"
 #include "stats/player_list.h"
+#include "text/list.h"
 
 namespace tarnway::cmd {
 
@@ -68,10 +70,15 @@ void Quit(State& s) {
   attr::FindHealth(*s.actor).AutoUpdate(false);
 
   if (s.where) {
+    // There is a participant only when HIT runs this for its victim: the
+    // killer. Someone who quits or whose link drops is seen to leave.
+    const bool killed = s.participant != nullptr;
+    const std::string name = attr::FindName(*s.actor).Text("someone");
     const std::string farewell =
-        attr::FindName(*s.actor).Text("someone") +
-        " gives a strangled cry of 'Bye Bye', slowly fades away and is gone.";
-    // The participant is the killer when HIT runs this for its victim.
+        killed ? name +
+                     " gives a strangled cry of 'Bye Bye', slowly fades away "
+                     "and is gone."
+               : text::TitleFirst(name) + " leaves the world.";
     s.msg.Participant->SendInfo(farewell);
     s.msg.Observer->SendInfo(farewell);
     s.where->Disable(*s.actor);
@@ -79,6 +86,7 @@ void Quit(State& s) {
   }
   s.msg.Actor->SendGood("You leave this world behind.");
   stats::Players().Remove(*s.actor);
+  ForgetHelpHint(*s.actor);
   s.ok = true;
 }
 

@@ -8,6 +8,7 @@
 #include "attr/player.h"
 #include "cmd/cmd.h"
 #include "cmd/handler.h"
+#include "cmd/help.h"
 #include "cmd/internal/lock_guard.h"
 #include "cmd/internal/stop_words.h"
 #include "text/strings.h"
@@ -39,6 +40,17 @@ std::vector<std::string> splitWords(std::string_view line) {
 }
 
 }  // namespace
+
+std::string SplitShortSpeech(std::string_view line) {
+  size_t start = 0;
+  while (start < line.size() && (line[start] == ' ' || line[start] == '\t'))
+    ++start;
+  std::string out(line);
+  if (start + 1 < line.size() && (line[start] == '\'' || line[start] == ':') &&
+      line[start + 1] != ' ')
+    out.insert(start + 1, " ");
+  return out;
+}
 
 State::State(has::ThingPtr who, std::string_view line) : actor(std::move(who)) {
   locks.reserve(2);
@@ -95,10 +107,21 @@ void State::dispatchHandler() {
     msg.Actor->SendBad("Ehh?");
     return;
   }
-  if (Handler handler = findHandler(cmd)) {
+  Handler handler = findHandler(cmd);
+  if (!handler && !scripting) {
+    // A player's shortening of a command word runs as the whole word, so
+    // vetoes and directions see the word they are written for.
+    std::string whole = ResolveCommandWord(cmd);
+    if (!whole.empty()) {
+      cmd = std::move(whole);
+      handler = findHandler(cmd);
+    }
+  }
+  if (handler) {
     handler(*this);
   } else {
     msg.Actor->SendBad("Eh?");
+    if (!scripting) SendHelpHint(*this);
   }
 }
 
@@ -227,7 +250,7 @@ void State::asParticipantLine(std::string line) {
 
 void Parse(const has::ThingPtr& actor, std::string_view line) {
   if (!actor) return;
-  State s(actor, line);
+  State s(actor, SplitShortSpeech(line));
   while (!s.sync()) {
   }
 }

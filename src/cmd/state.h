@@ -132,6 +132,11 @@ class State {
   bool holds(const has::Inventory* outermost) const;
 };
 
+// A player's line with the short forms of speech made words of their own:
+// "'hello" becomes "' hello" (SAY) and ":waves" becomes ": waves" (EMOTE).
+// Any other line is returned as it is.
+std::string SplitShortSpeech(std::string_view line);
+
 }  // namespace tarnway::cmd
 
 #endif  // TARNWAY_CMD_STATE_H_

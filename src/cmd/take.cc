@@ -7,6 +7,7 @@
 #include "attr/body.h"
 #include "attr/inventory.h"
 #include "attr/narrative.h"
+#include "attr/player.h"
 #include "cmd/carry.h"
 #include "cmd/handler.h"
 #include "cmd/matcher.h"
@@ -117,10 +118,33 @@ void Take(State& s) {
   }
   ContainerTarget found = FindContainer(s, "TAKEOUT", noContainer);
   if (!found.container) return;
+  if (found.container != s.actor &&
+      attr::FindPlayer(*found.container).Found()) {
+    // What a player carries, wields, wears or holds is theirs: no one else
+    // takes it, as a creature's vetoes keep its own things.
+    s.msg.Actor->SendBad(
+        "You cannot take anything from ",
+        TheNameOf(*found.container, "someone"),
+        ": what a player carries is theirs. Ask them to GIVE it to you.");
+    return;
+  }
   Taking taking{s, found.container, TheNameOf(*found.container, "something")};
   bool any = false;
-  for (const Result& r : MatchAll(
-           found.items, attr::FindInventory(*found.container).Everything()))
+  has::Inventory& inside = attr::FindInventory(*found.container);
+  std::vector<Result> results;
+  if (AllAlone(found.items)) {
+    has::ThingList things;
+    for (const has::ThingPtr& t : inside.Everything())
+      if (!attr::FindNarrative(*t).Found()) things.push_back(t);
+    if (things.empty()) {
+      s.msg.Actor->SendInfo("There is nothing in ", taking.from, " to take.");
+      return;
+    }
+    results = EveryOne(things);
+  } else {
+    results = MatchAll(found.items, inside.Everything());
+  }
+  for (const Result& r : results)
     if (taking.takeOne(r)) any = true;
   if (any)
     s.msg.Observer->SendInfo("You see ", TheNameOf(*s.actor, "someone"),

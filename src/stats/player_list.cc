@@ -57,6 +57,18 @@ std::vector<std::string> PlayerList::List(const has::Thing* omit) const {
   return names;
 }
 
+std::vector<std::shared_ptr<const has::Thing>> PlayerList::Things(
+    const has::Thing* omit) const {
+  std::lock_guard lock(mu_);
+  std::vector<std::shared_ptr<const has::Thing>> things;
+  things.reserve(list_.size());
+  for (const Entry& e : list_) {
+    if (e.id == omit) continue;
+    if (auto player = e.thing.lock()) things.push_back(std::move(player));
+  }
+  return things;
+}
+
 size_t PlayerList::Len() const {
   std::lock_guard lock(mu_);
   return list_.size();

@@ -36,6 +36,9 @@ class PlayerList {
   // The Names (preset "Someone") of every listed player except `omit`
   // (nullptr omits nobody), in list order.
   std::vector<std::string> List(const has::Thing* omit) const;
+  // Every listed player still alive, except `omit`, in list order.
+  std::vector<std::shared_ptr<const has::Thing>> Things(
+      const has::Thing* omit) const;
   // The number of listed players.
   size_t Len() const;
 

@@ -36,6 +36,7 @@ class CAPABILITY("mutex") Mutex {
 
  private:
   friend class CondVar;
+  friend class MutexLock;
   std::mutex mu_;
 };
 

@@ -100,11 +100,12 @@ TEST_F(InfoTest, CommandsListsPlayerWordsInColumns) {
   EXPECT_EQ(width, longest + 2);
   EXPECT_EQ(columns, 80 / (longest + 2));
   EXPECT_EQ(rows.size(), (expected.size() + columns - 1) / columns);
-  // By byte value the quote mark and /PROMPT come first; "$ACT" is filed
+  // By byte value the quote marks and /PROMPT come first; "$ACT" is filed
   // but scripted, so it is not shown.
-  ASSERT_GE(shown.size(), 2u);
+  ASSERT_GE(shown.size(), 3u);
   EXPECT_EQ(shown[0], "\"");
-  EXPECT_EQ(shown[1], "/PROMPT");
+  EXPECT_EQ(shown[1], "'");
+  EXPECT_EQ(shown[2], "/PROMPT");
   EXPECT_NE(findHandler("$ACT"), nullptr);
 }
 

@@ -46,7 +46,8 @@ TEST_F(LookTest, ShowsLocationPresentAndExits) {
                            "\x1b[36mYou can see exits north and east.\n")});
   EXPECT_EQ(Writes(ann_), Lines{Seen({Yellow("Bob starts looking around.")})});
   Lines looked = Writes(bob_);
-  EXPECT_EQ(Run(bob_, "L at everything"), looked);
+  // Only stop words after it: the location as well.
+  EXPECT_EQ(Run(bob_, "L the"), looked);
 }
 
 TEST_F(LookTest, BareLocationKeepsBothEmptyLines) {

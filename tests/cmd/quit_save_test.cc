@@ -114,8 +114,7 @@ TEST_F(QuitSaveTest, QuitJunksUniqueThingsAndKeepsTheRest) {
                   Green("You have been saved.") + "\n" +
                   Green("You leave this world behind.") + "\n\x1b[35m"});
   EXPECT_EQ(Writes(ann_),
-            Lines{Seen({Yellow("Bob gives a strangled cry of 'Bye Bye', slowly "
-                               "fades away and is gone.")})});
+            Lines{Seen({Yellow("Bob leaves the world.")})});
   EXPECT_EQ(WhereIs(bob_), nullptr);
   EXPECT_FALSE(InPlay(hall_, bob_));
   EXPECT_FALSE(stats::Players().Find(*bob_));

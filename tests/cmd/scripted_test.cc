@@ -216,7 +216,14 @@ TEST_F(ScriptedTest, PoofShowsTheNewcomerAndItsView) {
   has::ThingPtr ann = AddPlayer("Ann", hall_);
   Lines view = Run(bob_, "look");
   EXPECT_EQ(RunScript(bob_, "$POOF"), "$POOF");
-  EXPECT_EQ(Writes(bob_), view);
+  // The view, then where help is.
+  ASSERT_EQ(view.size(), 1u);
+  const std::string prompt(kPrompt);
+  std::string looked = view[0].substr(0, view[0].size() - prompt.size());
+  EXPECT_EQ(Writes(bob_),
+            Lines{looked +
+                  Yellow("Type HELP for help, or HELP START if you are new.") +
+                  "\n" + prompt});
   EXPECT_EQ(
       Writes(ann),
       Lines{Seen({Green("There is a cloud of smoke from which Bob emerges "

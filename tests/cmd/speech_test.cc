@@ -65,7 +65,9 @@ TEST_F(SpeechTest, SayAloneStillHeardNearby) {
 
 TEST_F(SpeechTest, QuoteMarkNeedsSpaceAfterIt) {
   EXPECT_EQ(Run(bob_, "\" hello"), Lines{Reply({Green("You say: hello")})});
-  EXPECT_EQ(Run(bob_, "\"hello"), Lines{Reply({Red("Eh?")})});
+  EXPECT_EQ(Run(bob_, "\"hello"),
+            Lines{Reply({Red("Eh?"), Yellow("New here? Type HELP for the "
+                                            "topics, or HELP and a command.")})});
   EXPECT_EQ(Writes(ann_), Lines{});
 }
 

@@ -185,11 +185,18 @@ TEST_F(StateTest, EmptyLineAnswersWithPromptOnly) {
   EXPECT_TRUE(ann_out_.Writes().empty());
 }
 
-TEST_F(StateTest, UnknownWordsAnswerEh) {
+TEST_F(StateTest, UnknownWordsAnswerEhAndTheFirstHintsAtHelp) {
   Parse(bob_, "xyzzy");
   Parse(bob_, "the");
   std::string eh = withPrompt("\x1b[31mEh?\n");
-  EXPECT_EQ(bob_out_.Writes(), (Writes{eh, eh}));
+  std::string hinted = withPrompt(
+      "\x1b[31mEh?\n\x1b[33mNew here? Type HELP for the topics, or HELP and "
+      "a command.\n");
+  EXPECT_EQ(bob_out_.Writes(), (Writes{hinted, eh}));
+  // Scripted lines never hint.
+  Script(cat_, "xyzzy");
+  EXPECT_TRUE(cat_out_.Writes().empty() ||
+              cat_out_.Writes().back().find("HELP") == std::string::npos);
 }
 
 TEST_F(StateTest, CommandWordsIgnoreCase) {
