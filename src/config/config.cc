@@ -9,6 +9,8 @@ StatsSettings Stats;
 InventorySettings Inventory;
 LoginSettings Login;
 DebugSettings Debug;
+WebSettings Web;
+TLSSettings TLS;
 
 void ResetForTest() {
   Server = ServerSettings{};
@@ -17,6 +19,8 @@ void ResetForTest() {
   Inventory = InventorySettings{};
   Login = LoginSettings{};
   Debug = DebugSettings{};
+  Web = WebSettings{};
+  TLS = TLSSettings{};
 }
 
 }  // namespace tarnway::config

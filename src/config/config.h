@@ -1,7 +1,7 @@
-// The server's settings: six plain global groups with built-in defaults, which
-// Load may override from the first record of config.wrj at start-up. They are
-// written only by Load, on the start-up thread before any other thread runs,
-// and read without locking afterwards; nothing is reloaded while running.
+// The server's settings: eight plain global groups with built-in defaults,
+// which Load may override from the first record of config.wrj at start-up. They
+// are written only by Load, on the start-up thread before any other thread
+// runs, and read without locking afterwards; nothing is reloaded while running.
 #ifndef TARNWAY_CONFIG_CONFIG_H_
 #define TARNWAY_CONFIG_CONFIG_H_
 
@@ -16,6 +16,7 @@ using std::chrono::nanoseconds;
 struct ServerSettings {
   std::string Host = "127.0.0.1";  // listener address
   std::string Port = "4001";       // listener port
+  std::string TLSPort = "0";       // TLS telnet listener port; 0 is off
   // Sent when a connection opens; already unfolded and colourised, so it
   // holds terminal escape sequences.
   std::string Greeting;
@@ -72,12 +73,31 @@ struct DebugSettings {
   bool operator==(const DebugSettings&) const = default;
 };
 
+struct WebSettings {
+  std::string Host = "127.0.0.1";  // HTTP and WebSocket listener address
+  std::string Port = "0";          // HTTP port; 0 is off
+  std::string TLSPort = "0";       // HTTPS port; 0 is off
+  std::string Root = "../web";     // the browser client, under DataDir
+
+  bool operator==(const WebSettings&) const = default;
+};
+
+// The PEM files of both TLS listeners, under DataDir unless absolute.
+struct TLSSettings {
+  std::string Cert = "cert.pem";  // certificate chain, server's first
+  std::string Key = "key.pem";    // its private key
+
+  bool operator==(const TLSSettings&) const = default;
+};
+
 extern ServerSettings Server;
 extern QuotaSettings Quota;
 extern StatsSettings Stats;
 extern InventorySettings Inventory;
 extern LoginSettings Login;
 extern DebugSettings Debug;
+extern WebSettings Web;
+extern TLSSettings TLS;
 
 // Loads the configuration: switches the log to the long format, seeds the
 // shared random generator, finds config.wrj (see openConfig in

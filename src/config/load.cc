@@ -41,6 +41,10 @@ constexpr Key kKeys[] = {
      [](std::string_view v) { Server.Host = std::string(text::TrimSpace(v)); }},
     {"SERVER.PORT",
      [](std::string_view v) { Server.Port = std::string(text::TrimSpace(v)); }},
+    {"SERVER.TLSPORT",
+     [](std::string_view v) {
+       Server.TLSPort = std::string(text::TrimSpace(v));
+     }},
     {kGreetingField,
      [](std::string_view v) {
        Server.Greeting = text::Colorize(text::Unfold(decode::Bytes(v)));
@@ -80,6 +84,18 @@ constexpr Key kKeys[] = {
      [](std::string_view v) { Debug.Events = decode::Boolean(v); }},
     {"DEBUG.THINGS",
      [](std::string_view v) { Debug.Things = decode::Boolean(v); }},
+    {"WEB.HOST",
+     [](std::string_view v) { Web.Host = std::string(text::TrimSpace(v)); }},
+    {"WEB.PORT",
+     [](std::string_view v) { Web.Port = std::string(text::TrimSpace(v)); }},
+    {"WEB.TLSPORT",
+     [](std::string_view v) { Web.TLSPort = std::string(text::TrimSpace(v)); }},
+    {"WEB.ROOT",
+     [](std::string_view v) { Web.Root = std::string(text::TrimSpace(v)); }},
+    {"TLS.CERT",
+     [](std::string_view v) { TLS.Cert = std::string(text::TrimSpace(v)); }},
+    {"TLS.KEY",
+     [](std::string_view v) { TLS.Key = std::string(text::TrimSpace(v)); }},
 };
 
 const Key* findKey(std::string_view name) {

@@ -94,6 +94,34 @@ TEST_F(LoadTest, AppliesEveryKeyInAnyCase) {
   EXPECT_FALSE(log_.Contains("Unknown setting"));
 }
 
+TEST_F(LoadTest, AppliesTheWebAndTlsKeys) {
+  LoadFile(
+      "Server.TLSPort: 4443\n"
+      "Web.Host: ::1\n"
+      "web.port: 4080\n"
+      "Web.TLSPort: 4081\n"
+      "Web.Root: /srv/tarnway/web\n"
+      "TLS.Cert: tls/chain.pem\n"
+      "tls.key: /etc/tarnway/key.pem\n");
+  EXPECT_EQ(Server.TLSPort, "4443");
+  EXPECT_EQ(Web, (WebSettings{.Host = "::1",
+                              .Port = "4080",
+                              .TLSPort = "4081",
+                              .Root = "/srv/tarnway/web"}));
+  EXPECT_EQ(TLS, (TLSSettings{.Cert = "tls/chain.pem",
+                              .Key = "/etc/tarnway/key.pem"}));
+  EXPECT_FALSE(log_.Contains("Unknown setting"));
+}
+
+TEST_F(LoadTest, WebAndTlsAreOffByDefault) {
+  LoadFile("Server.Port: 4001\n");
+  EXPECT_EQ(Server.TLSPort, "0");
+  EXPECT_EQ(Web, WebSettings{});
+  EXPECT_EQ(Web.Port, "0");
+  EXPECT_EQ(Web.TLSPort, "0");
+  EXPECT_EQ(TLS, TLSSettings{});
+}
+
 TEST_F(LoadTest, OnlyFirstRecordApplies) {
   LoadFile("Server.Port: 1111\n%%\nServer.Port: 2222\nLogin.SaltLength: 8\n");
   EXPECT_EQ(Server.Port, "1111");

@@ -60,7 +60,9 @@ std::map<std::string, std::string> bundledZones() {
 }
 
 // The bundled config.wrj as server options: its settings without the port
-// and the statistics rate (the test server sets its own) and its greeting.
+// and the statistics rate (the test server sets its own), without the web
+// port (a fixed port would clash with a server already running) and its
+// greeting.
 TestServerOptions bundledOptions() {
   TestServerOptions options;
   options.zones = bundledZones();
@@ -74,7 +76,8 @@ TestServerOptions bundledOptions() {
     } else if (line.empty()) {
       greeting = true;
     } else if (!line.starts_with("//") && !line.starts_with("Server.Port:") &&
-               !line.starts_with("Stats.Rate:")) {
+               !line.starts_with("Stats.Rate:") &&
+               !line.starts_with("Web.Port:")) {
       options.settings.push_back(line);
     }
   }
