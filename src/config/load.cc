@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "config/config.h"
+#include "config/internal/checked.h"
 #include "config/internal/path.h"
 #include "config/random.h"
 #include "log/log.h"
@@ -31,71 +32,152 @@ constexpr int kQuotaConnections = 4;
 
 struct Key {
   std::string_view name;  // upper case, as the reader gives field names
-  void (*set)(std::string_view value);
+  void (*set)(std::string_view name, std::string_view value);
 };
 
-// Every key the file may hold. DataDir and SetPermissions have none: start-up
-// sets them.
-constexpr Key kKeys[] = {
+using internal::CheckedBoolean;
+using internal::CheckedDuration;
+using internal::CheckedInteger;
+using std::chrono::hours;
+using std::chrono::nanoseconds;
+using std::chrono::seconds;
+
+// The longest line a connection takes in, line feed not counted: an account
+// ID or password longer than this can never be typed.
+constexpr int64_t kMaxLine = 511;
+// The longest period any setting is held to: a year, far from where deadline
+// arithmetic on nanoseconds could overflow.
+constexpr nanoseconds kMaxPeriod = hours(24 * 365);
+
+// Every key the file may hold, with the range its setting is held to; a
+// value that does not read or is out of range is logged and the built-in
+// default (of a fresh settings group) used. DataDir and SetPermissions have
+// none: start-up sets them.
+const Key kKeys[] = {
     {"SERVER.HOST",
-     [](std::string_view v) { Server.Host = std::string(text::TrimSpace(v)); }},
+     [](std::string_view k, std::string_view v) {
+       Server.Host = internal::CheckedHost(k, v, ServerSettings{}.Host);
+     }},
     {"SERVER.PORT",
-     [](std::string_view v) { Server.Port = std::string(text::TrimSpace(v)); }},
+     [](std::string_view k, std::string_view v) {
+       Server.Port = internal::CheckedPort(k, v, ServerSettings{}.Port);
+     }},
     {"SERVER.TLSPORT",
-     [](std::string_view v) {
-       Server.TLSPort = std::string(text::TrimSpace(v));
+     [](std::string_view k, std::string_view v) {
+       Server.TLSPort = internal::CheckedPort(k, v, ServerSettings{}.TLSPort);
      }},
     {kGreetingField,
-     [](std::string_view v) {
+     [](std::string_view, std::string_view v) {
        Server.Greeting = text::Colorize(text::Unfold(decode::Bytes(v)));
      }},
     {"SERVER.IDLETIMEOUT",
-     [](std::string_view v) { Server.IdleTimeout = decode::Duration(v); }},
+     [](std::string_view k, std::string_view v) {
+       Server.IdleTimeout = CheckedDuration(k, v, seconds(1), kMaxPeriod,
+                                            ServerSettings{}.IdleTimeout);
+     }},
     {"SERVER.MAXPLAYERS",
-     [](std::string_view v) { Server.MaxPlayers = decode::Integer(v); }},
+     [](std::string_view k, std::string_view v) {
+       Server.MaxPlayers =
+           CheckedInteger(k, v, 1, 1'000'000, ServerSettings{}.MaxPlayers);
+     }},
     {"SERVER.LOGCLIENT",
-     [](std::string_view v) { Server.LogClient = decode::Boolean(v); }},
+     [](std::string_view k, std::string_view v) {
+       Server.LogClient = CheckedBoolean(k, v, ServerSettings{}.LogClient);
+     }},
     {"QUOTA.WINDOW",
-     [](std::string_view v) { Quota.Window = decode::Duration(v); }},
+     [](std::string_view k, std::string_view v) {
+       Quota.Window = CheckedDuration(k, v, seconds(0), kMaxPeriod,
+                                      QuotaSettings{}.Window);
+     }},
     {"QUOTA.TIMEOUT",
-     [](std::string_view v) { Quota.Timeout = decode::Duration(v); }},
+     [](std::string_view k, std::string_view v) {
+       Quota.Timeout = CheckedDuration(k, v, seconds(0), kMaxPeriod,
+                                       QuotaSettings{}.Timeout);
+     }},
     {"QUOTA.STATS",
-     [](std::string_view v) { Quota.Stats = decode::Duration(v); }},
+     [](std::string_view k, std::string_view v) {
+       Quota.Stats =
+           CheckedDuration(k, v, seconds(0), kMaxPeriod, QuotaSettings{}.Stats);
+     }},
     {"STATS.RATE",
-     [](std::string_view v) { Stats.Rate = decode::Duration(v); }},
-    {"STATS.GC", [](std::string_view v) { Stats.GC = decode::Boolean(v); }},
+     [](std::string_view k, std::string_view v) {
+       Stats.Rate =
+           CheckedDuration(k, v, seconds(0), kMaxPeriod, StatsSettings{}.Rate);
+     }},
+    {"STATS.GC",
+     [](std::string_view k, std::string_view v) {
+       Stats.GC = CheckedBoolean(k, v, StatsSettings{}.GC);
+     }},
     {"INVENTORY.CROWDSIZE",
-     [](std::string_view v) { Inventory.CrowdSize = decode::Integer(v); }},
+     [](std::string_view k, std::string_view v) {
+       Inventory.CrowdSize =
+           CheckedInteger(k, v, 0, 1'000'000, InventorySettings{}.CrowdSize);
+     }},
     {"LOGIN.ACCOUNTLENGTH",
-     [](std::string_view v) { Login.AccountLength = decode::Integer(v); }},
+     [](std::string_view k, std::string_view v) {
+       Login.AccountLength =
+           CheckedInteger(k, v, 1, kMaxLine, LoginSettings{}.AccountLength);
+     }},
     {"LOGIN.PASSWORDLENGTH",
-     [](std::string_view v) { Login.PasswordLength = decode::Integer(v); }},
+     [](std::string_view k, std::string_view v) {
+       Login.PasswordLength =
+           CheckedInteger(k, v, 1, kMaxLine, LoginSettings{}.PasswordLength);
+     }},
     {"LOGIN.SALTLENGTH",
-     [](std::string_view v) { Login.SaltLength = decode::Integer(v); }},
+     [](std::string_view k, std::string_view v) {
+       // Fewer than 16 random bytes would let equal passwords be told apart
+       // too rarely; the top is what the salt maker allows.
+       Login.SaltLength =
+           CheckedInteger(k, v, 16, 4096, LoginSettings{}.SaltLength);
+     }},
     {"DEBUG.LONGLOG",
-     [](std::string_view v) { Debug.LongLog = decode::Boolean(v); }},
+     [](std::string_view k, std::string_view v) {
+       Debug.LongLog = CheckedBoolean(k, v, DebugSettings{}.LongLog);
+     }},
     {"DEBUG.PANIC",
-     [](std::string_view v) { Debug.Panic = decode::Boolean(v); }},
+     [](std::string_view k, std::string_view v) {
+       Debug.Panic = CheckedBoolean(k, v, DebugSettings{}.Panic);
+     }},
     {"DEBUG.ALLOWDUMP",
-     [](std::string_view v) { Debug.AllowDump = decode::Boolean(v); }},
+     [](std::string_view k, std::string_view v) {
+       Debug.AllowDump = CheckedBoolean(k, v, DebugSettings{}.AllowDump);
+     }},
     {"DEBUG.ALLOWDEBUG",
-     [](std::string_view v) { Debug.AllowDebug = decode::Boolean(v); }},
+     [](std::string_view k, std::string_view v) {
+       Debug.AllowDebug = CheckedBoolean(k, v, DebugSettings{}.AllowDebug);
+     }},
     {"DEBUG.EVENTS",
-     [](std::string_view v) { Debug.Events = decode::Boolean(v); }},
+     [](std::string_view k, std::string_view v) {
+       Debug.Events = CheckedBoolean(k, v, DebugSettings{}.Events);
+     }},
     {"DEBUG.THINGS",
-     [](std::string_view v) { Debug.Things = decode::Boolean(v); }},
+     [](std::string_view k, std::string_view v) {
+       Debug.Things = CheckedBoolean(k, v, DebugSettings{}.Things);
+     }},
     {"WEB.HOST",
-     [](std::string_view v) { Web.Host = std::string(text::TrimSpace(v)); }},
+     [](std::string_view, std::string_view v) {
+       Web.Host = std::string(text::TrimSpace(v));
+     }},
     {"WEB.PORT",
-     [](std::string_view v) { Web.Port = std::string(text::TrimSpace(v)); }},
+     [](std::string_view k, std::string_view v) {
+       Web.Port = internal::CheckedPort(k, v, WebSettings{}.Port);
+     }},
     {"WEB.TLSPORT",
-     [](std::string_view v) { Web.TLSPort = std::string(text::TrimSpace(v)); }},
+     [](std::string_view k, std::string_view v) {
+       Web.TLSPort = internal::CheckedPort(k, v, WebSettings{}.TLSPort);
+     }},
     {"WEB.ROOT",
-     [](std::string_view v) { Web.Root = std::string(text::TrimSpace(v)); }},
+     [](std::string_view, std::string_view v) {
+       Web.Root = std::string(text::TrimSpace(v));
+     }},
     {"TLS.CERT",
-     [](std::string_view v) { TLS.Cert = std::string(text::TrimSpace(v)); }},
+     [](std::string_view, std::string_view v) {
+       TLS.Cert = std::string(text::TrimSpace(v));
+     }},
     {"TLS.KEY",
-     [](std::string_view v) { TLS.Key = std::string(text::TrimSpace(v)); }},
+     [](std::string_view, std::string_view v) {
+       TLS.Key = std::string(text::TrimSpace(v));
+     }},
 };
 
 const Key* findKey(std::string_view name) {
@@ -114,7 +196,7 @@ void applyFile(ConfigFile& file) {
   if (jar.empty()) return;
   for (const auto& [name, value] : jar.front()) {
     if (const Key* key = findKey(name)) {
-      key->set(value);
+      key->set(name, value);
     } else {
       log::Printf("Unknown setting {}: {}", name, value);
     }

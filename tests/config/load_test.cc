@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -128,15 +129,119 @@ TEST_F(LoadTest, OnlyFirstRecordApplies) {
   EXPECT_EQ(Login.SaltLength, 32);
 }
 
-// A value that does not decode takes the decoder's failure value, not the
-// built-in default; an empty boolean is true.
+// A value that does not decode takes the built-in default, with a line
+// naming the setting and the value; an empty boolean is true.
 TEST_F(LoadTest, BadAndEmptyValues) {
   LoadFile("Server.MaxPlayers: lots\nDebug.Panic:\nServer.IdleTimeout: soon\n");
-  EXPECT_EQ(Server.MaxPlayers, 0);
+  EXPECT_EQ(Server.MaxPlayers, 1024);
   EXPECT_TRUE(Debug.Panic);
-  EXPECT_EQ(Server.IdleTimeout, 0s);
+  EXPECT_EQ(Server.IdleTimeout, 10min);
   EXPECT_TRUE(log_.Contains(
-      "Integer field has invalid value \"lots\", using default: 0"));
+      "Setting SERVER.MAXPLAYERS has invalid value \"lots\" (want a whole "
+      "number from 1 to 1000000), using default: 1024"));
+  EXPECT_TRUE(log_.Contains(
+      "Setting SERVER.IDLETIMEOUT has invalid value \"soon\" (want a "
+      "duration from 1s to 8760h0m0s), using default: 10m0s"));
+}
+
+// Each value is unusable for its setting: the setting keeps its built-in
+// default and one line names the setting and the value as written.
+struct InvalidCase {
+  std::string name;
+  std::string line;    // "Key: value"
+  std::string logged;  // the key and quoted value the log line shows
+};
+
+class InvalidSettingTest : public LoadTest,
+                           public ::testing::WithParamInterface<InvalidCase> {};
+
+TEST_P(InvalidSettingTest, KeepsTheBuiltInDefaultAndSaysSo) {
+  LoadFile(GetParam().line + "\n");
+  ServerSettings server = Server;  // where the file is, and what it allows
+  server.DataDir = ServerSettings{}.DataDir;
+  server.SetPermissions = ServerSettings{}.SetPermissions;
+  EXPECT_EQ(server, ServerSettings{});
+  EXPECT_EQ(Quota, QuotaSettings{});
+  EXPECT_EQ(Stats, StatsSettings{});
+  EXPECT_EQ(Inventory, InventorySettings{});
+  EXPECT_EQ(Login, LoginSettings{});
+  EXPECT_EQ(Debug, DebugSettings{});
+  const std::vector<std::string> lines = log_.Messages();
+  const auto said = std::count_if(lines.begin(), lines.end(), [](auto& m) {
+    return m.find("Setting " + GetParam().logged + " (want ") == 0 &&
+           m.find(", using default: ") != std::string::npos;
+  });
+  EXPECT_EQ(said, 1) << ::testing::PrintToString(lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, InvalidSettingTest,
+    ::testing::Values(
+        InvalidCase{"IdleTimeoutWord", "Server.IdleTimeout: abc",
+                    "SERVER.IDLETIMEOUT has invalid value \"abc\""},
+        InvalidCase{"IdleTimeoutNoUnit", "Server.IdleTimeout: 600",
+                    "SERVER.IDLETIMEOUT has invalid value \"600\""},
+        InvalidCase{"IdleTimeoutMin", "Server.IdleTimeout: 10 min",
+                    "SERVER.IDLETIMEOUT has invalid value \"10 min\""},
+        InvalidCase{"IdleTimeoutDays", "Server.IdleTimeout: 1d",
+                    "SERVER.IDLETIMEOUT has invalid value \"1d\""},
+        InvalidCase{"IdleTimeoutZero", "Server.IdleTimeout: 0s",
+                    "SERVER.IDLETIMEOUT has invalid value \"0s\""},
+        InvalidCase{"IdleTimeoutHuge", "Server.IdleTimeout: 9000000h",
+                    "SERVER.IDLETIMEOUT has invalid value \"9000000h\""},
+        InvalidCase{"PortTooBig", "Server.Port: 70000",
+                    "SERVER.PORT has invalid value \"70000\""},
+        InvalidCase{"PortNegative", "Server.Port: -1",
+                    "SERVER.PORT has invalid value \"-1\""},
+        InvalidCase{"PortName", "Server.Port: telnet",
+                    "SERVER.PORT has invalid value \"telnet\""},
+        InvalidCase{"PortEmpty",
+                    "Server.Port:", "SERVER.PORT has invalid value \"\""},
+        InvalidCase{"HostEmpty",
+                    "Server.Host:", "SERVER.HOST has invalid value \"\""},
+        InvalidCase{"MaxPlayersZero", "Server.MaxPlayers: 0",
+                    "SERVER.MAXPLAYERS has invalid value \"0\""},
+        InvalidCase{"MaxPlayersHuge", "Server.MaxPlayers: 99999999999999999999",
+                    "SERVER.MAXPLAYERS has invalid value "
+                    "\"99999999999999999999\""},
+        InvalidCase{"LogClientWord", "Server.LogClient: yes",
+                    "SERVER.LOGCLIENT has invalid value \"yes\""},
+        InvalidCase{"QuotaWindowNegative", "Quota.Window: -5s",
+                    "QUOTA.WINDOW has invalid value \"-5s\""},
+        InvalidCase{"StatsRateWord", "Stats.Rate: often",
+                    "STATS.RATE has invalid value \"often\""},
+        InvalidCase{"CrowdSizeNegative", "Inventory.CrowdSize: -1",
+                    "INVENTORY.CROWDSIZE has invalid value \"-1\""},
+        InvalidCase{"AccountLengthOverLine", "Login.AccountLength: 512",
+                    "LOGIN.ACCOUNTLENGTH has invalid value \"512\""},
+        InvalidCase{"AccountLengthZero", "Login.AccountLength: 0",
+                    "LOGIN.ACCOUNTLENGTH has invalid value \"0\""},
+        InvalidCase{"PasswordLengthOverLine", "Login.PasswordLength: 600",
+                    "LOGIN.PASSWORDLENGTH has invalid value \"600\""},
+        InvalidCase{"SaltLengthZero", "Login.SaltLength: 0",
+                    "LOGIN.SALTLENGTH has invalid value \"0\""},
+        InvalidCase{"SaltLengthShort", "Login.SaltLength: 8",
+                    "LOGIN.SALTLENGTH has invalid value \"8\""},
+        InvalidCase{"SaltLengthHuge", "Login.SaltLength: 100000",
+                    "LOGIN.SALTLENGTH has invalid value \"100000\""},
+        InvalidCase{"DebugWord", "Debug.Events: maybe",
+                    "DEBUG.EVENTS has invalid value \"maybe\""}),
+    [](const auto& p) { return p.param.name; });
+
+TEST_F(LoadTest, ValuesAtTheEndsOfTheirRangesApply) {
+  LoadFile(
+      "Server.Port: 65535\nServer.IdleTimeout: 1s\nServer.MaxPlayers: 1\n"
+      "Login.AccountLength: 511\nLogin.PasswordLength: 1\n"
+      "Login.SaltLength: 16\nInventory.CrowdSize: 0\nQuota.Window: 0s\n");
+  EXPECT_EQ(Server.Port, "65535");
+  EXPECT_EQ(Server.IdleTimeout, 1s);
+  EXPECT_EQ(Server.MaxPlayers, 1);
+  EXPECT_EQ(Login.AccountLength, 511);
+  EXPECT_EQ(Login.PasswordLength, 1);
+  EXPECT_EQ(Login.SaltLength, 16);
+  EXPECT_EQ(Inventory.CrowdSize, 0);
+  EXPECT_THAT(log_.Messages(),
+              Not(Contains(::testing::StartsWith("Setting "))));
 }
 
 TEST_F(LoadTest, UnknownSettingIsLoggedAndOthersApply) {

@@ -113,7 +113,8 @@ TEST_F(StartupTest, AppliesConfigurationFileAndSwitchesToShortFormat) {
       std::vector(messages.begin() + 4, messages.begin() + 6),
       UnorderedElementsAre(
           "Unknown setting FROBNICATE.LEVEL: 3",
-          "Integer field has invalid value \"lots\", using default: 0"));
+          "Setting SERVER.MAXPLAYERS has invalid value \"lots\" (want a whole "
+          "number from 1 to 1000000), using default: 1024"));
   EXPECT_THAT(
       std::vector(messages.begin() + 6, messages.end()),
       ElementsAre("Data Path: " + dir_.Path(),

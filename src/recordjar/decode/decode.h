@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,13 @@ bool Boolean(std::string_view data);
 // A decimal integer with an optional sign; nothing is trimmed. Logs and
 // returns 0 when unreadable, the nearest bound when out of range.
 int64_t Integer(std::string_view data);
+
+// As Duration, Boolean and Integer, without a log line: empty when the data
+// cannot be read (for ReadInteger also when it is out of range), so a caller
+// with a default of its own can use that.
+std::optional<std::chrono::nanoseconds> ReadDuration(std::string_view data);
+std::optional<bool> ReadBoolean(std::string_view data);
+std::optional<int64_t> ReadInteger(std::string_view data);
 
 // True for a character that separates a pair's name from its value: anything
 // but a decimal digit, a letter, white space, '-' or '_'.

@@ -143,6 +143,12 @@ std::string durationForm(std::string_view data) {
 
 }  // namespace
 
+std::optional<std::chrono::nanoseconds> ReadDuration(std::string_view data) {
+  const std::optional<int64_t> d = parseDuration(durationForm(data));
+  if (!d) return std::nullopt;
+  return std::chrono::nanoseconds(internal::RoundToSecond(*d));
+}
+
 std::chrono::nanoseconds Duration(std::string_view data) {
   const std::optional<int64_t> d = parseDuration(durationForm(data));
   if (!d) {
@@ -154,7 +160,7 @@ std::chrono::nanoseconds Duration(std::string_view data) {
   return std::chrono::nanoseconds(internal::RoundToSecond(*d));
 }
 
-bool Boolean(std::string_view data) {
+std::optional<bool> ReadBoolean(std::string_view data) {
   const std::string_view v = text::TrimSpace(data);
   if (v.empty()) return true;
   for (std::string_view t : {"1", "t", "T", "true", "TRUE", "True"}) {
@@ -163,12 +169,23 @@ bool Boolean(std::string_view data) {
   for (std::string_view f : {"0", "f", "F", "false", "FALSE", "False"}) {
     if (v == f) return false;
   }
+  return std::nullopt;
+}
+
+bool Boolean(std::string_view data) {
+  if (std::optional<bool> b = ReadBoolean(data)) return *b;
+  const std::string_view v = text::TrimSpace(data);
   log::Printf("Boolean field has invalid value {}, using default: {}",
               text::Quote(v), text::BoolString(false));
   return false;
 }
 
-int64_t Integer(std::string_view data) {
+namespace {
+
+// True with *value set for a readable decimal integer in range; false for
+// anything else, with *value the nearest bound when the digits are only too
+// many.
+bool readInteger(std::string_view data, std::optional<int64_t>* value) {
   std::string_view digits = data;
   bool negative = false;
   if (!digits.empty() && (digits[0] == '+' || digits[0] == '-')) {
@@ -177,7 +194,6 @@ int64_t Integer(std::string_view data) {
   }
   bool valid = !digits.empty();
   for (char c : digits) valid = valid && isDigit(c);
-  int64_t value = 0;
   if (valid) {
     uint64_t magnitude = 0;
     const uint64_t limit = negative ? kMaxMagnitude : kMaxMagnitude - 1;
@@ -191,16 +207,32 @@ int64_t Integer(std::string_view data) {
       magnitude = magnitude * 10 + d;
     }
     if (!overflow) {
-      return negative ? static_cast<int64_t>(0 - magnitude)
-                      : static_cast<int64_t>(magnitude);
+      *value = negative ? static_cast<int64_t>(0 - magnitude)
+                        : static_cast<int64_t>(magnitude);
+      return true;
     }
     // Out of range: the nearest bound is the best guess at what was meant.
-    value = negative ? std::numeric_limits<int64_t>::min()
-                     : std::numeric_limits<int64_t>::max();
+    *value = negative ? std::numeric_limits<int64_t>::min()
+                      : std::numeric_limits<int64_t>::max();
   }
-  log::Printf("Integer field has invalid value {}, using default: {}",
-              text::Quote(data), value);
+  return false;
+}
+
+}  // namespace
+
+std::optional<int64_t> ReadInteger(std::string_view data) {
+  std::optional<int64_t> value;
+  if (!readInteger(data, &value)) return std::nullopt;
   return value;
+}
+
+int64_t Integer(std::string_view data) {
+  std::optional<int64_t> value;
+  if (readInteger(data, &value)) return *value;
+  const int64_t fallback = value.value_or(0);
+  log::Printf("Integer field has invalid value {}, using default: {}",
+              text::Quote(data), fallback);
+  return fallback;
 }
 
 }  // namespace tarnway::recordjar::decode
