@@ -116,15 +116,11 @@ bool writePlayerFile(const std::string& stem, const std::string& bytes) {
   return true;
 }
 
-}  // namespace
-
-void Save(State& s) {
-  if (!attr::FindPlayer(*s.actor).Found()) {
-    s.msg.Actor->SendBad("You are beyond saving.");
-    return;
-  }
-  s.actor->SaveHooks();
-  recordjar::Jar jar = PlayerJar(*s.actor);
+// Writes the actor's file and logs the outcome; false, with the reason
+// logged, when it could not be written.
+bool writeSave(has::Thing& actor) {
+  actor.SaveHooks();
+  recordjar::Jar jar = PlayerJar(actor);
 
   auto account = jar.front().find("account");
   const std::string stem = account == jar.front().end()
@@ -132,16 +128,26 @@ void Save(State& s) {
                                : recordjar::decode::String(account->second);
   if (!validStem(stem)) {
     log::Printf("Error saving player: {}, invalid account", text::Quote(stem));
-    s.msg.Actor->SendBad(kOops);
-    return;
+    return false;
   }
   std::ostringstream out;
   recordjar::Write(jar, out, kPlayerFreeText);
-  if (!writePlayerFile(stem, out.str())) {
+  if (!writePlayerFile(stem, out.str())) return false;
+  log::Printf("Player saved: {}.wrj", stem);
+  return true;
+}
+
+}  // namespace
+
+void Save(State& s) {
+  if (!attr::FindPlayer(*s.actor).Found()) {
+    s.msg.Actor->SendBad("You are beyond saving.");
+    return;
+  }
+  if (!writeSave(*s.actor)) {
     s.msg.Actor->SendBad(kOops);
     return;
   }
-  log::Printf("Player saved: {}.wrj", stem);
   s.msg.Actor->SendGood("You have been saved.");
   s.ok = true;
 }
@@ -158,6 +164,17 @@ void SavePlayer(const has::ThingPtr& player) {
   s.msg.Allocate(nullptr, {});
   s.dispatchHandler();
   s.messenger();
+}
+
+bool SaveNewPlayer(const has::ThingPtr& player) {
+  if (!player || !attr::FindPlayer(*player).Found()) return false;
+  if (!writeSave(*player)) return false;
+  // Told as SAVE tells it; in no location, so no lock is needed.
+  State s(player, "SAVE");
+  s.msg.Allocate(nullptr, {});
+  s.msg.Actor->SendGood("You have been saved.");
+  s.messenger();
+  return true;
 }
 
 }  // namespace tarnway::cmd

@@ -17,6 +17,12 @@ namespace tarnway::cmd {
 // else can reach it. Nothing for a null player.
 void SavePlayer(const has::ThingPtr& player);
 
+// Writes the file of a new character, in no location, that nothing else can
+// reach: true when the file is written, and the character is told as SAVE
+// tells it; false when not (the reason logged, the character told nothing),
+// or for a null Thing or one that is no player.
+bool SaveNewPlayer(const has::ThingPtr& player);
+
 }  // namespace tarnway::cmd
 
 #endif  // TARNWAY_CMD_SAVE_H_

@@ -206,7 +206,6 @@ void Account::write() {
                              std::chrono::floor<std::chrono::seconds>(
                                  std::chrono::system_clock::now()));
   Zero(password_);
-  fe_.log_("New account created: {}.wrj", account_);
 
   has::ThingPtr player = attr::NewThingWith(
       attr::NewName(name_), attr::NewAlias({std::string_view(name_), "PLAYER"}),
@@ -216,10 +215,22 @@ void Account::write() {
       attr::NewDefaultBody(), std::move(player_attr));
   fe_.player_ = player;
 
-  // Writes the player file; its answer goes to the user at once. The
-  // character is in no location, where the command loop would drop SAVE.
-  cmd::SavePlayer(player);
-
+  // The account exists only once its file does: a failed first save (a
+  // full disk, say; the reason is in the log) leaves nothing behind, and
+  // the ID is free for another try.
+  if (!cmd::SaveNewPlayer(player)) {
+    fe_.log_("New account not created: {}.wrj could not be written", account_);
+    fe_.player_.reset();
+    player->Free();
+    Accounts().RemoveHeld(held, account_);  // still held: no login between
+    fe_.account_.clear();
+    fe_.sendRed(
+        "Sorry, your account could not be created, please try again "
+        "later.\n");
+    fe_.startLogin();
+    return;
+  }
+  fe_.log_("New account created: {}.wrj", account_);
   fe_.sendGreen("\nWelcome ", attr::FindName(*player).Text("Someone"), "!");
   fe_.menuDisplay();
 }

@@ -17,6 +17,13 @@ void AccountSet::AddHeld(const Held& held, std::string stem) {
   stems_.insert(std::move(stem));
 }
 
+void AccountSet::RemoveHeld(const Held& held, std::string_view stem) {
+  assert(held.owns_lock() && held.mutex() == &mu_);
+  (void)held;
+  auto it = stems_.find(stem);
+  if (it != stems_.end()) stems_.erase(it);
+}
+
 bool AccountSet::TryAdd(std::string stem) {
   std::lock_guard<std::mutex> lock(mu_);
   return stems_.insert(std::move(stem)).second;

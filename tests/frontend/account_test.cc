@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -20,6 +21,7 @@ namespace {
 
 using ::testing::Contains;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 const std::string kExplain =
     "Your account ID can be anything you can remember: an email address, a "
@@ -216,6 +218,43 @@ TEST_F(AccountTest, ATakenAccountIDIsRefusedAfterTheGender) {
   after << after_in.rdbuf();
   EXPECT_EQ(after.str(), before.str());
   EXPECT_FALSE(Accounts().InUse(AccountStem("taken-account")));
+}
+
+TEST_F(AccountTest, AFailedFirstSaveCreatesNothingAndFreesTheID) {
+  // A directory where the temporary file goes makes the first save fail
+  // the way a full disk would, after the ID was found free.
+  const std::string stem = AccountStem("unsaved-account");
+  std::filesystem::path blocker = PlayerFile(stem);
+  blocker.replace_extension(".tmp");
+  std::filesystem::create_directory(blocker);
+
+  tarnway::testing::LogCapture log;
+  Client& c = Connect();
+  for (const char* line :
+       {"", "unsaved-account", "some-password", "some-password", "Una"}) {
+    c.Say(line);
+  }
+  EXPECT_EQ(c.Say("f"),
+            Lines{Delivery(Red("Sorry, your account could not be created, "
+                               "please try again later.\n") +
+                           "\n" + std::string(kAccountPrompt))});
+  EXPECT_TRUE(log.Contains("Error saving player: " + blocker.string()));
+  EXPECT_THAT(log.Messages(), Contains("[0] New account not created: " + stem +
+                                       ".wrj could not be written"));
+  EXPECT_THAT(log.Messages(), Not(Contains(HasSubstr("New account created"))));
+  EXPECT_FALSE(Accounts().InUse(stem));
+  EXPECT_FALSE(std::filesystem::exists(PlayerFile(stem)));
+
+  // Back at the account prompt, where the same ID can be created once the
+  // disk has room again.
+  std::filesystem::remove(blocker);
+  for (const char* line :
+       {"", "unsaved-account", "some-password", "some-password", "Una"}) {
+    c.Say(line);
+  }
+  EXPECT_THAT(c.Text("f"), HasSubstr("Welcome Una!"));
+  EXPECT_TRUE(std::filesystem::exists(PlayerFile(stem)));
+  EXPECT_TRUE(Accounts().InUse(stem));
 }
 
 TEST_F(AccountTest, TwoConnectionsCreatingOneAccountAtOnceOneWins) {
