@@ -85,7 +85,9 @@ void syncDirectory(const std::filesystem::path& dir) {
 bool writePlayerFile(const std::string& stem, const std::string& bytes) {
   const std::filesystem::path temp = PlayerFilePath(stem, ".tmp");
   const std::filesystem::path final_path = PlayerFilePath(stem, ".wrj");
-  int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // Made with the mode player files get, so not even a moment with more.
+  const mode_t mode = config::Server.SetPermissions ? 0660 : 0666;
+  int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
   if (fd < 0) {
     log::Printf("Error saving player: {}, {}", temp.string(), lastError());
     return false;
@@ -175,6 +177,34 @@ bool SaveNewPlayer(const has::ThingPtr& player) {
   s.msg.Actor->SendGood("You have been saved.");
   s.messenger();
   return true;
+}
+
+int RemoveLeftoverSaves() {
+  const std::filesystem::path dir = PlayerFilePath("", "").parent_path();
+  std::error_code ec;
+  std::filesystem::directory_iterator it(dir, ec);
+  if (ec) return 0;  // no players directory yet: nothing was saved
+  int removed = 0;
+  for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    const std::filesystem::path& path = it->path();
+    std::error_code type_ec;
+    if (path.extension() != ".tmp" || !it->is_regular_file(type_ec) ||
+        it->is_symlink(type_ec)) {
+      continue;
+    }
+    std::error_code remove_ec;
+    if (std::filesystem::remove(path, remove_ec)) {
+      log::Printf("Removed leftover temporary player file: {}", path.string());
+      ++removed;
+    } else if (remove_ec) {
+      log::Printf("Error removing leftover temporary player file: {}, {}",
+                  path.string(), remove_ec.message());
+    }
+  }
+  if (ec) {
+    log::Printf("Error listing {}: {}", dir.string(), ec.message());
+  }
+  return removed;
 }
 
 }  // namespace tarnway::cmd

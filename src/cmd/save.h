@@ -23,6 +23,12 @@ void SavePlayer(const has::ThingPtr& player);
 // or for a null Thing or one that is no player.
 bool SaveNewPlayer(const has::ThingPtr& player);
 
+// Removes every regular "*.tmp" file in DataDir/players, with a log line
+// each: what a save killed before its rename left behind, which holds a
+// password hash and salt and is never read. Call at start-up, before any
+// save can run; returns how many were removed. Failures are logged.
+int RemoveLeftoverSaves();
+
 }  // namespace tarnway::cmd
 
 #endif  // TARNWAY_CMD_SAVE_H_

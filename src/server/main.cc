@@ -7,6 +7,7 @@
 
 #include "attr/register.h"
 #include "cmd/cmd.h"
+#include "cmd/save.h"
 #include "comms/listener.h"
 #include "comms/session.h"
 #include "config/config.h"
@@ -31,6 +32,7 @@ int main() {
   // exist before the first event is scheduled (zone loading schedules).
   attr::RegisterMarshalers();
   cmd::Install();
+  cmd::RemoveLeftoverSaves();
 
   // Periodic resource statistics in the log.
   stats::Start();

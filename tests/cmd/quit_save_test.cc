@@ -113,8 +113,7 @@ TEST_F(QuitSaveTest, QuitJunksUniqueThingsAndKeepsTheRest) {
                   Yellow("You junk the sword.") + "\n" +
                   Green("You have been saved.") + "\n" +
                   Green("You leave this world behind.") + "\n\x1b[35m"});
-  EXPECT_EQ(Writes(ann_),
-            Lines{Seen({Yellow("Bob leaves the world.")})});
+  EXPECT_EQ(Writes(ann_), Lines{Seen({Yellow("Bob leaves the world.")})});
   EXPECT_EQ(WhereIs(bob_), nullptr);
   EXPECT_FALSE(InPlay(hall_, bob_));
   EXPECT_FALSE(stats::Players().Find(*bob_));
@@ -234,6 +233,33 @@ TEST_F(QuitSaveTest, SetPermissionsGivesTheFileMode0660) {
   Run(bob_, "save");
   EXPECT_EQ(fs::status(PlayerFilePath(kStem, ".wrj")).permissions(),
             fs::perms(0660));
+}
+
+TEST_F(QuitSaveTest, StartUpRemovesWhatKilledSavesLeftBehind) {
+  // A save killed before its rename leaves <stem>.tmp with the password
+  // hash in it; only such regular files go.
+  const fs::path players = PlayerFilePath(kStem, ".wrj").parent_path();
+  std::ofstream(players / "0123456789abcdef0123456789abcdef.tmp") << "Salt: x";
+  std::ofstream(players / "fedcba9876543210fedcba9876543210.tmp") << "";
+  std::ofstream(players / "kept.wrj") << "Name: x\n";
+  std::ofstream(players / "kept.tmp.wrj") << "Name: y\n";
+  fs::create_directory(players / "odd.tmp");
+  std::ofstream(players / "target") << "not mine";
+  fs::create_symlink(players / "target", players / "link.tmp");
+
+  tarnway::testing::LogCapture log;
+  EXPECT_EQ(RemoveLeftoverSaves(), 2);
+  EXPECT_TRUE(log.Contains(
+      "Removed leftover temporary player file: " +
+      (players / "0123456789abcdef0123456789abcdef.tmp").string()));
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(players)) {
+    left.push_back(e.path().filename().string());
+  }
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"kept.tmp.wrj", "kept.wrj",
+                                            "link.tmp", "odd.tmp", "target"}));
+  EXPECT_EQ(RemoveLeftoverSaves(), 0);
 }
 
 // A save that fails: the setup breaks the data directory in its own way.
