@@ -1,0 +1,441 @@
+#include "comms/telnet/telnet.h"
+
+#include <libtelnet.h>
+
+#include <algorithm>
+
+#include "comms/telnet/codes.h"
+#include "comms/telnet/colour.h"
+#include "comms/telnet/mssp.h"
+#include "text/fold.h"
+
+namespace tarnway::comms::telnet {
+namespace {
+
+// What the Q method answers when the client asks first. Options missing
+// here are refused; TIMING-MARK is answered outside it (see negotiate).
+// ECHO is never accepted on request: the server only offers it around a
+// password, since it echoes nothing itself.
+const telnet_telopt_t kOptions[] = {
+    {kOptEcho, TELNET_WONT, TELNET_DONT}, {kOptSga, TELNET_WILL, TELNET_DO},
+    {kOptTtype, TELNET_WONT, TELNET_DO},  {kOptEor, TELNET_WILL, TELNET_DONT},
+    {kOptNaws, TELNET_WONT, TELNET_DO},   {kOptCharset, TELNET_WILL, TELNET_DO},
+    {kOptMssp, TELNET_WILL, TELNET_DONT}, {kOptMccp2, TELNET_WILL, TELNET_DONT},
+    {kOptGmcp, TELNET_WILL, TELNET_DONT}, {-1, 0, 0},
+};
+
+bool sameCharset(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+bool namesUtf8(std::string_view name) {
+  return sameCharset(name, "UTF-8") || sameCharset(name, "UTF8");
+}
+
+Event event(Event::Kind kind, int width = 0, bool on = false,
+            std::string text = {}, std::string json = {}) {
+  return Event{kind, width, on, std::move(text), std::move(json)};
+}
+
+}  // namespace
+
+Telnet::Telnet(Settings settings) : settings_(std::move(settings)) {
+  telnet_ = telnet_init(kOptions, &Telnet::onEvent, 0, this);
+  sb_.reserve(256);
+}
+
+Telnet::~Telnet() {
+  if (telnet_) telnet_free(telnet_);
+}
+
+void Telnet::onEvent(telnet_t*, telnet_event_t* ev, void* self) {
+  auto* t = static_cast<Telnet*>(self);
+  switch (ev->type) {
+    case TELNET_EV_SEND:
+      t->put(std::string_view(ev->data.buffer, ev->data.size));
+      break;
+    case TELNET_EV_WILL:
+    case TELNET_EV_WONT:
+    case TELNET_EV_DO:
+    case TELNET_EV_DONT:
+      t->negotiated(ev->type, ev->neg.telopt);
+      break;
+    default:
+      // Only negotiations are ever fed to libtelnet; nothing else can come.
+      break;
+  }
+}
+
+void Telnet::put(std::string_view bytes) {
+  if (compress_.On()) {
+    compress_.Put(bytes, out_);
+  } else {
+    out_.append(bytes);
+  }
+}
+
+void Telnet::putRaw(std::initializer_list<uint8_t> bytes) {
+  std::string s;
+  for (uint8_t b : bytes) s.push_back(static_cast<char>(b));
+  put(s);
+}
+
+void Telnet::Start() {
+  for (uint8_t opt : {kOptEor, kOptMssp, kOptGmcp, kOptMccp2, kOptCharset}) {
+    telnet_negotiate(telnet_, TELNET_WILL, opt);
+  }
+  for (uint8_t opt : {kOptTtype, kOptNaws}) {
+    telnet_negotiate(telnet_, TELNET_DO, opt);
+  }
+  flush();
+}
+
+std::vector<Event> Telnet::Feed(std::string_view in, std::string& data) {
+  data_ = &data;
+  for (char ch : in) {
+    const auto b = static_cast<uint8_t>(ch);
+    switch (in_) {
+      case In::kData:
+        if (b == kIac) {
+          in_ = In::kIac;
+        } else {
+          lines_.Byte(ch, data);
+        }
+        break;
+      case In::kIac:
+        in_ = In::kData;
+        if (b == kIac) {  // an escaped 0xFF data byte
+          lines_.Byte(ch, data);
+          break;
+        }
+        speaks_ = true;
+        if (b >= kWill && b <= kDont) {
+          verb_ = b;
+          in_ = In::kNegotiate;
+        } else if (b == kSb) {
+          in_ = In::kSbOption;
+        } else {
+          command(b);
+        }
+        break;
+      case In::kNegotiate:
+        in_ = In::kData;
+        negotiate(verb_, b);
+        break;
+      case In::kSbOption:
+        sb_option_ = b;
+        sb_.clear();
+        sb_dropped_ = false;
+        in_ = In::kSb;
+        break;
+      case In::kSb:
+      case In::kSbIac:
+        if (in_ == In::kSb && b == kIac) {
+          in_ = In::kSbIac;
+          break;
+        }
+        if (in_ == In::kSbIac) {
+          in_ = In::kSb;
+          if (b == kSe) {
+            in_ = In::kData;
+            if (!sb_dropped_) subnegotiation();
+            sb_.clear();
+            break;
+          }
+          // IAC and anything else but IAC IAC inside a subnegotiation is a
+          // broken client: ignored, and the subnegotiation still runs to its
+          // IAC SE, so none of it can pass as typed text.
+          if (b != kIac) break;
+        }
+        if (sb_.size() < kMaxSubnegotiation) {
+          sb_.push_back(ch);
+        } else {
+          sb_dropped_ = true;
+        }
+        break;
+    }
+  }
+  data_ = nullptr;
+  flush();
+  std::vector<Event> events;
+  events.swap(events_);
+  return events;
+}
+
+void Telnet::command(uint8_t cmd) {
+  switch (cmd) {
+    case kIp:
+    case kAo:
+    case kEl:
+      lines_.Discard();
+      emit(event(Event::Kind::kDiscardLine));
+      break;
+    case kEc:
+      lines_.Byte('\b', *data_);  // the line cleaner takes a backspace back
+      break;
+    case kAyt: {
+      constexpr std::string_view kYes = "[Yes]\r\n";
+      telnet_send(telnet_, kYes.data(), kYes.size());
+      break;
+    }
+    default:
+      // NOP, GA, EOR, DM, BREAK and bytes that are no command at all.
+      break;
+  }
+}
+
+void Telnet::negotiate(uint8_t verb, uint8_t option) {
+  if (option == kOptTimingMark) {
+    // Answered every time, outside the Q method: the mark is never an
+    // option left on, and the client waits for the answer (RFC 860).
+    if (verb == kDo) {
+      putRaw({kIac, kWill, kOptTimingMark});
+      emit(event(Event::Kind::kTimingMark));
+      return;
+    }
+    if (verb == kDont) return;
+  }
+  const char seq[3] = {static_cast<char>(kIac), static_cast<char>(verb),
+                       static_cast<char>(option)};
+  telnet_recv(telnet_, seq, sizeof seq);
+}
+
+void Telnet::negotiated(int type, uint8_t option) {
+  const bool on = type == TELNET_EV_DO || type == TELNET_EV_WILL;
+  if (type == TELNET_EV_DO || type == TELNET_EV_DONT) {
+    // What the server does.
+    switch (option) {
+      case kOptEor:
+        eor_ = on;
+        break;
+      case kOptSga:
+        sga_ = on;
+        break;
+      case kOptEcho:
+        echo_agreed_ = on && echo_off_;
+        break;
+      case kOptGmcp:
+        gmcp_ = on;
+        break;
+      case kOptMssp:
+        if (on) sendMssp();
+        break;
+      case kOptMccp2:
+        if (on) {
+          startCompress();
+        } else if (compress_.On()) {
+          compress_.Finish(out_);
+          emit(event(Event::Kind::kCompress, 0, false));
+        }
+        break;
+      case kOptCharset:
+        if (on) charsetRequest();
+        break;
+    }
+    return;
+  }
+  // What the client does.
+  switch (option) {
+    case kOptTtype:
+      ttype_ = on;
+      ttype_waiting_ = false;
+      if (on && term_.Ask()) {
+        sendSub(kOptTtype, std::string(1, static_cast<char>(kTtypeSend)));
+        ttype_waiting_ = true;
+      }
+      break;
+    case kOptNaws:
+      naws_ = on;
+      break;
+    case kOptCharset:
+      if (on) charsetRequest();
+      break;
+  }
+}
+
+void Telnet::sendSub(uint8_t option, std::string_view body) {
+  telnet_subnegotiation(telnet_, option, body.data(), body.size());
+}
+
+void Telnet::startCompress() {
+  if (compress_.On()) return;
+  if (!compress_.Start()) {
+    telnet_negotiate(telnet_, TELNET_WONT, kOptMccp2);
+    return;
+  }
+  // The start marker itself goes uncompressed; everything after it through
+  // the stream.
+  const uint8_t marker[] = {kIac, kSb, kOptMccp2, kIac, kSe};
+  out_.append(reinterpret_cast<const char*>(marker), sizeof marker);
+  emit(event(Event::Kind::kCompress, 0, true));
+}
+
+void Telnet::charsetRequest() {
+  if (charset_asked_) return;
+  charset_asked_ = true;
+  charset_waiting_ = true;
+  std::string body(1, static_cast<char>(kCharsetRequest));
+  body.append(" UTF-8");
+  sendSub(kOptCharset, body);
+}
+
+void Telnet::sendMssp() {
+  MsspVars vars;
+  if (settings_.mssp) vars = settings_.mssp();
+  sendSub(kOptMssp, MsspBody(vars));
+}
+
+void Telnet::subnegotiation() {
+  std::string_view body = sb_;
+  switch (sb_option_) {
+    case kOptNaws:
+      if (naws_) naws(body);
+      break;
+    case kOptTtype:
+      if (ttype_) ttype(body);
+      break;
+    case kOptCharset:
+      if (charset_asked_) charset(body);
+      break;
+    case kOptGmcp:
+      if (gmcp_) gmcp(body);
+      break;
+    default:
+      // Options never agreed, and MCCP2 from the client (which would ask a
+      // server to inflate its own input): ignored.
+      break;
+  }
+}
+
+void Telnet::naws(std::string_view body) {
+  if (body.size() != 4) return;
+  int w = (static_cast<uint8_t>(body[0]) << 8) | static_cast<uint8_t>(body[1]);
+  if (w == 0) return;  // the client does not know its width
+  int width = std::clamp(w, kMinWidth, kMaxWidth);
+  if (width == width_) return;
+  width_ = width;
+  emit(event(Event::Kind::kWidth, width_));
+}
+
+void Telnet::ttype(std::string_view body) {
+  if (body.empty() || static_cast<uint8_t>(body[0]) != kTtypeIs ||
+      !ttype_waiting_) {
+    return;
+  }
+  ttype_waiting_ = false;
+  if (term_.Answer(body.substr(1)) && term_.Ask()) {
+    sendSub(kOptTtype, std::string(1, static_cast<char>(kTtypeSend)));
+    ttype_waiting_ = true;
+    return;
+  }
+  emit(event(Event::Kind::kTerminal, 0, false, term_.Type()));
+}
+
+void Telnet::charset(std::string_view body) {
+  if (body.empty()) return;
+  const auto code = static_cast<uint8_t>(body[0]);
+  body.remove_prefix(1);
+  if (code == kCharsetAccepted || code == kCharsetRejected) {
+    if (!charset_waiting_) return;
+    charset_waiting_ = false;
+    bool utf8 = code == kCharsetAccepted && namesUtf8(body);
+    emit(event(Event::Kind::kCharset, 0, utf8));
+    return;
+  }
+  // The client's own REQUEST; while ours is out, the server's wins.
+  if (code != kCharsetRequest || charset_waiting_) return;
+  constexpr std::string_view kTtable = "[TTABLE]";
+  if (body.starts_with(kTtable))
+    body.remove_prefix(std::min(body.size(), kTtable.size() + 1));
+  if (body.empty()) return;
+  const char sep = body[0];
+  body.remove_prefix(1);
+  bool utf8 = false;
+  while (!body.empty() && !utf8) {
+    size_t end = body.find(sep);
+    utf8 = namesUtf8(body.substr(0, end));
+    body.remove_prefix(end == std::string_view::npos ? body.size() : end + 1);
+  }
+  std::string reply(
+      1, static_cast<char>(utf8 ? kCharsetAccepted : kCharsetRejected));
+  if (utf8) reply.append("UTF-8");
+  sendSub(kOptCharset, reply);
+  emit(event(Event::Kind::kCharset, 0, utf8));
+}
+
+void Telnet::gmcp(std::string_view body) {
+  if (auto m = gmcp_state_.Receive(body)) {
+    emit(event(Event::Kind::kGmcp, 0, false, std::move(m->package),
+               std::move(m->json)));
+  }
+}
+
+bool Telnet::Colour() const {
+  if (colour_choice_ >= 0) return colour_choice_ == 1;
+  return !term_.NoColour();
+}
+
+void Telnet::SetColour(bool on) { colour_choice_ = on ? 1 : 0; }
+
+void Telnet::Write(std::string_view text) {
+  if (text.empty()) return;
+  std::string folded =
+      text::Fold(Colour() ? text : std::string_view(StripColour(text)), width_);
+  telnet_send(telnet_, folded.data(), folded.size());
+  flush();
+}
+
+void Telnet::WritePrompted(std::string_view text, std::string_view prompt) {
+  std::string both;
+  both.reserve(text.size() + prompt.size());
+  both.append(text);
+  both.append(prompt);
+  Write(both);
+  if (prompt.empty()) return;
+  if (eor_) {
+    telnet_iac(telnet_, TELNET_EOR);
+  } else if (speaks_) {
+    // MUD clients take GA as the prompt's end whether or not SGA is on.
+    telnet_iac(telnet_, TELNET_GA);
+  }
+  flush();
+}
+
+void Telnet::SetEcho(bool on) {
+  if (!on) {
+    if (!speaks_ || echo_off_) return;
+    echo_off_ = true;
+    echo_agreed_ = false;
+    telnet_negotiate(telnet_, TELNET_WILL, kOptEcho);
+  } else {
+    if (!echo_off_) return;
+    echo_off_ = false;
+    telnet_negotiate(telnet_, TELNET_WONT, kOptEcho);
+    if (echo_agreed_) {
+      constexpr std::string_view kLineEnd = "\r\n";
+      telnet_send(telnet_, kLineEnd.data(), kLineEnd.size());
+    }
+    echo_agreed_ = false;
+  }
+  flush();
+}
+
+bool Telnet::SendGmcp(std::string_view package, std::string_view json) {
+  if (!gmcp_ || !gmcp_state_.Wants(package)) return false;
+  sendSub(kOptGmcp, Gmcp::Frame(package, json));
+  flush();
+  return true;
+}
+
+void Telnet::Close() { compress_.Finish(out_); }
+
+std::string Telnet::TakeOutput() {
+  std::string out;
+  out.swap(out_);
+  return out;
+}
+
+}  // namespace tarnway::comms::telnet
