@@ -99,8 +99,8 @@ has::AttributePtr Barrier::Unmarshal(std::string_view data) const {
     } else if (key == "DENY") {
       deny = splitWords(value);
     } else {
-      log::Printf("Barrier.unmarshal unknown attribute: {}: {}",
-                  text::Quote(key), text::Quote(value));
+      log::Warn("Barrier.unmarshal unknown attribute: {}: {}", text::Quote(key),
+                text::Quote(value));
     }
   }
   return NewBarrier(direction, allow, deny);

@@ -47,7 +47,7 @@ void Door::OtherSide() {
   if (!state_ || state_->other_side) return;
   has::ThingPtr door = ParentPtr();
   if (!door) {
-    log::Printf("Door attribute has no parent");
+    log::Warn("Door attribute has no parent");
     return;
   }
   std::string name = FindName(*door).Text("'door'");
@@ -62,22 +62,21 @@ void Door::OtherSide() {
 
   has::InventoryPtr where = FindLocate(*door).Where();
   if (!where) {
-    log::Printf("Parent of door {} is nowhere, cannot create other side",
-                text::Quote(name));
+    log::Warn("Parent of door {} is nowhere, cannot create other side",
+              text::Quote(name));
     return;
   }
   has::Thing* location = where->Parent();
   has::Exits& exits = location ? FindExits(*location) : Exits::Null();
   if (!exits.Found()) {
-    log::Printf("Parent of door {} has no exits, cannot create other side",
-                text::Quote(name));
+    log::Warn("Parent of door {} has no exits, cannot create other side",
+              text::Quote(name));
     return;
   }
   has::InventoryPtr to = exits.LeadsTo(direction_);
   if (!to) {
-    log::Printf(
-        "There is no exit {} for Door {} to block, cannot add other side",
-        text::Quote(ToName(direction_)), text::Quote(name));
+    log::Warn("There is no exit {} for Door {} to block, cannot add other side",
+              text::Quote(ToName(direction_)), text::Quote(name));
     return;
   }
   to->Add(copy);
@@ -143,8 +142,8 @@ has::AttributePtr Door::Unmarshal(std::string_view data) const {
     } else if (key == "JITTER") {
       jitter = recordjar::decode::Duration(value);
     } else {
-      log::Printf("Door.unmarshal unknown attribute: {}: {}", text::Quote(key),
-                  text::Quote(value));
+      log::Warn("Door.unmarshal unknown attribute: {}: {}", text::Quote(key),
+                text::Quote(value));
     }
   }
   return NewDoor(direction, open, reset, jitter);

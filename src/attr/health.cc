@@ -138,8 +138,8 @@ has::AttributePtr Health::Unmarshal(std::string_view data) const {
                       recordjar::decode::Duration(value))
                       .count();
     } else {
-      log::Printf("Health.unmarshal unknown attribute: {}: {}",
-                  text::Quote(key), text::Quote(value));
+      log::Warn("Health.unmarshal unknown attribute: {}: {}", text::Quote(key),
+                text::Quote(value));
     }
   }
   return NewHealth(current, maximum, regens, frequency);

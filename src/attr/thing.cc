@@ -132,7 +132,7 @@ void ThingImpl::Free() {
   {
     std::unique_lock lock(mu_);
     if (freed_) {
-      if (!uid_.empty()) log::Printf("Warning, already freed: {}", String());
+      if (!uid_.empty()) log::Warn("Warning, already freed: {}", String());
       return;
     }
     freed_ = true;

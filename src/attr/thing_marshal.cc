@@ -33,9 +33,9 @@ void Unmarshal(has::Thing& thing, int record_number,
     const has::Marshaler* prototype = internal::Marshalers(name);
     if (prototype == nullptr) {
       if (record_number == -1) {
-        log::Printf("Unknown attribute: {}", field);
+        log::Warn("Unknown attribute: {}", field);
       } else {
-        log::Printf("[Record: {}] Unknown attribute: {}", record_number, field);
+        log::Warn("[Record: {}] Unknown attribute: {}", record_number, field);
       }
       continue;
     }

@@ -67,8 +67,8 @@ Timer UnmarshalTimer(std::string_view data, std::string_view kind,
   for (const auto& [key, value] : recordjar::decode::PairList(data)) {
     if (timer.ParseKey(key, value)) continue;
     if (other && other(key, value)) continue;
-    log::Printf("{}.unmarshal unknown attribute: {}: {}", kind,
-                text::Quote(key), text::Quote(value));
+    log::Warn("{}.unmarshal unknown attribute: {}: {}", kind, text::Quote(key),
+              text::Quote(value));
   }
   return timer;
 }

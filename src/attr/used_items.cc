@@ -60,25 +60,25 @@ void TakeUp(const Use& use, has::Thing* thing,
   if (quiet && !(body.Found() && inventory.Found())) return;
   std::string name = FindName(*thing).Text("Something");
   if (!body.Found()) {
-    log::Printf("  {}, ref: {} - body not found, cannot {} items",
-                text::Quote(name), text::Quote(thing->Ref()), use.verb);
+    log::Warn("  {}, ref: {} - body not found, cannot {} items",
+              text::Quote(name), text::Quote(thing->Ref()), use.verb);
     return;
   }
   for (const std::string& ref : refs) {
     has::ThingPtr item = inventory.SearchByRef(ref);
     if (!item) {
       if (!quiet) {
-        log::Printf("  {}, ref: {}, {} item not found in inventory, ref: {}",
-                    text::Quote(name), text::Quote(thing->Ref()), use.able,
-                    text::Quote(ref));
+        log::Warn("  {}, ref: {}, {} item not found in inventory, ref: {}",
+                  text::Quote(name), text::Quote(thing->Ref()), use.able,
+                  text::Quote(ref));
       }
       continue;
     }
     if (use.take(body, *item) < 0 && !quiet) {
-      log::Printf("  {}, ref: {} - {}, not a {} item, ref: {}",
-                  text::Quote(name), text::Quote(thing->Ref()),
-                  text::Quote(FindName(*item).Text("Something")), use.able,
-                  text::Quote(ref));
+      log::Warn("  {}, ref: {} - {}, not a {} item, ref: {}", text::Quote(name),
+                text::Quote(thing->Ref()),
+                text::Quote(FindName(*item).Text("Something")), use.able,
+                text::Quote(ref));
     }
   }
 }

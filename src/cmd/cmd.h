@@ -29,6 +29,11 @@ void Parse(const has::ThingPtr& actor, std::string_view line);
 // Thread-safe.
 std::string Script(const has::ThingPtr& actor, std::string_view line);
 
+// The server's version ("v0.0.17") and the compiler that built it ("g++
+// 12.2.0"), as VERSION tells players. Thread-safe.
+std::string_view ServerVersion();
+std::string ServerToolchain();
+
 }  // namespace tarnway::cmd
 
 #endif  // TARNWAY_CMD_CMD_H_

@@ -2,6 +2,7 @@
 // are ignored.
 #include <string>
 
+#include "cmd/cmd.h"
 #include "cmd/handler.h"
 #include "cmd/state.h"
 
@@ -22,15 +23,19 @@ constexpr std::string_view kToolchain = "unknown";
 constexpr std::string_view kToolchainVersion = "unknown";
 #endif
 
-std::string_view versionText() {
+}  // namespace
+
+std::string_view ServerVersion() {
   return kVersion.empty() ? std::string_view("unknown") : kVersion;
 }
 
-}  // namespace
+std::string ServerToolchain() {
+  return std::string(kToolchain) + " version " + std::string(kToolchainVersion);
+}
 
 void Version(State& s) {
-  s.msg.Actor->SendInfo("Version ", versionText(), ", built with ", kToolchain,
-                        " version ", kToolchainVersion);
+  s.msg.Actor->SendInfo("Version ", ServerVersion(), ", built with ",
+                        ServerToolchain());
   s.ok = true;
 }
 

@@ -198,7 +198,7 @@ void applyFile(ConfigFile& file) {
     if (const Key* key = findKey(name)) {
       key->set(name, value);
     } else {
-      log::Printf("Unknown setting {}: {}", name, value);
+      log::Warn("Unknown setting {}: {}", name, value);
     }
   }
 }
@@ -239,7 +239,7 @@ void Load() {
 
   OpenResult found = openConfig();
   if (!found.error.empty()) {
-    log::Printf("Configuration file error: {}", found.error);
+    log::Warn("Configuration file error: {}", found.error);
     return;
   }
   if (!found.file) {
@@ -258,7 +258,7 @@ void Load() {
   log::Printf("Set permissions on player account files: {}",
               text::BoolString(Server.SetPermissions));
   if (!check.error.empty()) {
-    log::Printf("Error checking permissions, {}", check.error);
+    log::Warn("Error checking permissions, {}", check.error);
   }
 
   logQuota();

@@ -12,6 +12,7 @@ namespace tarnway::log {
 namespace {
 
 std::atomic<bool> long_format{true};
+std::atomic<uint64_t> warnings{0};
 
 std::mutex& sinkMutex() {
   static std::mutex m;
@@ -53,9 +54,9 @@ void Write(std::string_view message, const std::source_location& where) {
 
   std::string line;
   line.reserve(message.size() + 64);
-  fmt::format_to(std::back_inserter(line), "{:04}/{:02}/{:02} {:02}:{:02}:{:02}",
-                 tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
-                 tm.tm_min, tm.tm_sec);
+  fmt::format_to(std::back_inserter(line),
+                 "{:04}/{:02}/{:02} {:02}:{:02}:{:02}", tm.tm_year + 1900,
+                 tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
   if (long_format.load(std::memory_order_relaxed)) {
     auto micros = duration_cast<microseconds>(now - secs).count();
     fmt::format_to(std::back_inserter(line), ".{:06} {}:{}: ", micros,
@@ -73,6 +74,12 @@ void Write(std::string_view message, const std::source_location& where) {
     writeAll(line);
   }
 }
+
+void CountWarning() { warnings.fetch_add(1, std::memory_order_relaxed); }
+
+uint64_t Warnings() { return warnings.load(std::memory_order_relaxed); }
+
+void ResetWarningsForTest() { warnings.store(0, std::memory_order_relaxed); }
 
 void SetLongFormat(bool value) {
   long_format.store(value, std::memory_order_relaxed);

@@ -41,6 +41,25 @@ void Printf(Format<std::type_identity_t<Args>...> format, Args&&... args) {
   Write(fmt::format(format.fmt, std::forward<Args>(args)...), format.loc);
 }
 
+// Counts one warning without writing anything; Warn calls it. Thread-safe.
+void CountWarning();
+
+// Writes one entry like Printf and counts it as a warning: a problem in what
+// the server was given (a setting, a zone, a record) that it worked around.
+// `tarnway --check` fails when any was written. Thread-safe.
+template <typename... Args>
+void Warn(Format<std::type_identity_t<Args>...> format, Args&&... args) {
+  CountWarning();
+  Write(fmt::format(format.fmt, std::forward<Args>(args)...), format.loc);
+}
+
+// How many warnings were written since the start (or the last reset).
+// Thread-safe.
+uint64_t Warnings();
+
+// Sets the warning count back to zero. For tests.
+void ResetWarningsForTest();
+
 // Chooses the long (true) or short (false) format. Start-up only.
 void SetLongFormat(bool long_format);
 bool LongFormat();

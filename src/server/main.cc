@@ -1,7 +1,8 @@
-// The process entry: takes no arguments and reads no command line. It runs
-// the start-up order: configuration first, then the attribute keywords and
-// command processing, the resource statistics, the world and finally the
-// listener, which serves players for the rest of the process's life.
+// The process entry: --check, --version and --help are handled first (see
+// server/options.h); otherwise it runs the start-up order: configuration first,
+// then the attribute keywords and command processing, the resource statistics,
+// the world and finally the listener, which serves players for the rest of the
+// process's life.
 #include <memory>
 #include <utility>
 
@@ -14,11 +15,15 @@
 #include "frontend/frontend.h"
 #include "has/writer.h"
 #include "log/log.h"
+#include "server/options.h"
 #include "stats/resource_stats.h"
 #include "zones/zones.h"
 
-int main() {
+int main(int argc, char** argv) {
   using namespace tarnway;
+
+  // Returns only when the arguments ask the server to serve players.
+  server::HandleArguments(argc, argv);
 
   // C++ gives static objects in different files no dependable order of
   // initialisation, so nothing may read a setting from a static initialiser.

@@ -76,13 +76,13 @@ void linkStoreInventories(Zone& zone) {
       const TaggedThing* t = find(zone.store, t_ref);
       if (t == nullptr) {
         if (find(zone.locations, t_ref) == nullptr) {
-          log::Printf("Invalid Inventory reference: ref not found {}", t_ref);
+          log::Warn("Invalid Inventory reference: ref not found {}", t_ref);
         }
         continue;
       }
       if (Holds(*t->thing, *s.thing)) {
-        log::Printf("Recursive Inventory reference: cannot put {} into {}",
-                    t_ref, ref);
+        log::Warn("Recursive Inventory reference: cannot put {} into {}", t_ref,
+                  ref);
         continue;
       }
       has::Inventory& inv = ensureInventory(*s.thing);
@@ -103,13 +103,13 @@ void linkStoreLocations(Zone& zone) {
       if (t == nullptr) {
         bool disabled = false;
         if (find(zone.locations, unbang(t_ref, disabled)) == nullptr) {
-          log::Printf("Invalid Location reference, ref not found {}", t_ref);
+          log::Warn("Invalid Location reference, ref not found {}", t_ref);
         }
         continue;
       }
       if (Holds(*s.thing, *t->thing)) {
-        log::Printf("Recursive Location reference: cannot put {} into {}", ref,
-                    t_ref);
+        log::Warn("Recursive Location reference: cannot put {} into {}", ref,
+                  t_ref);
         continue;
       }
       has::Inventory& inv = ensureInventory(*t->thing);
@@ -137,13 +137,13 @@ void linkExits(Zone& zone) {
          recordjar::decode::PairList(field->second)) {
       std::optional<uint8_t> dir = attr::NormalizeDirection(word);
       if (!dir) {
-        log::Printf("Location {}: invalid direction ignored {}", ref, word);
+        log::Warn("Location {}: invalid direction ignored {}", ref, word);
         continue;
       }
       const TaggedThing* e = find(zone.locations, e_ref);
       if (e == nullptr) {
-        log::Printf("Location {}: cannot link {} exit to missing ref {}", ref,
-                    attr::ToName(*dir), e_ref);
+        log::Warn("Location {}: cannot link {} exit to missing ref {}", ref,
+                  attr::ToName(*dir), e_ref);
         continue;
       }
       exits.Link(*dir, attr::FindInventory(*e->thing).Ptr());
@@ -164,12 +164,12 @@ void copyInventories(Zone& zone, const Oversize& oversized) {
       std::string_view t_ref = unbang(item, disabled);
       const TaggedThing* t = find(zone.store, t_ref);
       if (t == nullptr) {
-        log::Printf("Invalid Inventory reference: ref not found {}", t_ref);
+        log::Warn("Invalid Inventory reference: ref not found {}", t_ref);
         continue;
       }
       if (oversized.contains(t->thing.get())) {
-        log::Printf("Oversized Inventory reference: cannot put {} into {}",
-                    t_ref, ref);
+        log::Warn("Oversized Inventory reference: cannot put {} into {}", t_ref,
+                  ref);
         continue;
       }
       placeCopy(*t->thing, inv, disabled);
@@ -186,14 +186,14 @@ void copyLocations(Zone& zone, const Oversize& oversized) {
       std::string_view l_ref = unbang(item, disabled);
       const TaggedThing* l = find(zone.locations, l_ref);
       if (l != nullptr && oversized.contains(s.thing.get())) {
-        log::Printf("Oversized Location reference: cannot put {} into {}", ref,
-                    l_ref);
+        log::Warn("Oversized Location reference: cannot put {} into {}", ref,
+                  l_ref);
       } else if (l != nullptr) {
         has::Inventory& inv = attr::FindInventory(*l->thing);
         LockOne lock(inv);
         placeCopy(*s.thing, inv, disabled);
       } else if (find(zone.store, l_ref) == nullptr) {
-        log::Printf("Invalid Location reference, ref not found {}", l_ref);
+        log::Warn("Invalid Location reference, ref not found {}", l_ref);
       }
     }
   }

@@ -66,7 +66,11 @@ void Load() {
     if (!inserted) freeZone(it->second);
     it->second = std::move(zone);
   }
-  if (zones.empty()) zones.emplace("VOID", internal::CreateVoid(zones.size()));
+  if (zones.empty()) {
+    log::Warn("No zones loaded from {}: players will land in The Void.",
+              dir.string());
+    zones.emplace("VOID", internal::CreateVoid(zones.size()));
+  }
 
   internal::LinkZones(zones);
   internal::DetagLocations(zones);

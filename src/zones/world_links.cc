@@ -35,17 +35,16 @@ void linkLocation(ZoneTable& zones, const std::string& zone_key,
     // Directions are a fixed table: no lock is needed to read one.
     std::optional<uint8_t> dir = attr::NormalizeDirection(word);
     if (!dir) {
-      log::Printf(
-          "Cannot zonelink from zone: {} ref: {}, invalid direction: {}",
-          zone_key, ref, word);
+      log::Warn("Cannot zonelink from zone: {} ref: {}, invalid direction: {}",
+                zone_key, ref, word);
       continue;
     }
     for (const auto& [to_zone, to_ref] : recordjar::decode::PairList(link)) {
       if (to_ref.empty()) continue;
       has::Thing* target = findLocation(zones, to_zone, to_ref);
       if (target == nullptr) {
-        log::Printf("Cannot zonelink {} {} ({}), destination not found: {}:{} ",
-                    zone_key, ref, word, to_zone, to_ref);
+        log::Warn("Cannot zonelink {} {} ({}), destination not found: {}:{} ",
+                  zone_key, ref, word, to_zone, to_ref);
         continue;
       }
       has::Inventory& to = attr::FindInventory(*target);

@@ -32,7 +32,7 @@ bool readFile(const std::filesystem::path& file, const std::string& name,
               std::string& data) {
   int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    log::Printf("Error loading {}: {}", name, fileError("open", file, errno));
+    log::Warn("Error loading {}: {}", name, fileError("open", file, errno));
     return false;
   }
   char buf[64 * 1024];
@@ -43,7 +43,7 @@ bool readFile(const std::filesystem::path& file, const std::string& name,
     data.append(buf, static_cast<size_t>(n));
   }
   if (::close(fd) != 0) {
-    log::Printf("Error closing {}: {}", name, fileError("close", file, errno));
+    log::Warn("Error closing {}: {}", name, fileError("close", file, errno));
     return false;
   }
   return true;
@@ -75,7 +75,7 @@ bool readHeader(recordjar::Jar& jar, const std::string& name, Zone& zone,
 void addRecord(Zone& zone, int number, recordjar::Record record) {
   auto ref_field = record.find("REF");
   if (ref_field == record.end()) {
-    log::Printf("[Record {}]: Not added to zone, no reference found", number);
+    log::Warn("[Record {}]: Not added to zone, no reference found", number);
     return;
   }
   std::string ref = recordjar::decode::Keyword(ref_field->second);
@@ -90,12 +90,12 @@ void addRecord(Zone& zone, int number, recordjar::Record record) {
   auto [it, inserted] = table.try_emplace(ref);
   if (!inserted) {
     if (location) {
-      log::Printf(
+      log::Warn(
           "[Record {}] Warning: overwriting duplicate location reference {}",
           number, ref);
     } else {
-      log::Printf("[Record {}] Warning: overwriting duplicate reference {}",
-                  number, ref);
+      log::Warn("[Record {}] Warning: overwriting duplicate reference {}",
+                number, ref);
     }
     // Nothing links to the earlier Thing yet; freeing it takes its Start
     // (if any) out of the registry.
@@ -123,13 +123,13 @@ Zone LoadZoneFile(const std::filesystem::path& file, size_t registered) {
     jar = recordjar::Read(in, "DESCRIPTION");
   }
   if (jar.empty()) {
-    log::Printf("Ignoring empty zone: {}", name);
+    log::Warn("Ignoring empty zone: {}", name);
     return zone;
   }
   size_t first = 0;
   if (!readHeader(jar, name, zone, first)) return zone;
   if (jar.size() <= first) {
-    log::Printf("Ignoring empty zone: {}", name);
+    log::Warn("Ignoring empty zone: {}", name);
     return zone;
   }
 

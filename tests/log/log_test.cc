@@ -20,8 +20,9 @@ TEST_F(LogTest, LongFormatShowsMicrosecondsAndCallerLine) {
   Printf("hello {}", "world");
   auto lines = capture_.Lines();
   ASSERT_EQ(lines.size(), 1u);
-  std::string expected = R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d\.\d{6} log_test\.cc:)" +
-                         std::to_string(line) + R"(: hello world\n)";
+  std::string expected =
+      R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d\.\d{6} log_test\.cc:)" +
+      std::to_string(line) + R"(: hello world\n)";
   EXPECT_TRUE(RE2::FullMatch(lines[0], expected)) << lines[0];
 }
 
@@ -30,7 +31,8 @@ TEST_F(LogTest, ShortFormatHasDateAndTimeOnly) {
   Printf("short");
   auto lines = capture_.Lines();
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_TRUE(RE2::FullMatch(lines[0], R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d short\n)"))
+  EXPECT_TRUE(
+      RE2::FullMatch(lines[0], R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d short\n)"))
       << lines[0];
 }
 
@@ -52,6 +54,25 @@ TEST_F(LogTest, ConnPrefixesSequenceNumber) {
   auto messages = capture_.Messages();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], "[42] Connection from 127.0.0.1:5000");
+}
+
+TEST_F(LogTest, WarnWritesLikePrintfAndIsCounted) {
+  SetLongFormat(true);
+  ResetWarningsForTest();
+  Printf("plain {}", 1);
+  EXPECT_EQ(Warnings(), 0u);
+  int line = __LINE__ + 1;
+  Warn("odd {}", 2);
+  Warn("odd {}", 3);
+  EXPECT_EQ(Warnings(), 2u);
+  auto lines = capture_.Lines();
+  ASSERT_EQ(lines.size(), 3u);
+  // The caller's line, not one inside the logger.
+  EXPECT_NE(lines[1].find("log_test.cc:" + std::to_string(line) + ": odd 2\n"),
+            std::string::npos)
+      << lines[1];
+  ResetWarningsForTest();
+  EXPECT_EQ(Warnings(), 0u);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "attr/start.h"
 #include "attr/thing.h"
 #include "attr/vetoes.h"
+#include "log/log.h"
 #include "zones_fixture.h"
 
 namespace tarnway::zones {
@@ -109,13 +110,17 @@ TEST_F(LoadTest, LogsEveryStepOfAZone) {
 
 TEST_F(LoadTest, DataDirectoryWithoutZonesMakesTheVoid) {
   const size_t starts = attr::StartCount();
+  const uint64_t warnings = log::Warnings();
   EXPECT_THAT(LoadLogged(),
-              ElementsAreArray(Concat(
-                  {{"Loading zones", "Searching for zones matching: " +
-                                         (ZonesDir() / "*.wrj").string()},
-                   kWorldSteps,
-                   {"Finished loading 1 zones."}})));
+              ElementsAreArray(Concat({{"Loading zones",
+                                        "Searching for zones matching: " +
+                                            (ZonesDir() / "*.wrj").string(),
+                                        VoidWarning()},
+                                       kWorldSteps,
+                                       {"Finished loading 1 zones."}})));
 
+  // A world nobody can walk in is worth a warning: --check fails on it.
+  EXPECT_EQ(log::Warnings(), warnings + 1);
   ASSERT_THAT(Keys(), ElementsAre("VOID"));
   const Zone& zone = Zones().at("VOID");
   EXPECT_EQ(zone.ref, "ZONE_0");
@@ -186,7 +191,11 @@ TEST_P(FileCaseTest, LogsAndRegisters) {
   ASSERT_GE(logged.size(), 2u + kWorldSteps.size() + 1);
   std::vector<std::string> body(logged.begin() + 2,
                                 logged.end() - kWorldSteps.size() - 1);
-  EXPECT_THAT(body, ElementsAreArray(GetParam().logged));
+  std::vector<std::string> expected = GetParam().logged;
+  if (GetParam().keys == std::vector<std::string>{"VOID"}) {
+    expected.push_back(VoidWarning());
+  }
+  EXPECT_THAT(body, ElementsAreArray(expected));
   EXPECT_THAT(Keys(), ElementsAreArray(GetParam().keys));
   EXPECT_EQ(logged.back(), "Finished loading 1 zones.");
 }
@@ -277,7 +286,8 @@ TEST_F(LoadTest, UnreadableFilesAddNoZone) {
   EXPECT_THAT(body, ElementsAre("Ignoring empty zone: dir.wrj",
                                 "Error loading gone.wrj: open " +
                                     (ZonesDir() / "gone.wrj").string() +
-                                    ": No such file or directory"));
+                                    ": No such file or directory",
+                                VoidWarning()));
   EXPECT_THAT(Keys(), ElementsAre("VOID"));
 }
 

@@ -80,6 +80,12 @@ class ZonesFixture : public ::testing::Test {
     return std::filesystem::path(dir_) / "zones";
   }
 
+  // What Load logs when no zone yields a location.
+  std::string VoidWarning() const {
+    return "No zones loaded from " + ZonesDir().string() +
+           ": players will land in The Void.";
+  }
+
   // Runs Load and returns the messages it logged.
   std::vector<std::string> LoadLogged() {
     testing::LogCapture capture;

@@ -14,8 +14,8 @@ namespace decode = recordjar::decode;
 
 void logInvalid(std::string_view key, std::string_view data,
                 std::string_view want, std::string_view fallback) {
-  log::Printf("Setting {} has invalid value {} (want {}), using default: {}",
-              key, text::Quote(data), want, fallback);
+  log::Warn("Setting {} has invalid value {} (want {}), using default: {}", key,
+            text::Quote(data), want, fallback);
 }
 
 }  // namespace

@@ -191,8 +191,8 @@ std::chrono::sys_seconds DateTime(std::string_view data) {
   if (auto t = parseRfc1123(s, Zone::kAbbreviation)) return *t;
   const sys_seconds now = std::chrono::floor<std::chrono::seconds>(
       std::chrono::system_clock::now());
-  log::Printf("DateTime field has invalid value {}, using default: {}",
-              text::Quote(data), encode::DateTime(now));
+  log::Warn("DateTime field has invalid value {}, using default: {}",
+            text::Quote(data), encode::DateTime(now));
   return now;
 }
 

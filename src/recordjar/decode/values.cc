@@ -153,8 +153,8 @@ std::chrono::nanoseconds Duration(std::string_view data) {
   const std::optional<int64_t> d = parseDuration(durationForm(data));
   if (!d) {
     const std::chrono::nanoseconds fallback{0};
-    log::Printf("Duration field has invalid value {}, using default: {}",
-                text::Quote(data), text::DurationString(fallback));
+    log::Warn("Duration field has invalid value {}, using default: {}",
+              text::Quote(data), text::DurationString(fallback));
     return fallback;
   }
   return std::chrono::nanoseconds(internal::RoundToSecond(*d));
@@ -175,8 +175,8 @@ std::optional<bool> ReadBoolean(std::string_view data) {
 bool Boolean(std::string_view data) {
   if (std::optional<bool> b = ReadBoolean(data)) return *b;
   const std::string_view v = text::TrimSpace(data);
-  log::Printf("Boolean field has invalid value {}, using default: {}",
-              text::Quote(v), text::BoolString(false));
+  log::Warn("Boolean field has invalid value {}, using default: {}",
+            text::Quote(v), text::BoolString(false));
   return false;
 }
 
@@ -230,8 +230,8 @@ int64_t Integer(std::string_view data) {
   std::optional<int64_t> value;
   if (readInteger(data, &value)) return *value;
   const int64_t fallback = value.value_or(0);
-  log::Printf("Integer field has invalid value {}, using default: {}",
-              text::Quote(data), fallback);
+  log::Warn("Integer field has invalid value {}, using default: {}",
+            text::Quote(data), fallback);
   return fallback;
 }
 

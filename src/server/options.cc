@@ -1,0 +1,110 @@
+#include "server/options.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "cmd/cmd.h"
+#include "server/check.h"
+
+namespace tarnway::server {
+namespace {
+
+constexpr std::string_view kCheckEquals = "--check=";
+
+Options bad(std::string error) {
+  Options o;
+  o.mode = Mode::kBad;
+  o.error = std::move(error);
+  return o;
+}
+
+// Output that ends the process must reach its reader whole, and the event
+// threads zone loading started must not see static objects destroyed under
+// them: flush, then end without running destructors.
+[[noreturn]] void exitWith(int status) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(status);
+}
+
+}  // namespace
+
+Options ParseOptions(const std::vector<std::string_view>& args) {
+  Options o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    Mode mode = Mode::kServe;
+    std::optional<std::string> path;
+    if (arg == "--check") {
+      mode = Mode::kCheck;
+      if (i + 1 < args.size() && !args[i + 1].starts_with("-")) {
+        path = std::string(args[++i]);
+      }
+    } else if (arg.starts_with(kCheckEquals)) {
+      mode = Mode::kCheck;
+      path = std::string(arg.substr(kCheckEquals.size()));
+      if (path->empty()) return bad("--check= needs a path");
+    } else if (arg == "--version" || arg == "-V") {
+      mode = Mode::kVersion;
+    } else if (arg == "--help" || arg == "-h") {
+      mode = Mode::kHelp;
+    } else if (arg.starts_with("-")) {
+      return bad("unknown option " + std::string(arg));
+    } else {
+      return bad("unexpected argument " + std::string(arg));
+    }
+    if (o.mode != Mode::kServe && o.mode != mode) {
+      return bad("give only one of --check, --version and --help");
+    }
+    if (o.mode == mode) return bad(std::string(arg) + " given twice");
+    o.mode = mode;
+    o.path = std::move(path);
+  }
+  return o;
+}
+
+std::string Usage(std::string_view program) {
+  std::string p(program);
+  return "Usage: " + p +
+         " [--check [PATH] | --version | --help]\n"
+         "\n"
+         "Without arguments, serves players. The configuration is found\n"
+         "through TARNWAY_DIR: a directory holding config.wrj, a .wrj file,\n"
+         "or NONE for the defaults; unset, data/config.wrj under the working\n"
+         "directory.\n"
+         "\n"
+         "  --check [PATH]  load the configuration and the zones as start-up\n"
+         "                  does (PATH read as TARNWAY_DIR would be), print\n"
+         "                  the log and exit: 0 when nothing was warned\n"
+         "                  about, 1 otherwise. Opens no port.\n"
+         "  --version       print the version and exit\n"
+         "  --help          print this text and exit\n";
+}
+
+void HandleArguments(int argc, char** argv) {
+  std::vector<std::string_view> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  const std::string_view program = argc > 0 ? argv[0] : "tarnway";
+  Options o = ParseOptions(args);
+  switch (o.mode) {
+    case Mode::kServe:
+      return;
+    case Mode::kCheck:
+      exitWith(Check(o.path));
+    case Mode::kVersion:
+      std::printf("tarnway %.*s, built with %s\n",
+                  static_cast<int>(cmd::ServerVersion().size()),
+                  cmd::ServerVersion().data(), cmd::ServerToolchain().c_str());
+      exitWith(0);
+    case Mode::kHelp:
+      std::fputs(Usage(program).c_str(), stdout);
+      exitWith(0);
+    case Mode::kBad:
+      std::fprintf(stderr, "%.*s: %s\n\n%s", static_cast<int>(program.size()),
+                   program.data(), o.error.c_str(), Usage(program).c_str());
+      exitWith(2);
+  }
+  exitWith(2);
+}
+
+}  // namespace tarnway::server

@@ -1,0 +1,43 @@
+// The command line of the server: with no arguments it serves players;
+// --check loads the configuration and the zones and reports what it found;
+// --version and --help print and end. Start-up thread only.
+//
+//   int main(int argc, char** argv) {
+//     server::HandleArguments(argc, argv);  // returns only to serve
+//     ...
+#ifndef TARNWAY_SERVER_OPTIONS_H_
+#define TARNWAY_SERVER_OPTIONS_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarnway::server {
+
+enum class Mode { kServe, kCheck, kVersion, kHelp, kBad };
+
+struct Options {
+  Mode mode = Mode::kServe;
+  // kCheck: the data directory or configuration file, read as TARNWAY_DIR
+  // would be; none keeps the environment's.
+  std::optional<std::string> path;
+  std::string error;  // kBad: what was wrong with the arguments
+};
+
+// Reads the arguments after the program name. Never fails: anything it does
+// not understand gives kBad with the reason.
+Options ParseOptions(const std::vector<std::string_view>& args);
+
+// The text --help prints, for the program named `program`.
+std::string Usage(std::string_view program);
+
+// Returns when the arguments ask the server to serve; otherwise does what
+// they ask (a bad argument prints the usage to standard error) and ends the
+// process with its exit status: 0 done or clean, 1 the check found
+// warnings, 2 bad arguments.
+void HandleArguments(int argc, char** argv);
+
+}  // namespace tarnway::server
+
+#endif  // TARNWAY_SERVER_OPTIONS_H_

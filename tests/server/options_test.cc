@@ -1,0 +1,86 @@
+// The command line: each form of --check, --version and --help, and the
+// arguments refused with the reason given.
+#include "server/options.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarnway::server {
+namespace {
+
+struct Case {
+  std::string name;
+  std::vector<std::string_view> args;
+  Mode mode;
+  std::optional<std::string> path;
+  std::string error;
+};
+
+class ParseOptionsTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ParseOptionsTest, Parses) {
+  const Case& c = GetParam();
+  Options o = ParseOptions(c.args);
+  EXPECT_EQ(o.mode, c.mode);
+  EXPECT_EQ(o.path, c.path);
+  EXPECT_EQ(o.error, c.error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParseOptionsTest,
+    ::testing::Values(
+        Case{"None", {}, Mode::kServe, std::nullopt, ""},
+        Case{"CheckAlone", {"--check"}, Mode::kCheck, std::nullopt, ""},
+        Case{"CheckPath", {"--check", "w/data"}, Mode::kCheck, "w/data", ""},
+        Case{"CheckEquals", {"--check=w.wrj"}, Mode::kCheck, "w.wrj", ""},
+        Case{"CheckEqualsEmpty",
+             {"--check="},
+             Mode::kBad,
+             std::nullopt,
+             "--check= needs a path"},
+        Case{"Version", {"--version"}, Mode::kVersion, std::nullopt, ""},
+        Case{"ShortVersion", {"-V"}, Mode::kVersion, std::nullopt, ""},
+        Case{"Help", {"--help"}, Mode::kHelp, std::nullopt, ""},
+        Case{"ShortHelp", {"-h"}, Mode::kHelp, std::nullopt, ""},
+        Case{"UnknownOption",
+             {"--port", "4000"},
+             Mode::kBad,
+             std::nullopt,
+             "unknown option --port"},
+        Case{"StrayArgument",
+             {"data"},
+             Mode::kBad,
+             std::nullopt,
+             "unexpected argument data"},
+        Case{"SecondPath",
+             {"--check", "a", "b"},
+             Mode::kBad,
+             std::nullopt,
+             "unexpected argument b"},
+        Case{"TwoModes",
+             {"--check", "--help"},
+             Mode::kBad,
+             std::nullopt,
+             "give only one of --check, --version and --help"},
+        Case{"Twice",
+             {"--version", "--version"},
+             Mode::kBad,
+             std::nullopt,
+             "--version given twice"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(UsageTest, NamesTheProgramAndEveryOption) {
+  std::string usage = Usage("bin/tarnway");
+  EXPECT_TRUE(usage.starts_with(
+      "Usage: bin/tarnway [--check [PATH] | --version | --help]\n"));
+  for (std::string_view option : {"--check [PATH]", "--version", "--help"}) {
+    EXPECT_NE(usage.find(option), std::string::npos) << option;
+  }
+}
+
+}  // namespace
+}  // namespace tarnway::server
