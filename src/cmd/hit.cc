@@ -1,11 +1,15 @@
 // HIT: strike a Thing in the actor's location. A blow takes 5 health; at 0
-// the victim is killed, sees its tombstone and quits the game, the killer
-// hearing its farewell.
+// the victim is killed: a player sees its tombstone and quits the game, the
+// killer hearing its farewell; a creature with a Reset goes home to wait
+// for it, and one without leaves the world.
 #include <string>
 #include <string_view>
 
 #include "attr/health.h"
+#include "attr/locate.h"
 #include "attr/name.h"
+#include "attr/player.h"
+#include "attr/reset.h"
 #include "attr/vetoes.h"
 #include "cmd/handler.h"
 #include "cmd/junk.h"
@@ -92,6 +96,31 @@ bool mayKill(has::Health& health) {
   return health.State().first <= kBlow;
 }
 
+// Whether a killed victim goes home to wait for its reset instead of
+// quitting: a creature (not a player) with a Reset of its own and an origin
+// to go back to. A spawned copy has neither.
+bool comesBack(const has::Thing& victim) {
+  if (attr::FindPlayer(victim).Found()) return false;
+  has::Reset& reset = attr::FindReset(victim);
+  return reset.Found() && !reset.IsSpawned() &&
+         attr::FindLocate(victim).Origin() != nullptr;
+}
+
+// The creature fades away like a player and goes back to its origin out of
+// play, as a junked item does: its reset brings it back there with its
+// reset text, whole, and what it carried from the start goes back into it
+// to wait with it (what it picked up elsewhere goes home too).
+void sendHome(State& s, const has::ThingPtr& victim, has::Health& health) {
+  const std::string farewell =
+      attr::FindName(*victim).Text("someone") +
+      " gives a strangled cry of 'Bye Bye', slowly fades away and is gone.";
+  s.msg.Actor->SendInfo(farewell);
+  s.msg.Observer->SendInfo(farewell);
+  auto [current, maximum] = health.State();
+  health.Adjust(maximum - current);
+  Dispose(victim);
+}
+
 }  // namespace
 
 void Hit(State& s) {
@@ -140,6 +169,11 @@ void Hit(State& s) {
     // Only those here see it: the other locations this command holds are
     // the far-off origins of what the victim carries.
     s.msg.Observer->SendInfo("You see ", a, " kill ", v, "!");
+    if (comesBack(*target)) {
+      sendHome(s, target, health);
+      s.ok = true;
+      return;
+    }
     s.msg.Participant->SendBad(a, " killed you!", "\x1b[0m", tomb());
     s.asParticipant("QUIT");
     s.msg.Participant->Send("\x1b[0m", "\n[Press Enter for Main Menu]\n");

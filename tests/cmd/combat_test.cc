@@ -12,6 +12,7 @@
 #include "attr/health.h"
 #include "attr/holdable.h"
 #include "attr/inventory.h"
+#include "attr/on_reset.h"
 #include "attr/reset.h"
 #include "attr/vetoes.h"
 #include "config/config.h"
@@ -188,6 +189,75 @@ TEST_F(CombatTest, ACreatureKilledLeavesTheWorld) {
                                       Yellow("You see Bob kill the rat!"),
                                       Yellow(farewell)})});
   EXPECT_EQ(WhereIs(rat), nullptr);
+  EXPECT_FALSE(InPlay(hall_, rat));
+}
+
+TEST_F(CombatTest, ACreatureWithAResetComesBackWholeWithItsThings) {
+  // The rat started in the yard with a crumb and wandered into the hall
+  // with a ring it picked up in the vault; Dan waits in the yard.
+  has::ThingPtr yard = AddLocation("the yard");
+  has::ThingPtr vault = AddLocation("the vault");
+  has::ThingPtr dan = AddPlayer("Dan", yard);
+  has::ThingPtr rat = AddItem(
+      "a rat", {"RAT"}, yard, attr::NewHealth(10, 10, 0, 10),
+      attr::NewReset(std::chrono::minutes(5), {}, false, false),
+      attr::NewOnReset("A rat scurries out of a hole."), attr::NewInventory());
+  SetOriginHere(rat);
+  has::ThingPtr crumb = AddItem("a crumb", {"CRUMB"}, rat);
+  SetOriginHere(crumb);
+  has::ThingPtr ring = AddItem("a ring", {"RING"}, vault);
+  SetOriginHere(ring);
+  attr::FindInventory(*vault).Move(*ring, attr::FindInventory(*rat));
+  attr::FindInventory(*yard).Move(*rat, attr::FindInventory(*hall_));
+  attr::FindHealth(*rat).Adjust(-5);
+
+  const std::string farewell =
+      "a rat gives a strangled cry of 'Bye Bye', slowly fades away and is "
+      "gone.";
+  EXPECT_EQ(Run(bob_, "hit rat"),
+            Lines{Reply({Green("You hit the rat"), Green("You killed the rat!"),
+                         Yellow(farewell)})});
+  EXPECT_EQ(Writes(cat_), Lines{Seen({Yellow("You see Bob hit the rat."),
+                                      Yellow("You see Bob kill the rat!"),
+                                      Yellow(farewell)})});
+  // Gone from the fight, waiting at home out of play, whole again.
+  EXPECT_FALSE(InPlay(hall_, rat));
+  EXPECT_FALSE(OutOfPlay(hall_, rat));
+  EXPECT_TRUE(OutOfPlay(yard, rat));
+  EXPECT_EQ(HealthOf(rat), 10);
+  EXPECT_TRUE(Writes(dan).empty());
+  // The crumb waits inside it; the ring went back to the vault.
+  Advance(std::chrono::seconds(1));
+  EXPECT_EQ(Holds(rat), has::ThingList{crumb});
+  EXPECT_TRUE(InPlay(vault, ring));
+
+  Advance(std::chrono::minutes(4));
+  EXPECT_TRUE(OutOfPlay(yard, rat));
+  Advance(std::chrono::minutes(1));
+  EXPECT_TRUE(InPlay(yard, rat));
+  EXPECT_EQ(Writes(dan),
+            Lines{Seen({Yellow("A rat scurries out of a hole.")})});
+  EXPECT_EQ(HealthOf(rat), 10);
+  EXPECT_EQ(Holds(rat), has::ThingList{crumb});
+
+  // It fights again from whole health: one blow does not kill it.
+  attr::FindInventory(*yard).Move(*rat, attr::FindInventory(*hall_));
+  EXPECT_EQ(Run(bob_, "hit rat"), Lines{Reply({Green("You hit the rat")})});
+  EXPECT_EQ(HealthOf(rat), 5);
+}
+
+TEST_F(CombatTest, ASpawnedCopyOfACreatureKilledLeavesTheWorld) {
+  // A copy has no home to go back to, even when marked as spawned with a
+  // Reset of its own.
+  has::ThingPtr rat =
+      AddItem("a rat", {"RAT"}, hall_, attr::NewHealth(5, 10, 0, 10),
+              attr::NewReset(std::chrono::minutes(5), {}, false, false));
+  SetOriginHere(rat);
+  attr::FindReset(*rat).Spawned();
+  Run(bob_, "hit rat");
+  EXPECT_FALSE(InPlay(hall_, rat));
+  EXPECT_FALSE(OutOfPlay(hall_, rat));
+  Advance(std::chrono::minutes(5));
   EXPECT_FALSE(InPlay(hall_, rat));
 }
 

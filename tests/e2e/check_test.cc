@@ -179,7 +179,14 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"InvalidSettingValue",
                "Server.MaxPlayers: lots\n",
                {{"check.wrj", kCleanZone}},
-               "Integer field has invalid value \"lots\", using default: 0"},
+               "Setting SERVER.MAXPLAYERS has invalid value \"lots\" (want a "
+               "whole number from 1 to 1000000), using default: 1024"},
+        Broken{"InvalidFieldValue",
+               "",
+               {{"check.wrj",
+                 zoneWith("Ref: CAT\nName: a cat\nHealth: CURRENT\u2192lots\n"
+                          "Location: HALL\n%%\n")}},
+               "Integer field has invalid value \"LOTS\", using default: 0"},
         Broken{"UnknownAttribute",
                "",
                {{"check.wrj", zoneWith("Ref: CAT\nName: a cat\nWhiskers: "
