@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps build run test unit e2e bench sanitize asan tsan format clean
+.PHONY: all deps build run test unit e2e bench sanitize asan tsan format clean install
 
 all: build
 
@@ -43,6 +43,13 @@ tsan: deps
 	cmake --build build-tsan -j $(JOBS)
 	TSAN_OPTIONS=halt_on_error=1 setarch -R \
 	  ctest --test-dir build-tsan -L unit -j $(JOBS) --output-on-failure --timeout 600
+
+# Installs the server, the bundled world, the browser client and the systemd
+# unit under PREFIX (staged under DESTDIR when set), as a Debian system keeps
+# them: PREFIX=/usr for a package, /usr/local (the default) otherwise.
+PREFIX ?= /usr/local
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 format:
 	clang-format -i $$(git ls-files '*.cc' '*.h')
