@@ -1,0 +1,271 @@
+#!/usr/bin/env python3
+"""Plays the bundled web client in a real headless Chromium.
+
+Starts the server binary on free loopback ports with a temporary data
+directory, opens the page over HTTP and over HTTPS (a certificate made here
+with the openssl command), creates an account with the password field
+masked, enters the game, moves and sees the room change, and saves a
+screenshot. Exits 77 (skipped) only when no browser, driver or Selenium can
+be found; every other problem is a failure.
+
+  browser_client_test.py --binary build/tarnway --source . --out build/browser
+"""
+
+import argparse
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+
+TINY_ZONE = """Zone: Test Zone
+Ref: TEST
+
+A zone for tests.
+%%
+Ref: HALL
+Name: The Test Hall
+Start:
+Exits: E\u2192YARD
+
+A bare hall, built for testing.
+%%
+Ref: YARD
+Name: The Test Yard
+Exits: W\u2192HALL
+
+A cobbled yard behind the hall.
+%%
+"""
+
+
+def skip(why):
+    print(f"SKIPPED: {why}")
+    sys.exit(SKIP)
+
+
+def find_browser():
+    try:
+        from selenium import webdriver  # noqa: F401
+    except ImportError:
+        skip("python3-selenium is not installed (scripts/install-deps)")
+    browser = next((shutil.which(b) for b in
+                    ("chromium", "chromium-browser", "google-chrome")
+                    if shutil.which(b)), None)
+    driver = shutil.which("chromedriver")
+    if not browser or not driver:
+        skip("no chromium and chromedriver found (scripts/install-deps)")
+    return browser, driver
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class Server:
+    """The real binary on free ports, with its log in a file."""
+
+    def __init__(self, binary, source, work):
+        self.dir = os.path.join(work, "data")
+        os.makedirs(os.path.join(self.dir, "zones"))
+        os.makedirs(os.path.join(self.dir, "players"))
+        with open(os.path.join(self.dir, "zones", "test.wrj"), "w",
+                  encoding="utf-8") as f:
+            f.write(TINY_ZONE)
+        subprocess.run(
+            ["openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
+             "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2",
+             "-subj", "/CN=localhost",
+             "-keyout", os.path.join(self.dir, "key.pem"),
+             "-out", os.path.join(self.dir, "cert.pem")],
+            check=True, capture_output=True)
+        self.telnet_port = free_port()
+        self.web_port = free_port()
+        self.tls_port = free_port()
+        with open(os.path.join(self.dir, "config.wrj"), "w",
+                  encoding="utf-8") as f:
+            f.write(f"Server.Port: {self.telnet_port}\n"
+                    f"Web.Port: {self.web_port}\n"
+                    f"Web.TLSPort: {self.tls_port}\n"
+                    f"Web.Root: {os.path.join(source, 'web')}\n"
+                    "Stats.Rate: 0s\n"
+                    "\n[CYAN]Welcome to the browser test.[RESET]\n")
+        self.log_path = os.path.join(work, "server.log")
+        self.log = open(self.log_path, "w", encoding="utf-8")
+        env = dict(os.environ, TARNWAY_DIR=self.dir)
+        self.proc = subprocess.Popen([binary], env=env, cwd=self.dir,
+                                     stdin=subprocess.DEVNULL,
+                                     stdout=self.log, stderr=self.log)
+        self.wait_log(f"127.0.0.1:{self.web_port}")
+        self.wait_log(f"127.0.0.1:{self.tls_port}")
+
+    def log_text(self):
+        with open(self.log_path, encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+    def wait_log(self, text, timeout=30):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            if text in self.log_text():
+                return
+            if self.proc.poll() is not None:
+                break
+            time.sleep(0.05)
+        raise AssertionError(f"server never logged {text!r}:\n"
+                             + self.log_text())
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(timeout=30)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        self.log.close()
+
+
+class Page:
+    """The web client in one browser tab."""
+
+    def __init__(self, driver, url):
+        from selenium.webdriver.common.by import By
+        self.by = By
+        self.driver = driver
+        driver.get(url)
+        self.line = driver.find_element(By.ID, "line")
+
+    def output(self):
+        return self.driver.find_element(self.by.ID, "output").text
+
+    def wait(self, what, cond, timeout=30):
+        from selenium.webdriver.support.ui import WebDriverWait
+        try:
+            return WebDriverWait(self.driver, timeout, 0.05).until(
+                lambda d: cond())
+        except Exception:
+            raise AssertionError(f"never saw {what}; output so far:\n"
+                                 + self.output()) from None
+
+    def wait_text(self, text, after=0):
+        """Waits until text shows up after the first `after` characters."""
+        self.wait(repr(text), lambda: text in self.output()[after:])
+
+    def say(self, line, answer):
+        from selenium.webdriver.common.keys import Keys
+        before = len(self.output())
+        self.wait("the input enabled", self.line.is_enabled)
+        self.line.send_keys(line + Keys.ENTER)
+        self.wait_text(answer, before)
+
+    def input_type(self):
+        return self.line.get_attribute("type")
+
+    def panel(self, element_id):
+        return self.driver.find_element(self.by.ID, element_id).text
+
+
+def check(cond, what):
+    if not cond:
+        raise AssertionError(what)
+
+
+def play(page, account, password, create):
+    page.wait_text("leave the server")
+    check(page.input_type() == "text", "the account ID field is masked")
+    if create:
+        page.say("", "Enter text to use for your new")
+        page.say(account, "Enter a password to use for")
+        check(page.input_type() == "password",
+              "the new password field is not masked")
+        page.say(password, "Enter your password again")
+        check(page.input_type() == "password",
+              "the confirmation field is not masked")
+        page.say(password, "Enter a name for your character")
+        check(page.input_type() == "text",
+              "the field stays masked after the password")
+        page.say("Webster", "male or female")
+        page.say("f", "Select an option")
+    else:
+        page.say(account, "Enter the password for your account")
+        check(page.input_type() == "password",
+              "the login password field is not masked")
+        page.say(password, "Select an option")
+        check(page.input_type() == "text",
+              "the field stays masked after logging in")
+    check(password not in page.output(), "the password was shown")
+    page.say("1", "The Test Hall")
+    check(page.panel("prompt").strip() != "", "no prompt shown")
+    page.say("e", "The Test Yard")
+    # The side panel follows the room when the server sends Room.Info.
+    page.wait("the room in the side panel",
+              lambda: page.panel("room-name") == "The Test Yard")
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--binary", required=True)
+    ap.add_argument("--source", required=True)
+    ap.add_argument("--out", required=True)
+    args = ap.parse_args()
+
+    browser, driver_path = find_browser()
+    from selenium import webdriver
+    from selenium.webdriver.chrome.service import Service
+
+    os.makedirs(args.out, exist_ok=True)
+    work = tempfile.mkdtemp(prefix="tarnway-browser-")
+    server = Server(os.path.abspath(args.binary),
+                    os.path.abspath(args.source), work)
+    driver = None
+    try:
+        opts = webdriver.ChromeOptions()
+        opts.binary_location = browser
+        for a in ("--headless=new", "--no-sandbox", "--disable-gpu",
+                  "--disable-dev-shm-usage", "--window-size=1100,720",
+                  "--ignore-certificate-errors",
+                  f"--user-data-dir={os.path.join(work, 'profile')}"):
+            opts.add_argument(a)
+        driver = webdriver.Chrome(service=Service(driver_path), options=opts)
+        driver.set_page_load_timeout(30)
+
+        account, password = "browserplayer", "a secret passphrase"
+        page = Page(driver, f"http://127.0.0.1:{server.web_port}/")
+        play(page, account, password, create=True)
+        shot = os.path.join(args.out, "browser_client.png")
+        driver.save_screenshot(shot)
+        print(f"screenshot: {shot}")
+        page.say("quit", "Select an option")
+
+        # The same account over HTTPS and WSS.
+        page = Page(driver, f"https://127.0.0.1:{server.tls_port}/")
+        play(page, account, password, create=False)
+        driver.set_window_size(412, 860)  # a phone
+        time.sleep(0.3)
+        shot = os.path.join(args.out, "browser_client_phone.png")
+        driver.save_screenshot(shot)
+        print(f"screenshot: {shot}")
+        page.say("quit", "Select an option")
+        page.say("0", "Bye bye")
+        page.wait("the reconnect button", lambda: driver.find_element(
+            page.by.ID, "reconnect").is_displayed())
+        print("PASSED")
+    finally:
+        if driver is not None:
+            driver.quit()
+        server.stop()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except AssertionError as e:
+        print(f"FAILED: {e}")
+        sys.exit(1)
