@@ -2,6 +2,8 @@
 
 #include <openssl/ssl.h>
 
+#include <utility>  // asio's awaitable.hpp needs std::exchange first
+
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
 #include <stdexcept>
