@@ -40,7 +40,7 @@ class WebListenerTest : public ::testing::Test {
   void open(std::shared_ptr<asio::ssl::context> tls = nullptr) {
     listener_ = std::make_unique<WebListener>(
         io_, [this]() -> asio::io_context& { return io_; }, *router_,
-        [this](const std::string&) { return admitted_++ < admit_limit_; },
+        [this](asio::ip::tcp::socket&) { return admitted_++ < admit_limit_; },
         options_, std::move(tls), nullptr, nullptr);
     ASSERT_TRUE(listener_->Open("127.0.0.1", "0"));
     thread_ = std::thread([this] { io_.run(); });
