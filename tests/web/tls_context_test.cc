@@ -10,25 +10,18 @@
 #include <string>
 
 #include "web/scratch_dir.h"
+#include "web/test_cert.h"
 
 namespace tarnway::web {
 namespace {
 
 using ::testing::HasSubstr;
 
-// Makes a self-signed certificate and its key with the openssl command.
-bool makeCertificate(const std::string& cert, const std::string& key) {
-  std::string cmd =
-      "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 "
-      "-nodes -days 2 -subj /CN=localhost -keyout '" +
-      key + "' -out '" + cert + "' >/dev/null 2>&1";
-  return std::system(cmd.c_str()) == 0;
-}
-
 class TlsContextTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(makeCertificate(dir_.Join("cert.pem"), dir_.Join("key.pem")))
+    ASSERT_TRUE(
+        MakeTestCertificate(dir_.Join("cert.pem"), dir_.Join("key.pem")))
         << "the openssl command could not make a certificate";
   }
   ScratchDir dir_;
@@ -52,7 +45,7 @@ TEST_F(TlsContextTest, EachFaultIsOneClearLine) {
   dir_.Write("garbage.pem", "not a certificate\n");
   dir_.Write("empty.pem", "");
   ASSERT_TRUE(
-      makeCertificate(dir_.Join("other.pem"), dir_.Join("other-key.pem")));
+      MakeTestCertificate(dir_.Join("other.pem"), dir_.Join("other-key.pem")));
   struct {
     const char* cert;
     const char* key;

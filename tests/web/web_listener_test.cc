@@ -12,6 +12,7 @@
 
 #include "testing/log_capture.h"
 #include "web/scratch_dir.h"
+#include "web/test_cert.h"
 #include "web/tls_context.h"
 
 namespace tarnway::web {
@@ -142,12 +143,7 @@ TEST_F(WebListenerTest, BadAddressIsALogLine) {
 }
 
 TEST_F(WebListenerTest, HttpsServesAndPlainTextFailsAlone) {
-  std::string cmd =
-      "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 "
-      "-nodes -days 2 -subj /CN=localhost -keyout '" +
-      dir_.Join("key.pem") + "' -out '" + dir_.Join("cert.pem") +
-      "' >/dev/null 2>&1";
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  ASSERT_TRUE(MakeTestCertificate(dir_.Join("cert.pem"), dir_.Join("key.pem")));
   TlsLoad tls = LoadTlsContext("cert.pem", "key.pem", dir_.Path());
   ASSERT_TRUE(tls.context) << tls.error;
   open(tls.context);
@@ -160,6 +156,7 @@ TEST_F(WebListenerTest, HttpsServesAndPlainTextFailsAlone) {
   std::string answer = readAll(plain);
   EXPECT_THAT(answer, Not(HasSubstr("page")));
   ASSERT_TRUE(waitLive(0));
+  EXPECT_TRUE(waitLive(0));
   EXPECT_TRUE(log_.Contains("TLS handshake with 127.0.0.1 failed"));
 
   asio::ssl::context client_ctx(asio::ssl::context::tls_client);

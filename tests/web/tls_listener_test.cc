@@ -1,0 +1,134 @@
+#include "web/tls_listener.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
+#include <future>
+#include <thread>
+
+#include "testing/log_capture.h"
+#include "web/scratch_dir.h"
+#include "web/test_cert.h"
+#include "web/tls_context.h"
+
+namespace tarnway::web {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+using asio::ip::tcp;
+
+class TlsListenerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(
+        MakeTestCertificate(dir_.Join("cert.pem"), dir_.Join("key.pem")));
+    TlsLoad tls = LoadTlsContext("cert.pem", "key.pem", dir_.Path());
+    ASSERT_TRUE(tls.context) << tls.error;
+    tls_ = tls.context;
+  }
+  ~TlsListenerTest() override {
+    work_.reset();
+    io_.stop();
+    if (thread_.joinable()) thread_.join();
+  }
+
+  // Serves each stream by echoing one read back.
+  void open() {
+    listener_ = std::make_unique<TlsListener>(
+        io_, [this]() -> asio::io_context& { return io_; }, nullptr, tls_,
+        [this](TlsStream&& s, std::string remote) {
+          remotes_.push_back(remote);
+          auto stream = std::make_shared<TlsStream>(std::move(s));
+          auto buf = std::make_shared<std::array<char, 64>>();
+          stream->async_read_some(
+              asio::buffer(*buf),
+              [stream, buf](beast::error_code ec, size_t n) {
+                if (ec) return;
+                asio::async_write(*stream, asio::buffer(buf->data(), n),
+                                  [stream, buf](beast::error_code, size_t) {});
+              });
+        },
+        options_);
+    ASSERT_TRUE(listener_->Open("127.0.0.1", "0"));
+    thread_ = std::thread([this] { io_.run(); });
+  }
+
+  tcp::socket connect() {
+    tcp::socket s(client_io_);
+    s.connect({asio::ip::make_address("127.0.0.1"), listener_->Port()});
+    return s;
+  }
+
+  // The log line of a failed handshake may come just after the socket
+  // closed.
+  bool waitLog(const std::string& text) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!log_.Contains(text)) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
+
+  testing::LogCapture log_;
+  ScratchDir dir_;
+  std::shared_ptr<asio::ssl::context> tls_;
+  TlsListenerOptions options_;
+  std::vector<std::string> remotes_;  // the I/O thread's
+  asio::io_context io_;
+  asio::executor_work_guard<asio::io_context::executor_type> work_ =
+      asio::make_work_guard(io_);
+  std::unique_ptr<TlsListener> listener_;
+  std::thread thread_;
+  asio::io_context client_io_;
+};
+
+TEST_F(TlsListenerTest, HandsOverTheStreamAfterTheHandshake) {
+  open();
+  EXPECT_TRUE(log_.Contains("Accepting TLS connections on: 127.0.0.1:"));
+  asio::ssl::context ctx(asio::ssl::context::tls_client);
+  ctx.set_verify_mode(asio::ssl::verify_none);
+  asio::ssl::stream<tcp::socket> s(connect(), ctx);
+  s.handshake(asio::ssl::stream_base::client);
+  asio::write(s, asio::buffer(std::string("hello")));
+  char buf[5];
+  asio::read(s, asio::buffer(buf));
+  EXPECT_EQ(std::string(buf, 5), "hello");
+}
+
+TEST_F(TlsListenerTest, PlainTextAndSilenceFailAlone) {
+  options_.handshake_timeout = std::chrono::milliseconds(200);
+  options_.max_handshakes_per_address = 2;
+  open();
+  // Silent clients hold handshakes until the time-out, at most two at a
+  // time from one address.
+  tcp::socket silent1 = connect();
+  tcp::socket silent2 = connect();
+  tcp::socket plain = connect();
+  asio::write(plain, asio::buffer(std::string("look\r\n")));
+  beast::error_code ec;
+  char c;
+  while (!ec) plain.read_some(asio::buffer(&c, 1), ec);  // closed, no game
+  for (tcp::socket* s : {&silent1, &silent2}) {
+    ec = {};
+    while (!ec) s->read_some(asio::buffer(&c, 1), ec);
+  }
+  EXPECT_TRUE(waitLog("TLS connection from 127.0.0.1 refused: too many"));
+  EXPECT_TRUE(waitLog("TLS handshake with 127.0.0.1 failed"));
+
+  // And the listener goes on serving.
+  asio::ssl::context ctx(asio::ssl::context::tls_client);
+  ctx.set_verify_mode(asio::ssl::verify_none);
+  asio::ssl::stream<tcp::socket> s(connect(), ctx);
+  s.handshake(asio::ssl::stream_base::client);
+  asio::write(s, asio::buffer(std::string("again")));
+  char buf[5];
+  asio::read(s, asio::buffer(buf));
+  EXPECT_EQ(std::string(buf, 5), "again");
+}
+
+}  // namespace
+}  // namespace tarnway::web
