@@ -54,13 +54,11 @@ has::ThingList Inventory::copyOf(const ThingChain& chain) {
 
 bool Inventory::moveNode(ThingChain& from, ThingChain& to,
                          const has::Thing& thing) {
-  for (auto it = from.begin(); it != from.end(); ++it) {
-    if (it->get() == &thing) {
-      to.splice(to.begin(), from, it);
-      return true;
-    }
-  }
-  return false;
+  auto slot = slots_.find(&thing);
+  if (slot == slots_.end() || slot->second.chain != &from) return false;
+  to.splice(to.begin(), from, slot->second.node);
+  slot->second.chain = &to;
+  return true;
 }
 
 Inventory::ThingChain& Inventory::listFor(const has::Thing& thing) {
@@ -95,7 +93,10 @@ void Inventory::SetParent(has::Thing* parent) {
 void Inventory::Add(has::ThingPtr thing) {
   // A Thing inside itself would own itself and could never be reached.
   if (null() || !thing || thing.get() == Parent()) return;
+  // Held once: a second node would hold a Thing the index no longer finds.
+  if (slots_.contains(thing.get())) return;
   disabled_.push_front(thing);
+  slots_.emplace(thing.get(), Slot{&disabled_, disabled_.begin()});
   has::Locate& locate = FindLocate(*thing);
   if (locate.Found()) {
     locate.SetWhere(Ptr());
@@ -123,26 +124,29 @@ void Inventory::Disable(const has::Thing& thing) {
 has::ThingPtr Inventory::Remove(const has::Thing& thing) {
   if (null()) return nullptr;
   FindLocate(thing).SetWhere(nullptr);
-  for (auto it = disabled_.begin(); it != disabled_.end(); ++it) {
-    if (it->get() == &thing) {
-      has::ThingPtr out = std::move(*it);
-      disabled_.erase(it);
-      return out;
-    }
-  }
-  return nullptr;
+  auto slot = slots_.find(&thing);
+  if (slot == slots_.end() || slot->second.chain != &disabled_) return nullptr;
+  has::ThingPtr out = std::move(*slot->second.node);
+  disabled_.erase(slot->second.node);
+  slots_.erase(slot);
+  return out;
 }
 
 void Inventory::Move(const has::Thing& thing, has::Inventory& to) {
   if (null() || &to == this) return;
   auto* dst = dynamic_cast<Inventory*>(&to);
   if (dst == nullptr || dst->null()) return;
-  if (moveNode(players_, dst->players_, thing) ||
-      moveNode(contents_, dst->contents_, thing) ||
-      moveNode(disabled_, dst->disabled_, thing) ||
-      moveNode(narratives_, dst->narratives_, thing)) {
-    FindLocate(thing).SetWhere(dst->Ptr());
-  }
+  auto slot = slots_.find(&thing);
+  if (slot == slots_.end() || dst->slots_.contains(&thing)) return;
+  // The same kind of chain on the other side.
+  ThingChain* chain = &dst->disabled_;
+  if (slot->second.chain == &players_) chain = &dst->players_;
+  if (slot->second.chain == &contents_) chain = &dst->contents_;
+  if (slot->second.chain == &narratives_) chain = &dst->narratives_;
+  chain->splice(chain->begin(), *slot->second.chain, slot->second.node);
+  dst->slots_.emplace(&thing, Slot{chain, slot->second.node});
+  slots_.erase(slot);
+  FindLocate(thing).SetWhere(dst->Ptr());
 }
 
 has::ThingPtr Inventory::searchAlias(const ThingChain& chain,
@@ -248,6 +252,7 @@ void Inventory::Free() {
   for (ThingChain* chain : {&contents_, &narratives_, &disabled_}) {
     ThingChain held;
     held.swap(*chain);
+    for (const has::ThingPtr& t : held) slots_.erase(t.get());
     for (const has::ThingPtr& t : held) t->Free();
   }
   Attribute::Free();

@@ -1,9 +1,11 @@
 // Inventory: four lists of the Things a Thing holds (players, contents,
 // narratives, disabled), each a std::list with the newest arrival at the
 // front, read from the back so every reader yields the oldest first; nodes
-// move between lists by splicing. It owns the Things it holds and points
-// their Locate here. No locks of its own except BRL: callers hold the lock of
-// the outermost inventory, or run while nothing else can reach the Things.
+// move between lists by splicing, found through an index of where each
+// Thing's node is, so a move costs the same however many Things are held. It
+// owns the Things it holds and points their Locate here. No locks of its own
+// except BRL: callers hold the lock of the outermost inventory, or run while
+// nothing else can reach the Things.
 //
 //   auto box = attr::NewThingWith(attr::NewName("a box"),
 //                                 attr::NewInventory(ball));
@@ -15,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "attr/attribute.h"
@@ -73,10 +76,17 @@ class Inventory final : public Attribute<has::Inventory> {
 
  private:
   using ThingChain = std::list<has::ThingPtr>;
+  // Where a held Thing's node is: its chain and its place in it. List
+  // iterators stay valid through splices, so only the chain changes.
+  struct Slot {
+    ThingChain* chain;
+    ThingChain::iterator node;
+  };
 
   static has::ThingList copyOf(const ThingChain& chain);
-  static bool moveNode(ThingChain& from, ThingChain& to,
-                       const has::Thing& thing);
+  // Splices the Thing's node from `from` to the front of `to`; false when
+  // it is not in `from`.
+  bool moveNode(ThingChain& from, ThingChain& to, const has::Thing& thing);
   static has::ThingPtr searchAlias(const ThingChain& chain,
                                    std::string_view alias);
   ThingChain& listFor(const has::Thing& thing);
@@ -86,6 +96,8 @@ class Inventory final : public Attribute<has::Inventory> {
   ThingChain contents_;
   ThingChain narratives_;
   ThingChain disabled_;
+  // Every Thing held, by address, to its node in one of the chains above.
+  std::unordered_map<const has::Thing*, Slot> slots_;
   internal::BRL brl_;
 };
 

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "attr/alias.h"
 #include "attr/locate.h"
@@ -148,6 +151,110 @@ TEST_F(InventoryTest, MoveKeepsTheStateAndFollowsWithLocate) {
   EXPECT_THAT(to.Contents(), ElementsAre(ball));
   to.Move(*ball, Inventory::Null());
   EXPECT_THAT(to.Contents(), ElementsAre(ball));
+}
+
+TEST_F(InventoryTest, AddingAThingHeldAlreadyKeepsItOnce) {
+  has::ThingPtr room = place(NewInventory());
+  has::Inventory& inv = FindInventory(*room);
+  has::ThingPtr ball = item("a ball", "BALL");
+  inv.Add(ball);
+  inv.Enable(*ball);
+  inv.Add(ball);
+  EXPECT_THAT(inv.Contents(), ElementsAre(ball));
+  EXPECT_THAT(inv.Disabled(), IsEmpty());
+  inv.Disable(*ball);
+  EXPECT_EQ(inv.Remove(*ball), ball);
+  EXPECT_THAT(inv.Everything(), IsEmpty());
+}
+
+// Random moves of a few Things between three inventories, each step checked
+// against a plain model of which list of which inventory holds what, in
+// which order.
+TEST_F(InventoryTest, RandomMovesKeepEveryListInOrder) {
+  constexpr int kPlaces = 3;
+  std::vector<has::ThingPtr> places;
+  for (int i = 0; i < kPlaces; ++i) places.push_back(place(NewInventory()));
+  std::vector<has::ThingPtr> things;
+  for (int i = 0; i < 8; ++i) {
+    things.push_back(i % 4 == 0 ? player("p" + std::to_string(i))
+                                : item("t" + std::to_string(i), "T"));
+  }
+  // Model: for each place, players / contents / disabled, oldest first.
+  struct Lists {
+    std::vector<has::ThingPtr> players, contents, disabled;
+  };
+  std::vector<Lists> model(kPlaces);
+  auto holder = [&](const has::ThingPtr& t) -> std::pair<int, int> {
+    for (int p = 0; p < kPlaces; ++p) {
+      if (std::ranges::count(model[p].players, t)) return {p, 0};
+      if (std::ranges::count(model[p].contents, t)) return {p, 1};
+      if (std::ranges::count(model[p].disabled, t)) return {p, 2};
+    }
+    return {-1, -1};
+  };
+  auto list = [&](int p, int which) -> std::vector<has::ThingPtr>& {
+    return which == 0   ? model[p].players
+           : which == 1 ? model[p].contents
+                        : model[p].disabled;
+  };
+  std::mt19937 rng(7);
+  for (int step = 0; step < 3000; ++step) {
+    const has::ThingPtr& t = things[rng() % things.size()];
+    const int to = static_cast<int>(rng() % kPlaces);
+    has::Inventory& inv = FindInventory(*places[to]);
+    const auto [p, which] = holder(t);
+    const bool is_player = FindPlayer(*t).Found();
+    switch (rng() % 5) {
+      case 0:  // Add: only a Thing held nowhere goes in
+        if (p < 0) {
+          inv.Add(t);
+          model[to].disabled.push_back(t);
+        }
+        break;
+      case 1:  // Enable where it is
+        if (p >= 0) {
+          FindInventory(*places[p]).Enable(*t);
+          if (which == 2) {
+            std::erase(model[p].disabled, t);
+            list(p, is_player ? 0 : 1).push_back(t);
+          }
+        }
+        break;
+      case 2:  // Disable where it is
+        if (p >= 0) {
+          FindInventory(*places[p]).Disable(*t);
+          if (which != 2) {
+            std::erase(list(p, which), t);
+            model[p].disabled.push_back(t);
+          }
+        }
+        break;
+      case 3:  // Remove (only a disabled Thing comes out)
+        if (p >= 0) {
+          has::ThingPtr out = FindInventory(*places[p]).Remove(*t);
+          EXPECT_EQ(out != nullptr, which == 2);
+          if (which == 2) std::erase(model[p].disabled, t);
+        }
+        break;
+      case 4:  // Move, keeping the state
+        if (p >= 0) {
+          FindInventory(*places[p]).Move(*t, inv);
+          if (p != to) {
+            std::erase(list(p, which), t);
+            list(to, which).push_back(t);
+            ASSERT_EQ(FindLocate(*t).Where().get(), &inv) << step;
+          }
+        }
+        break;
+    }
+    for (int q = 0; q < kPlaces; ++q) {
+      has::Inventory& at = FindInventory(*places[q]);
+      ASSERT_EQ(at.Players(), model[q].players) << step;
+      ASSERT_EQ(at.Contents(), model[q].contents) << step;
+      ASSERT_EQ(at.Disabled(), model[q].disabled) << step;
+    }
+  }
+  for (const has::ThingPtr& where : places) where->Free();
 }
 
 TEST_F(InventoryTest, ListSentences) {
