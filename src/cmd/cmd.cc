@@ -1,6 +1,7 @@
 // The package's start-up, and the handler of the empty word.
 #include "cmd/cmd.h"
 
+#include "attr/name.h"
 #include "cmd/handler.h"
 #include "cmd/internal/stop_words.h"
 #include "cmd/state.h"
@@ -16,6 +17,13 @@ void Install() {
   message::SetupPool();
   event::SetScript([](const has::ThingPtr& thing, const std::string& input) {
     Script(thing, input);
+  });
+  // The event log lines (Debug.Events) name a Thing as the other debug
+  // lines do: its identity text and its name.
+  event::SetThingString(
+      [](const has::ThingPtr& thing) { return thing->String(); });
+  event::SetFindName([](const has::ThingPtr& thing, const std::string& preset) {
+    return attr::FindName(*thing).Text(preset);
   });
 }
 
