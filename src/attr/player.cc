@@ -1,5 +1,7 @@
 #include "attr/player.h"
 
+#include <fmt/format.h>
+
 #include <mutex>
 #include <shared_mutex>
 
@@ -52,24 +54,53 @@ has::WriteResult Player::Write(std::string_view bytes) {
   std::string prompt;
   prompt.reserve(64);
   prompt.append(kPromptColour);
+  std::string vitals;
   if (has::ThingPtr self = ParentPtr()) {
     if (auto* health = static_cast<has::Health*>(
             internal::FindByKind(*self, has::Kind::kHealth))) {
+      auto [current, maximum] = health->State();
+      const bool changed = sent_health_.exchange(current) != current;
+      if (sent_max_health_.exchange(maximum) != maximum || changed) {
+        vitals = fmt::format(R"({{"hp":{},"maxhp":{}}})", current, maximum);
+      }
       prompt.append(health->Prompt(style));
     }
   }
   if (style != has::PromptStyle::kNone) prompt.push_back('>');
 
-  // The shared lock is held through the write so that Free, which takes it
+  has::WriteResult result;
+  withWriter([&](has::Writer& w) {
+    if (!vitals.empty()) w.SendGmcp("Char.Vitals", vitals);
+    result = w.WritePrompted(bytes, prompt);
+  });
+  return result;
+}
+
+template <typename F>
+void Player::withWriter(F f) {
+  if (null()) return;
+  // The shared lock is held through the call so that Free, which takes it
   // exclusively, cannot drop the Writer while it is in use.
   std::shared_lock lock(mu_);
   if (tracked_) {
-    std::shared_ptr<has::Writer> writer = owner_.lock();
-    if (!writer) return {};
-    return writer->WritePrompted(bytes, prompt);
+    if (std::shared_ptr<has::Writer> writer = owner_.lock()) f(*writer);
+    return;
   }
-  if (writer_ == nullptr) return {};
-  return writer_->WritePrompted(bytes, prompt);
+  if (writer_ != nullptr) f(*writer_);
+}
+
+void Player::SendGmcp(std::string_view package, std::string_view json) {
+  withWriter([&](has::Writer& w) { w.SendGmcp(package, json); });
+}
+
+void Player::SetColour(bool on) {
+  withWriter([&](has::Writer& w) { w.SetColour(on); });
+}
+
+bool Player::Colour() {
+  bool on = true;
+  withWriter([&](has::Writer& w) { on = w.Colour(); });
+  return on;
 }
 
 has::PromptStyle Player::SetPromptStyle(has::PromptStyle style) {

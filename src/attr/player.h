@@ -3,11 +3,14 @@
 // either a plain pointer whose owner keeps the Writer alive until this
 // Player is freed, or a weak handle that is locked for each write. Write and
 // SetPromptStyle are thread-safe; Free waits for writes under way, so a
-// Writer is never used after Free returns. The account is filled by the
-// connection's thread before the player enters the game.
+// Writer is never used after Free returns. Each write also sends GMCP
+// Char.Vitals when the health changed since the last one sent. The account is
+// filled by the connection's thread before the player enters the game.
 #ifndef TARNWAY_ATTR_PLAYER_H_
 #define TARNWAY_ATTR_PLAYER_H_
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -33,6 +36,9 @@ class Player final : public Attribute<has::Player> {
   has::WriteResult Write(std::string_view bytes) override;
   has::PromptStyle SetPromptStyle(has::PromptStyle style) override;
   has::Account& Account() override { return account_; }
+  void SendGmcp(std::string_view package, std::string_view json) override;
+  void SetColour(bool on) override;
+  bool Colour() override;
 
   using has::Vetoes::Check;
   // JUNK and PUTIN of a player are always refused.
@@ -55,7 +61,15 @@ class Player final : public Attribute<has::Player> {
   has::Writer* writer_ = nullptr;     // GUARDED_BY(mu_)
   std::weak_ptr<has::Writer> owner_;  // GUARDED_BY(mu_)
   bool tracked_ = false;              // owner_ decides liveness
+  // Calls f with the Writer, under the shared lock; not after Free.
+  template <typename F>
+  void withWriter(F f);
+
   has::PromptStyle style_ = has::PromptStyle::kBrief;  // GUARDED_BY(mu_)
+  // The health last sent as GMCP Char.Vitals: a change sends it again.
+  // Racing writers may both send it, which does no harm.
+  std::atomic<int64_t> sent_health_{-1};
+  std::atomic<int64_t> sent_max_health_{-1};
   has::Account account_;
 };
 

@@ -6,6 +6,7 @@
 
 #include "attr/name.h"
 #include "attr/player.h"
+#include "cmd/gmcp.h"
 #include "cmd/handler.h"
 #include "cmd/speech.h"
 #include "cmd/state.h"
@@ -26,17 +27,19 @@ void Chat(State& s) {
   }
   if (!attr::FindPlayer(*s.actor).Found()) return;  // players only
   const std::string said = JoinWords(s.input);
-  const std::string line = "\n" + std::string(kCyan) + "[Chat] " +
-                           attr::FindName(*s.actor).Text("Someone") + ": " +
+  const std::string name = attr::FindName(*s.actor).Text("Someone");
+  const std::string line = "\n" + std::string(kCyan) + "[Chat] " + name + ": " +
                            said + std::string(message::kReset) + "\n";
   size_t heard = 0;
   for (const auto& p : stats::Players().Things(s.actor.get())) {
     has::Player& other = attr::FindPlayer(*p);
     if (!other.Found()) continue;
     other.Write(line);
+    GmcpChannelText(*p, "chat", name, "[Chat] " + name + ": " + said);
     ++heard;
   }
   s.msg.Actor->Send(kCyan, "[Chat] You: ", said, message::kReset);
+  GmcpChannelText(*s.actor, "chat", name, "[Chat] You: " + said);
   if (heard == 0) s.msg.Actor->SendInfo("Nobody else is in the game to hear.");
   s.ok = true;
 }

@@ -42,6 +42,7 @@ Registry& registry() {
     fileHandler(*r, Help, {"HELP", "?"});
     fileHandler(*r, Version, {"VERSION"});
     fileHandler(*r, Prompt, {"/prompt"});
+    fileHandler(*r, Colour, {"COLOUR", "COLOR"});
     fileHandler(*r, Move,
                 {"N",         "NE",        "E",         "SE",        "S",
                  "SW",        "W",         "NW",        "U",         "D",

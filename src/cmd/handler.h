@@ -34,6 +34,7 @@ void Who(State& s);        // WHO
 void Commands(State& s);   // COMMANDS
 void Version(State& s);    // VERSION
 void Prompt(State& s);     // /PROMPT
+void Colour(State& s);     // COLOUR, COLOR
 void Move(State& s);       // the twenty direction words
 void Say(State& s);        // SAY, ", '
 void Shout(State& s);      // SHOUT

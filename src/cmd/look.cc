@@ -16,6 +16,7 @@
 #include "attr/player.h"
 #include "attr/vetoes.h"
 #include "cmd/carry.h"
+#include "cmd/gmcp.h"
 #include "cmd/handler.h"
 #include "cmd/matcher.h"
 #include "cmd/speech.h"
@@ -156,6 +157,7 @@ void Look(State& s) {
   if (lookWithWords(s, *s.where->Parent())) return;
   const has::Thing& here = *s.where->Parent();
   message::Buffer& out = *s.msg.Actor;
+  GmcpRoomInfo(*s.actor, here);  // for the client's mapper
 
   out.Send(kCyan, text::TitleFirst(attr::FindName(here).Text("Somewhere")),
            message::kReset);

@@ -1,6 +1,7 @@
 // SAY and the quote mark: the actor speaks to everybody here; players one
 // move away hear that someone is talking.
 #include "attr/name.h"
+#include "cmd/gmcp.h"
 #include "cmd/handler.h"
 #include "cmd/speech.h"
 #include "cmd/state.h"
@@ -21,10 +22,15 @@ void Say(State& s) {
   bool heard = false;
   for (const has::ThingPtr& p : s.where->Players()) heard |= p != s.actor;
   if (heard) {
+    const std::string who =
+        text::TitleFirst(attr::FindName(*s.actor).TheName("Someone"));
     s.msg.Actor->SendGood("You say: ", message);
-    s.msg.Observer->SendInfo(
-        text::TitleFirst(attr::FindName(*s.actor).TheName("Someone")),
-        " says: ", message);
+    s.msg.Observer->SendInfo(who, " says: ", message);
+    for (const has::ThingPtr& p : s.where->Players()) {
+      GmcpChannelText(
+          *p, "say", who,
+          p == s.actor ? "You say: " + message : who + " says: " + message);
+    }
   } else {
     s.msg.Actor->SendInfo("Talking to yourself again?");
   }

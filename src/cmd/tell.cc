@@ -2,6 +2,7 @@
 // names; the others here hear it too, and players one move away hear that
 // someone is talking.
 #include "attr/name.h"
+#include "cmd/gmcp.h"
 #include "cmd/handler.h"
 #include "cmd/speech.h"
 #include "cmd/state.h"
@@ -40,6 +41,13 @@ void Tell(State& s) {
   s.msg.Actor->SendGood("You say to ", listener, ": ", message);
   s.msg.Participant->SendInfo(who, " says to you: ", message);
   s.msg.Observer->SendInfo(who, " says to ", listener, ": ", message);
+  for (const has::ThingPtr& p : s.where->Players()) {
+    GmcpChannelText(*p, "tell", who,
+                    p == s.actor ? "You say to " + listener + ": " + message
+                    : p == s.participant
+                        ? who + " says to you: " + message
+                        : who + " says to " + listener + ": " + message);
+  }
   TellRing(s, rings, 1, "You hear talking nearby.");
   s.ok = true;
 }

@@ -16,6 +16,7 @@
 #include "attr/player.h"
 #include "attr/thing.h"
 #include "cmd/cmd.h"
+#include "cmd/gmcp.h"
 #include "cmd/player_file.h"
 #include "cmd/save.h"
 #include "config/config.h"
@@ -86,10 +87,12 @@ void Account::newPasswordDisplay() {
   fe_.send(
       "Enter a password to use for your account ID or just press enter to "
       "cancel:");
+  fe_.output_->SetEcho(false);  // the client hides what is typed
   install<&Account::newPasswordProcess>();
 }
 
 void Account::newPasswordProcess() {
+  fe_.output_->SetEcho(true);
   if (cancelled()) return;
   std::string& input = fe_.input_;
   if (static_cast<int64_t>(input.size()) < config::Login.PasswordLength) {
@@ -120,10 +123,12 @@ void Account::newPasswordProcess() {
 void Account::confirmPasswordDisplay() {
   fe_.send(
       "Enter your password again to confirm or just press enter to cancel:");
+  fe_.output_->SetEcho(false);
   install<&Account::confirmPasswordProcess>();
 }
 
 void Account::confirmPasswordProcess() {
+  fe_.output_->SetEcho(true);
   if (cancelled()) return;
   std::string& input = fe_.input_;
   Digest again = SaltedHash(salt_, input);
@@ -232,6 +237,7 @@ void Account::write() {
   }
   fe_.log_("New account created: {}.wrj", account_);
   fe_.sendGreen("\nWelcome ", attr::FindName(*player).Text("Someone"), "!");
+  cmd::GmcpCharName(*player);
   fe_.menuDisplay();
 }
 

@@ -5,6 +5,7 @@
 
 #include "attr/name.h"
 #include "attr/player.h"
+#include "cmd/gmcp.h"
 #include "cmd/player_file.h"
 #include "frontend/account.h"
 #include "frontend/accounts.h"
@@ -17,7 +18,8 @@
 namespace tarnway::frontend {
 namespace {
 
-constexpr std::string_view kIncorrect = "Account ID or password is incorrect.\n";
+constexpr std::string_view kIncorrect =
+    "Account ID or password is incorrect.\n";
 constexpr std::string_view kCorrupted =
     "Sorry, there is a problem with your account, please contact the "
     "admins.\n";
@@ -44,6 +46,7 @@ void Login::passwordDisplay() {
   fe_.send(
       "Enter the password for your account ID or just press enter to "
       "cancel:");
+  fe_.output_->SetEcho(false);  // the client hides what is typed
   fe_.setNext([self = shared_from_this()] { self->passwordProcess(); });
 }
 
@@ -68,6 +71,7 @@ void Login::refuse(std::string_view text) {
 }
 
 void Login::passwordProcess() {
+  fe_.output_->SetEcho(true);
   std::string& input = fe_.input_;
   if (input.empty()) {
     fe_.sendYellow("Login cancelled.\n");
@@ -127,6 +131,7 @@ void Login::passwordProcess() {
   fe_.player_ = player;
 
   fe_.sendGreen("Welcome back ", attr::FindName(*player).Text("Someone"), "!");
+  cmd::GmcpCharName(*player);
   fe_.log_("Account login: {}.wrj", account_);
   fe_.menuDisplay();
 }

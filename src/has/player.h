@@ -49,6 +49,13 @@ class Player : public Attribute, public Vetoes {
   virtual PromptStyle SetPromptStyle(PromptStyle style) = 0;
   // The account details; the null Player has an empty one.
   virtual has::Account& Account() = 0;
+  // Out-of-band data and settings of the connection (see Writer): a GMCP
+  // message, and the player's colour choice. Thread-safe; nothing on the
+  // null Player (which says colour is on).
+  virtual void SendGmcp(std::string_view /*package*/,
+                        std::string_view /*json*/) {}
+  virtual void SetColour(bool /*on*/) {}
+  virtual bool Colour() { return true; }
 };
 
 }  // namespace tarnway::has

@@ -84,6 +84,12 @@ class Writer {
   virtual void SendGmcp(std::string_view /*package*/,
                         std::string_view /*json*/) {}
 
+  // The player's choice of colour for this session: off takes the colour
+  // sequences out of what is sent. Colour tells whether text goes with
+  // colour now. Thread-safe; the defaults ignore the choice and say yes.
+  virtual void SetColour(bool /*on*/) {}
+  virtual bool Colour() { return true; }
+
   // Ends the connection from any thread, once what was written before has
   // gone out; its own thread then closes its front end as after any error,
   // logging `reason`. The default ignores it.

@@ -181,6 +181,15 @@ class CommandTest : public ::testing::Test {
     auto it = writers_.find(player.get());
     return it == writers_.end() ? Lines{} : it->second->Writes();
   }
+  // Every GMCP message the player's connection was given, likewise.
+  Lines Gmcp(const has::ThingPtr& player) const {
+    auto it = writers_.find(player.get());
+    return it == writers_.end() ? Lines{} : it->second->Gmcp();
+  }
+  bool Colour(const has::ThingPtr& player) const {
+    auto it = writers_.find(player.get());
+    return it == writers_.end() || it->second->Colour();
+  }
   void ClearWrites() {
     for (auto& [thing, out] : writers_) out->Clear();
   }
