@@ -11,6 +11,7 @@ LoginSettings Login;
 DebugSettings Debug;
 WebSettings Web;
 TLSSettings TLS;
+MsspSettings Mssp;
 
 void ResetForTest() {
   Server = ServerSettings{};
@@ -21,6 +22,7 @@ void ResetForTest() {
   Debug = DebugSettings{};
   Web = WebSettings{};
   TLS = TLSSettings{};
+  Mssp = MsspSettings{};
 }
 
 }  // namespace tarnway::config

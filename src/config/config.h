@@ -1,4 +1,4 @@
-// The server's settings: eight plain global groups with built-in defaults,
+// The server's settings: plain global groups with built-in defaults,
 // which Load may override from the first record of config.wrj at start-up. They
 // are written only by Load, on the start-up thread before any other thread
 // runs, and read without locking afterwards; nothing is reloaded while running.
@@ -90,6 +90,20 @@ struct TLSSettings {
   bool operator==(const TLSSettings&) const = default;
 };
 
+// What the server tells MUD directories (MSSP) besides the figures it knows
+// itself (players, uptime, port, rooms, zones).
+struct MsspSettings {
+  std::string Name = "Tarnway";  // the game's name
+  std::string Contact;           // an address players may write to
+  std::string Website;
+  std::string Location;  // where the server is, a country
+  std::string Language = "English";
+  std::string Genre = "Fantasy";
+  std::string Status = "Alpha";  // Alpha, Closed Beta, Open Beta or Live
+
+  bool operator==(const MsspSettings&) const = default;
+};
+
 extern ServerSettings Server;
 extern QuotaSettings Quota;
 extern StatsSettings Stats;
@@ -98,6 +112,7 @@ extern LoginSettings Login;
 extern DebugSettings Debug;
 extern WebSettings Web;
 extern TLSSettings TLS;
+extern MsspSettings Mssp;
 
 // Loads the configuration: switches the log to the long format, seeds the
 // shared random generator, finds config.wrj (see openConfig in

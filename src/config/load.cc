@@ -178,6 +178,34 @@ const Key kKeys[] = {
      [](std::string_view, std::string_view v) {
        TLS.Key = std::string(text::TrimSpace(v));
      }},
+    {"MSSP.NAME",
+     [](std::string_view, std::string_view v) {
+       Mssp.Name = std::string(text::TrimSpace(v));
+     }},
+    {"MSSP.CONTACT",
+     [](std::string_view, std::string_view v) {
+       Mssp.Contact = std::string(text::TrimSpace(v));
+     }},
+    {"MSSP.WEBSITE",
+     [](std::string_view, std::string_view v) {
+       Mssp.Website = std::string(text::TrimSpace(v));
+     }},
+    {"MSSP.LOCATION",
+     [](std::string_view, std::string_view v) {
+       Mssp.Location = std::string(text::TrimSpace(v));
+     }},
+    {"MSSP.LANGUAGE",
+     [](std::string_view, std::string_view v) {
+       Mssp.Language = std::string(text::TrimSpace(v));
+     }},
+    {"MSSP.GENRE",
+     [](std::string_view, std::string_view v) {
+       Mssp.Genre = std::string(text::TrimSpace(v));
+     }},
+    {"MSSP.STATUS",
+     [](std::string_view, std::string_view v) {
+       Mssp.Status = std::string(text::TrimSpace(v));
+     }},
 };
 
 const Key* findKey(std::string_view name) {

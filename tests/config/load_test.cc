@@ -123,6 +123,20 @@ TEST_F(LoadTest, WebAndTlsAreOffByDefault) {
   EXPECT_EQ(TLS, TLSSettings{});
 }
 
+TEST_F(LoadTest, AppliesTheMsspKeysWithDefaultsForTheRest) {
+  LoadFile(
+      "Mssp.Name: Greyfell Tales\n"
+      "mssp.contact: admin@example.org\n"
+      "Mssp.Website:   https://example.org/  \n"
+      "Mssp.Status: Open Beta\n");
+  EXPECT_EQ(Mssp, (MsspSettings{.Name = "Greyfell Tales",
+                                .Contact = "admin@example.org",
+                                .Website = "https://example.org/",
+                                .Status = "Open Beta"}));
+  EXPECT_EQ(Mssp.Language, "English");
+  EXPECT_FALSE(log_.Contains("Unknown setting"));
+}
+
 TEST_F(LoadTest, OnlyFirstRecordApplies) {
   LoadFile("Server.Port: 1111\n%%\nServer.Port: 2222\nLogin.SaltLength: 8\n");
   EXPECT_EQ(Server.Port, "1111");
