@@ -73,6 +73,7 @@ Registry& registry() {
     fileHandler(*r, Cleanup, {"$cleanup"});
     fileHandler(*r, Reset, {"$reset"});
     fileHandler(*r, Poof, {"$POOF"});
+    fileHandler(*r, PrepareSaveCommand, {"$PREPARESAVE"});
     fileHandler(*r, Quit, {"QUIT"});
     fileHandler(*r, Save, {"SAVE"});
     fileHandler(*r, Debug, {"#DEBUG"});

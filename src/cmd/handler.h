@@ -60,6 +60,7 @@ void Reset(State& s);      // $RESET
 void Poof(State& s);       // $POOF
 void Quit(State& s);       // QUIT
 void Save(State& s);       // SAVE
+void PrepareSaveCommand(State& s);  // $PREPARESAVE (see save.h)
 void Help(State& s);       // HELP, ?
 void Emote(State& s);      // EMOTE, :
 void Give(State& s);       // GIVE

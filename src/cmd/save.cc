@@ -8,8 +8,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -80,9 +84,17 @@ void syncDirectory(const std::filesystem::path& dir) {
   ::close(fd);
 }
 
+// Two saves of one player at once (SAVE typed while the autosave writes)
+// would share the temporary file; the stripe of the stem keeps them apart.
+std::mutex& stemMutex(std::string_view stem) {
+  static std::array<std::mutex, 64> stripes;
+  return stripes[std::hash<std::string_view>{}(stem) % stripes.size()];
+}
+
 // Writes the file for the stem; false after logging what failed. The old
 // file is replaced only by a complete new one.
 bool writePlayerFile(const std::string& stem, const std::string& bytes) {
+  std::lock_guard<std::mutex> one_at_a_time(stemMutex(stem));
   const std::filesystem::path temp = PlayerFilePath(stem, ".tmp");
   const std::filesystem::path final_path = PlayerFilePath(stem, ".wrj");
   // Made with the mode player files get, so not even a moment with more.
@@ -118,28 +130,73 @@ bool writePlayerFile(const std::string& stem, const std::string& bytes) {
   return true;
 }
 
-// Writes the actor's file and logs the outcome; false, with the reason
-// logged, when it could not be written.
-bool writeSave(has::Thing& actor) {
+// The actor's file as bytes; false, with the reason logged, when its
+// account cannot name a file. Requires the lock of where the actor is.
+bool marshalSave(has::Thing& actor, PreparedSave& out) {
   actor.SaveHooks();
   recordjar::Jar jar = PlayerJar(actor);
 
   auto account = jar.front().find("account");
-  const std::string stem = account == jar.front().end()
-                               ? std::string()
-                               : recordjar::decode::String(account->second);
+  std::string stem = account == jar.front().end()
+                         ? std::string()
+                         : recordjar::decode::String(account->second);
   if (!validStem(stem)) {
     log::Printf("Error saving player: {}, invalid account", text::Quote(stem));
     return false;
   }
-  std::ostringstream out;
-  recordjar::Write(jar, out, kPlayerFreeText);
-  if (!writePlayerFile(stem, out.str())) return false;
-  log::Printf("Player saved: {}.wrj", stem);
+  std::ostringstream bytes;
+  recordjar::Write(jar, bytes, kPlayerFreeText);
+  out.stem = std::move(stem);
+  out.bytes = std::move(bytes).str();
   return true;
 }
 
+// Writes the actor's file and logs the outcome; false, with the reason
+// logged, when it could not be written.
+bool writeSave(has::Thing& actor) {
+  PreparedSave prepared;
+  return marshalSave(actor, prepared) && WritePrepared(prepared);
+}
+
+// Where $PREPARESAVE leaves its result: the caller of PrepareSave runs the
+// command on its own thread, so the slot is that thread's.
+thread_local PreparedSave* prepare_slot = nullptr;
+thread_local bool prepared_ok = false;
+
 }  // namespace
+
+void PrepareSaveCommand(State& s) {
+  if (prepare_slot == nullptr || !s.where ||
+      !attr::FindPlayer(*s.actor).Found()) {
+    return;
+  }
+  s.unnoticed = true;
+  prepared_ok = marshalSave(*s.actor, *prepare_slot);
+  s.ok = prepared_ok;
+}
+
+std::optional<PreparedSave> PrepareSave(const has::ThingPtr& player) {
+  if (!player || !attr::FindPlayer(*player).Found()) return std::nullopt;
+  PreparedSave prepared;
+  prepare_slot = &prepared;
+  prepared_ok = false;
+  Script(player, "$PREPARESAVE");
+  prepare_slot = nullptr;
+  if (!prepared_ok) return std::nullopt;
+  return prepared;
+}
+
+bool WritePrepared(const PreparedSave& save) {
+  if (!validStem(save.stem)) return false;
+  if (!writePlayerFile(save.stem, save.bytes)) return false;
+  log::Printf("Player saved: {}.wrj", save.stem);
+  return true;
+}
+
+bool SaveQuietly(const has::ThingPtr& player) {
+  std::optional<PreparedSave> prepared = PrepareSave(player);
+  return prepared && WritePrepared(*prepared);
+}
 
 void Save(State& s) {
   if (!attr::FindPlayer(*s.actor).Found()) {

@@ -6,6 +6,9 @@
 #ifndef TARNWAY_CMD_SAVE_H_
 #define TARNWAY_CMD_SAVE_H_
 
+#include <optional>
+#include <string>
+
 #include "has/thing_ptr.h"
 
 namespace tarnway::cmd {
@@ -22,6 +25,33 @@ void SavePlayer(const has::ThingPtr& player);
 // tells it; false when not (the reason logged, the character told nothing),
 // or for a null Thing or one that is no player.
 bool SaveNewPlayer(const has::ThingPtr& player);
+
+// A player's file made ready to write: the account stem that names it and
+// the whole content.
+struct PreparedSave {
+  std::string stem;
+  std::string bytes;
+};
+
+// Makes the player's file through the command loop ("$PREPARESAVE"), so
+// the records are made under the lock of the player's location, and
+// returns it with every lock released. Nothing for a null Thing, one that
+// is no player or in no location, or an account that cannot name a file
+// (logged). The player is told nothing. Thread-safe; never waits on the
+// disk.
+std::optional<PreparedSave> PrepareSave(const has::ThingPtr& player);
+
+// Writes a prepared file as SAVE does (a temporary file flushed to disk,
+// then renamed over the old one) and logs "Player saved: <stem>.wrj"; false
+// after logging the failure, the old file left whole. Holds no location
+// lock, so it may run on any thread that can wait on the disk; two saves of
+// one player never write at the same time. Thread-safe.
+bool WritePrepared(const PreparedSave& save);
+
+// PrepareSave, then WritePrepared: the autosave and shutdown save of a
+// player in the game, told nothing. True when the file was written.
+// Thread-safe.
+bool SaveQuietly(const has::ThingPtr& player);
 
 // Removes every regular "*.tmp" file in DataDir/players, with a log line
 // each: what a save killed before its rename left behind, which holds a

@@ -151,7 +151,7 @@ bool State::sync() {
 void State::messenger() {
   has::Player& player = attr::FindPlayer(*actor);
   // Even an empty delivery writes the prompt: every line is answered.
-  if (player.Found()) msg.Actor->Deliver(player);
+  if (player.Found() && !unnoticed) msg.Actor->Deliver(player);
 
   if (participant && msg.Participant->Len() > 0) {
     has::Player& other = attr::FindPlayer(*participant);

@@ -58,6 +58,9 @@ class State {
   // Set for scripted commands and commands run inside commands: allows the
   // "$" commands.
   bool scripting = false;
+  // Set by a handler the actor must not notice (a save it did not ask
+  // for): the actor is sent nothing, not even a prompt.
+  bool unnoticed = false;
   // The outermost inventories this command holds or wants, ascending
   // LockID, no duplicates.
   std::vector<has::InventoryPtr> locks;

@@ -23,6 +23,9 @@ struct ServerSettings {
   nanoseconds IdleTimeout = std::chrono::minutes(10);  // input idle time-out
   int64_t MaxPlayers = 1024;  // player slots; message buffer pool size
   bool LogClient = false;     // log connections opening and closing
+  // Every player in the game is saved once in each period, the saves spread
+  // over it; 0 turns autosave off.
+  nanoseconds AutoSave = std::chrono::minutes(5);
   // Root of the zones and players directories: the directory of the
   // configuration file once one is loaded.
   std::string DataDir = ".";

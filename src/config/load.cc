@@ -84,6 +84,11 @@ const Key kKeys[] = {
      [](std::string_view k, std::string_view v) {
        Server.LogClient = CheckedBoolean(k, v, ServerSettings{}.LogClient);
      }},
+    {"SERVER.AUTOSAVE",
+     [](std::string_view k, std::string_view v) {
+       Server.AutoSave = CheckedDuration(k, v, seconds(0), kMaxPeriod,
+                                         ServerSettings{}.AutoSave);
+     }},
     {"QUOTA.WINDOW",
      [](std::string_view k, std::string_view v) {
        Quota.Window = CheckedDuration(k, v, seconds(0), kMaxPeriod,

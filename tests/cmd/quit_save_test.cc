@@ -11,7 +11,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "attr/alias.h"
@@ -353,6 +355,64 @@ TEST_F(QuitSaveTest, AFailedWriteLeavesTheOldFile) {
   EXPECT_EQ(reply, Lines{Reply({Red(kOops)})});
   EXPECT_TRUE(log.Contains("Error saving player: "));
   EXPECT_EQ(FileText(file), "old contents");
+  EXPECT_FALSE(fs::exists(PlayerFilePath(kStem, ".tmp")));
+}
+
+TEST_F(QuitSaveTest, AQuietSaveWritesWhatSaveWritesAndTellsNobody) {
+  GiveBelongings();
+  Run(bob_, "save");
+  const std::string typed = FileText(PlayerFilePath(kStem, ".wrj"));
+  fs::remove(PlayerFilePath(kStem, ".wrj"));
+
+  ClearWrites();
+  tarnway::testing::LogCapture log;
+  std::optional<PreparedSave> prepared = PrepareSave(bob_);
+  ASSERT_TRUE(prepared.has_value());
+  EXPECT_EQ(prepared->stem, kStem);
+  // Made, not written: the disk is the caller's, outside every lock.
+  EXPECT_FALSE(fs::exists(PlayerFilePath(kStem, ".wrj")));
+  ASSERT_TRUE(WritePrepared(*prepared));
+  EXPECT_EQ(FileText(PlayerFilePath(kStem, ".wrj")), typed);
+  EXPECT_TRUE(log.Contains("Player saved: " + std::string(kStem) + ".wrj"));
+  EXPECT_EQ(Writes(bob_), Lines{});
+  EXPECT_TRUE(Writes(ann_).empty());
+
+  fs::remove(PlayerFilePath(kStem, ".wrj"));
+  EXPECT_TRUE(SaveQuietly(bob_));
+  EXPECT_EQ(FileText(PlayerFilePath(kStem, ".wrj")), typed);
+  EXPECT_TRUE(Writes(bob_).empty());
+}
+
+TEST_F(QuitSaveTest, AQuietSaveNeedsAPlayerInTheWorld) {
+  has::ThingPtr ball = AddItem("a ball", {"BALL"}, hall_);
+  EXPECT_FALSE(PrepareSave(ball).has_value());
+  EXPECT_FALSE(PrepareSave(nullptr).has_value());
+  RecordingWriter out;
+  has::ThingPtr zed = NewPlayer("Zed", out);  // in no location
+  SetAccount(zed, "fedcba9876543210fedcba9876543210");
+  EXPECT_FALSE(SaveQuietly(zed));
+  SetAccount(bob_, "../escape");
+  EXPECT_FALSE(SaveQuietly(bob_));
+  EXPECT_TRUE(fs::is_empty(data_.Players()));
+  // A player cannot type it.
+  EXPECT_EQ(Run(bob_, "$preparesave"), Lines{Reply({Red("Ehh?")})});
+  zed->Free();
+}
+
+TEST_F(QuitSaveTest, SavesOfOnePlayerAtOnceLeaveOneWholeFile) {
+  // SAVE typed while the autosave writes: both use <stem>.tmp, so they must
+  // take turns, and the file read back is always whole.
+  GiveBelongings();
+  Run(bob_, "save");
+  const std::string whole = FileText(PlayerFilePath(kStem, ".wrj"));
+  std::vector<std::thread> savers;
+  for (int t = 0; t < 4; ++t) {
+    savers.emplace_back([&] {
+      for (int i = 0; i < 20; ++i) EXPECT_TRUE(SaveQuietly(bob_));
+    });
+  }
+  for (auto& t : savers) t.join();
+  EXPECT_EQ(FileText(PlayerFilePath(kStem, ".wrj")), whole);
   EXPECT_FALSE(fs::exists(PlayerFilePath(kStem, ".tmp")));
 }
 

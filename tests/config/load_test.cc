@@ -50,6 +50,7 @@ TEST_F(LoadTest, AppliesEveryKeyInAnyCase) {
       "SERVER.IDLETIMEOUT: 1h30m\n"
       "Server.MaxPlayers: 64\n"
       "Server.LogClient: true\n"
+      "Server.AutoSave: 90s\n"
       "Quota.Window: 30s\n"
       "Quota.Timeout: 2m\n"
       "Quota.Stats: 1h\n"
@@ -75,6 +76,7 @@ TEST_F(LoadTest, AppliesEveryKeyInAnyCase) {
   EXPECT_EQ(Server.IdleTimeout, 90min);
   EXPECT_EQ(Server.MaxPlayers, 64);
   EXPECT_TRUE(Server.LogClient);
+  EXPECT_EQ(Server.AutoSave, 90s);
   EXPECT_EQ(Server.DataDir, dir_);
   EXPECT_TRUE(Server.SetPermissions);
   EXPECT_EQ(Quota.Window, 30s);
@@ -203,6 +205,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "SERVER.IDLETIMEOUT has invalid value \"0s\""},
         InvalidCase{"IdleTimeoutHuge", "Server.IdleTimeout: 9000000h",
                     "SERVER.IDLETIMEOUT has invalid value \"9000000h\""},
+        InvalidCase{"AutoSaveNoUnit", "Server.AutoSave: 300",
+                    "SERVER.AUTOSAVE has invalid value \"300\""},
         InvalidCase{"PortTooBig", "Server.Port: 70000",
                     "SERVER.PORT has invalid value \"70000\""},
         InvalidCase{"PortNegative", "Server.Port: -1",
