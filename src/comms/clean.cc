@@ -34,7 +34,7 @@ size_t rubOut(char* data, size_t w) {
 
 }  // namespace
 
-size_t clean(std::span<char> line) {
+size_t Clean(std::span<char> line) {
   char* data = line.data();
   const size_t len = line.size();
   size_t w = 0;

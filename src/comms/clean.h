@@ -1,4 +1,4 @@
-// clean: strips one input line of everything a terminal user did not mean to
+// Clean: strips one input line of everything a terminal user did not mean to
 // send, in place. Pure; thread-safe on distinct buffers.
 #ifndef TARNWAY_COMMS_CLEAN_H_
 #define TARNWAY_COMMS_CLEAN_H_
@@ -14,7 +14,7 @@ namespace tarnway::comms {
 // (tab, CR and LF included), invalid UTF-8, U+FFFD and the C1 controls are
 // dropped; other characters are kept whole. Every byte read or removed is
 // overwritten with zero, so nothing of the input is left past the new length.
-size_t clean(std::span<char> line);
+size_t Clean(std::span<char> line);
 
 }  // namespace tarnway::comms
 

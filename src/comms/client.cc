@@ -1,17 +1,20 @@
 #include "comms/client.h"
 
+#include <fmt/format.h>
+
+#include <boost/asio/error.hpp>
+#include <boost/asio/post.hpp>
+#include <cerrno>
 #include <string>
 #include <utility>
 
 #include "comms/clean.h"
-#include "comms/line_reader.h"
+#include "comms/socket.h"
 #include "comms/wake_batch.h"
 #include "event/internal/throw_trace.h"
 
 namespace tarnway::comms {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr std::string_view kTooMuch = "\x1b[31m\nYou type too much.\n\x1b[35m>";
 constexpr std::string_view kIdle =
@@ -20,11 +23,11 @@ constexpr std::string_view kBusy =
     "\x1b[31m\nServer too busy. Please come back in a short while.\n";
 constexpr std::string_view kGoodbye = "\x1b[33m\nBye bye...\n\n\x1b[0m";
 
-Clock::time_point deadlineAfter(std::chrono::nanoseconds d) {
-  // Clamped so that a huge idle time-out cannot overflow the time point.
+std::chrono::steady_clock::duration clamped(std::chrono::nanoseconds d) {
+  // A huge idle time-out must not overflow the timer's time point.
   const auto kMax = std::chrono::hours(24 * 365 * 100);
   if (d > kMax) d = kMax;
-  return Clock::now() + std::chrono::duration_cast<Clock::duration>(d);
+  return std::chrono::duration_cast<std::chrono::steady_clock::duration>(d);
 }
 
 std::string replaceAll(std::string s, const std::string& what,
@@ -39,9 +42,13 @@ std::string replaceAll(std::string s, const std::string& what,
 
 }  // namespace
 
+has::Error NoLeaseError() {
+  return has::Error(has::ErrorKind::kServerFull, "Server Full");
+}
+
 // Must be called inside a catch block. The trace is the one recorded where
 // the failure was thrown.
-client::Failure client::caught() {
+Client::Failure Client::caught() {
   Failure f;
   f.e = std::current_exception();
   try {
@@ -56,140 +63,259 @@ client::Failure client::caught() {
   return f;
 }
 
-has::Error noLeaseError() {
-  return has::Error(has::ErrorKind::kServerFull, "Server Full");
+Client::Client(std::shared_ptr<Connection> conn, uint64_t seq,
+               std::shared_ptr<const Options> opts,
+               std::function<void()> on_closed)
+    : conn_(std::move(conn)),
+      opts_(std::move(opts)),
+      log_(log::NewConn(seq)),
+      on_closed_(std::move(on_closed)),
+      idle_(conn_->Executor()) {}
+
+Client::~Client() {
+  Wipe(raw_);
+  Wipe(inbox_);
+  // Only when the I/O thread was stopped under an open connection: the slot
+  // still goes back.
+  if (leased_) opts_->leases->Release();
 }
 
-client::client(Fd fd, uint64_t seq, std::shared_ptr<const Options> opts)
-    : opts_(std::move(opts)), log_(log::NewConn(seq)) {
-  ApplyClientOptions(fd.get());
-  conn_ = std::make_shared<Connection>(
-      std::move(fd),
-      Connection::Limits{opts_->output_limit, opts_->write_deadline,
-                         opts_->close_wait});
+std::shared_ptr<Client> NewClient(std::unique_ptr<Transport> transport,
+                                  std::unique_ptr<Presentation> presentation,
+                                  uint64_t seq,
+                                  std::shared_ptr<const Options> opts,
+                                  std::function<void()> on_closed) {
+  Connection::Limits limits{opts->output_limit, opts->write_deadline,
+                            opts->close_wait};
+  auto conn = std::make_shared<Connection>(std::move(transport), limits,
+                                           std::move(presentation));
+  auto c = std::make_shared<Client>(std::move(conn), seq, std::move(opts),
+                                    std::move(on_closed));
+  boost::asio::post(c->Conn()->Executor(), [c] { c->Start(); });
+  return c;
 }
 
-client::~client() { close(); }
-
-void client::leaseAcquire() {
+void Client::leaseAcquire() {
   if (leased_) return;
   if (opts_->leases && opts_->leases->TryAcquire()) {
     leased_ = true;
     return;
   }
-  conn_->Err().Record(noLeaseError());
+  conn_->Err().Record(NoLeaseError());
 }
 
-std::unique_ptr<client> newClient(Fd fd, uint64_t seq,
-                                  std::shared_ptr<const Options> opts) {
-  auto c = std::make_unique<client>(std::move(fd), seq, std::move(opts));
-  c->start();
-  return c;
-}
-
-void client::start() {
-  leaseAcquire();
-  if (conn_->Err().Holds()) return;
+template <typename F>
+void Client::guarded(F&& f) {
   try {
-    frontend_ = NewSession(log_, conn_);
-    if (opts_->log_client) log_("connection from {}", conn_->Remote());
-    // The empty first line makes the front end send its greeting.
-    if (auto e = frontend_->Parse(std::string_view())) {
-      conn_->Err().Record(std::move(*e));
-    }
+    f();
   } catch (...) {
-    // This is the listener's thread: keep the failure for process, which
-    // reports it where every other failure of the connection is reported.
-    start_failure_ = caught();
+    panicked(caught());
+    finish();
   }
 }
 
-void client::process() {
-  if (start_failure_.e) {
-    panicked(std::exchange(start_failure_, Failure{}));
+void Client::Start() {
+  conn_->SetWakeHandler([weak = weak_from_this()] {
+    if (auto self = weak.lock()) self->onWake();
+  });
+  std::string first;
+  conn_->WithPresentation([&](Presentation& p) { p.Start(first); });
+  if (!first.empty()) conn_->QueueRaw(std::move(first));
+  leaseAcquire();
+  if (!conn_->Err().Holds()) {
+    guarded([&] {
+      session_ = NewSession(log_, conn_);
+      if (opts_->log_client) log_("connection from {}", conn_->Remote());
+      // The empty first line makes the front end send its greeting.
+      WakeBatch batch;
+      if (auto e = session_->Parse(std::string_view())) {
+        conn_->Err().Record(std::move(*e));
+      }
+    });
+  }
+  if (!closing_) armIdle();
+  next();
+}
+
+void Client::next() {
+  guarded([&] {
+    while (!closing_) {
+      if (!session_ || conn_->Err().Holds()) {
+        finish();
+        return;
+      }
+      if (!step()) break;
+    }
+    if (!closing_) read();
+  });
+}
+
+bool Client::step() {
+  std::string_view in(inbox_.data() + inbox_at_, inbox_.size() - inbox_at_);
+  if (in.empty()) return false;
+  const size_t before = in.size();
+  bool more = true;
+  if (skipping_) {
+    // The rest of an over-long line goes up to its line feed; the idle
+    // deadline is not renewed meanwhile, so endless text is idled out.
+    if (LineBuffer::Skip(in)) {
+      skipping_ = false;
+      conn_->Write(kTooMuch);
+      armIdle();
+    } else {
+      more = false;
+    }
   } else {
-    try {
-      readLoop();
-    } catch (...) {
-      panicked(caught());
+    switch (line_.Take(in)) {
+      case LineBuffer::Status::kNeedMore:
+        more = false;
+        break;
+      case LineBuffer::Status::kTooLong:
+        line_.Done();
+        skipping_ = true;
+        break;
+      case LineBuffer::Status::kLine:
+        inbox_at_ += before - in.size();
+        handleLine();
+        armIdle();
+        return true;
     }
   }
-  close();
+  inbox_at_ += before - in.size();
+  if (inbox_at_ == inbox_.size()) {
+    Wipe(inbox_);
+    inbox_.clear();
+    inbox_at_ = 0;
+  }
+  return more;
 }
 
-void client::panicked(const Failure& f) {
+void Client::handleLine() {
+  std::span<char> line = line_.Line();
+  size_t n = Clean(line);
+  std::optional<has::Error> e;
+  try {
+    // The line's answers and what others see of it are queued under the
+    // command's location locks; their sends are scheduled once it is done.
+    WakeBatch batch;
+    e = session_->Parse(std::string_view(line.data(), n));
+  } catch (...) {
+    line_.Done();
+    throw;
+  }
+  line_.Done();
+  if (e) conn_->Err().Record(std::move(*e));
+}
+
+void Client::read() {
+  if (reading_) return;
+  if (inbox_at_ < inbox_.size()) return;  // still lines to hand out
+  if (opts_->idle_timeout <= std::chrono::nanoseconds(0)) {
+    // Every read times out at once.
+    onIdle(idle_generation_);
+    return;
+  }
+  reading_ = true;
+  conn_->Stream().AsyncRead(
+      boost::asio::buffer(raw_),
+      [self = shared_from_this()](boost::system::error_code ec, size_t n) {
+        self->onRead(ec, n);
+      });
+}
+
+void Client::onRead(const boost::system::error_code& ec, size_t n) {
+  reading_ = false;
+  if (closing_) {
+    Wipe(raw_);
+    return;
+  }
+  if (ec) {
+    Wipe(raw_);
+    if (ec == boost::asio::error::eof) {
+      conn_->Err().Record(
+          has::Error(has::ErrorKind::kEndOfStream,
+                     fmt::format("read {}: EOF", conn_->Remote())));
+    } else {
+      int err =
+          ec.category() == boost::system::system_category() ? ec.value() : EIO;
+      conn_->Err().Record(has::Error(
+          err == ETIMEDOUT ? has::ErrorKind::kTimeout
+                           : has::ErrorKind::kNetwork,
+          fmt::format("read {}: {}", conn_->Remote(), ErrnoText(err))));
+    }
+    finish();
+    return;
+  }
+  guarded([&] {
+    std::string reply;
+    conn_->WithPresentation([&](Presentation& p) {
+      p.Decode(std::string_view(raw_, n), inbox_, reply);
+    });
+    Wipe(std::span<char>(raw_, n));
+    if (!reply.empty()) conn_->QueueRaw(std::move(reply));
+  });
+  next();
+}
+
+void Client::armIdle() {
+  const uint64_t generation = ++idle_generation_;
+  if (opts_->idle_timeout <= std::chrono::nanoseconds(0)) return;
+  idle_.expires_after(clamped(opts_->idle_timeout));
+  idle_.async_wait(
+      [weak = weak_from_this(), generation](boost::system::error_code ec) {
+        if (ec) return;
+        if (auto self = weak.lock()) self->onIdle(generation);
+      });
+}
+
+void Client::onIdle(uint64_t generation) {
+  if (closing_ || generation != idle_generation_) return;
+  conn_->Err().Record(has::Error(
+      has::ErrorKind::kTimeout,
+      fmt::format("read {}: {}", conn_->Remote(), ErrnoText(ETIMEDOUT))));
+  finish();
+}
+
+void Client::onWake() {
+  if (closing_) return;
+  finish();
+}
+
+void Client::panicked(const Failure& f) {
   if (opts_->panic) {
-    close();
+    finish();
     std::rethrow_exception(f.e);  // uncaught: the process stops with its report
   }
   logPanic(f);
 }
 
-void client::logPanic(const Failure& f) {
+void Client::logPanic(const Failure& f) {
   log_("CLIENT PANICKED:");
   log_("{}: {}", f.what, f.trace);
 }
 
-void client::readLoop() {
-  LineReader reader(*conn_);
-  while (frontend_ && !conn_->Err().Holds()) {
-    LineReader::Result r = reader.ReadLine(deadlineAfter(opts_->idle_timeout));
-    switch (r.status) {
-      case LineReader::Status::kTooLong: {
-        // Throw the whole over-long line away, up to its line feed. An error
-        // met on the way shows at the next read.
-        Wipe(r.data);
-        LineReader::Result skip;
-        do {
-          skip = reader.ReadLine(deadlineAfter(opts_->idle_timeout));
-          Wipe(skip.data);
-        } while (skip.status == LineReader::Status::kTooLong);
-        Write(kTooMuch);
-        break;
-      }
-      case LineReader::Status::kError:
-        Wipe(r.data);
-        conn_->Err().Record(std::move(*r.err));
-        break;
-      case LineReader::Status::kLine: {
-        size_t n = clean(r.data);
-        std::optional<has::Error> e;
-        {
-          // The line's answers and what others see of it are queued under
-          // the command's location locks; their writers wake once those are
-          // released.
-          WakeBatch batch;
-          e = frontend_->Parse(std::string_view(r.data.data(), n));
-        }
-        Wipe(r.data);
-        if (e) conn_->Err().Record(std::move(*e));
-        break;
-      }
-    }
-  }
-}
-
-void client::close() {
-  if (closed_) return;
-  closed_ = true;
+void Client::finish() {
+  if (closing_) return;
+  closing_ = true;
+  idle_.cancel();
   std::optional<has::Error> err = conn_->Err().Look();
   const bool idle = err && err->Kind() == has::ErrorKind::kTimeout;
-  if (frontend_) {
-    if (idle) Write("\n");
+  if (session_) {
+    if (idle) conn_->Write("\n");
     try {
       WakeBatch batch;  // leaving the game tells the others there
-      frontend_->Close();
+      session_->Close();
     } catch (...) {
       // Closing must go on whatever the front end does: the slot and the
       // socket are given back below.
       if (opts_->panic) throw;
       logPanic(caught());
     }
-    frontend_.reset();
+    session_.reset();
   }
-  if (idle) Write(kIdle);
-  if (err && err->Kind() == has::ErrorKind::kServerFull) Write(kBusy);
-  Write(kGoodbye);
+  if (idle) conn_->Write(kIdle);
+  if (err && err->Kind() == has::ErrorKind::kServerFull) conn_->Write(kBusy);
+  conn_->Write(kGoodbye);
   if (err) {
     switch (err->Kind()) {
       case has::ErrorKind::kEndOfStream:
@@ -205,16 +331,23 @@ void client::close() {
                  : replaceAll(err->Text(), conn_->Remote(), "???"));
     }
   }
-  if (auto close_err = conn_->Close()) {
-    log_("error closing connection: {}", *close_err);
-  } else {
-    log_("connection closed");
-  }
+  conn_->Close([self = shared_from_this()](std::optional<std::string> e) {
+    self->closed(e);
+  });
+}
+
+void Client::closed(const std::optional<std::string>& close_err) {
   if (leased_) {
     opts_->leases->Release();
     leased_ = false;
   }
+  if (close_err) {
+    log_("error closing connection: {}", *close_err);
+  } else {
+    log_("connection closed");
+  }
   conn_->Err().Close();
+  if (auto done = std::move(on_closed_)) done();
 }
 
 }  // namespace tarnway::comms

@@ -1,49 +1,56 @@
-// client: serves one accepted TCP connection for its whole life: takes a
-// player slot, creates the front end, reads and cleans input lines with the
-// idle time-out, hands them to the front end and, on the way out, tells the
-// user why the connection ends, logs the reason and gives the slot back.
-// Made on the listener's thread (newClient), then owned by the connection's
-// own thread (process). Its output, the Connection, is shared and thread-safe.
+// Client: serves one connection for its whole life on the connection's I/O
+// thread: takes a player slot, creates the front end, reads input through
+// the Presentation into lines of at most 512 bytes with the idle deadline,
+// cleans each line and hands it to the front end, one at a time, and on the
+// way out tells the user why the connection ends, logs the reason and gives
+// the slot back. Its output is the Connection, which any thread may write to.
+//
+// Every method runs on the connection's I/O thread (the executor of its
+// Transport); nothing there waits on the network or the disk. Held by
+// std::shared_ptr: the server keeps it while it is open, and its pending
+// operations keep it too.
 #ifndef TARNWAY_COMMS_CLIENT_H_
 #define TARNWAY_COMMS_CLIENT_H_
 
+#include <boost/asio/steady_timer.hpp>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "comms/connection.h"
+#include "comms/line_buffer.h"
 #include "comms/options.h"
 #include "comms/session.h"
-#include "comms/socket.h"
 #include "has/writer.h"
 #include "log/log.h"
 
 namespace tarnway::comms {
 
 // The error recorded when no player slot is free. Temporary.
-has::Error noLeaseError();
+has::Error NoLeaseError();
 
-class client {
+class Client : public std::enable_shared_from_this<Client> {
  public:
-  // Use newClient.
-  client(Fd fd, uint64_t seq, std::shared_ptr<const Options> opts);
-  ~client();
-  client(const client&) = delete;
-  client& operator=(const client&) = delete;
+  // Use NewClient. on_closed runs once, on the I/O thread, when the
+  // connection has closed and its slot is back.
+  Client(std::shared_ptr<Connection> conn, uint64_t seq,
+         std::shared_ptr<const Options> opts, std::function<void()> on_closed);
+  ~Client();
+  Client(const Client&) = delete;
+  Client& operator=(const Client&) = delete;
 
-  // Serves the connection until it ends, then closes it. Runs once, on the
-  // connection's own thread.
-  void process();
-  // The connection's output (see Connection::Write). Thread-safe.
-  has::WriteResult Write(std::string_view bytes) { return conn_->Write(bytes); }
-  // Takes a player slot, or records noLeaseError.
-  void leaseAcquire();
+  // The connection's output. Thread-safe (see Connection).
+  const std::shared_ptr<Connection>& Conn() const { return conn_; }
+
+  // Sets the socket up for play: slot, front end, greeting, then reading.
+  // Call once, on the I/O thread (NewClient posts it there).
+  void Start();
 
  private:
-  friend std::unique_ptr<client> newClient(Fd fd, uint64_t seq,
-                                           std::shared_ptr<const Options> opts);
   // An unexpected failure: the exception, its text and the call trace of
   // where it was thrown.
   struct Failure {
@@ -53,29 +60,53 @@ class client {
   };
   static Failure caught();
 
-  void start();
-  void readLoop();
+  void leaseAcquire();
+  // Handles buffered lines until one is missing, then reads.
+  void next();
+  // Takes one step from the buffered input; false when it needs more bytes.
+  bool step();
+  void handleLine();
+  void read();
+  void onRead(const boost::system::error_code& ec, size_t n);
+  void armIdle();
+  void onIdle(uint64_t generation);
+  // Another thread recorded an error on the connection.
+  void onWake();
+  // Runs f; an exception leaving it ends the connection as a panic.
+  template <typename F>
+  void guarded(F&& f);
   // Logs a caught failure, or, with Debug.Panic, closes and rethrows it.
   void panicked(const Failure& f);
   void logPanic(const Failure& f);
-  void close();
+  // The closing sequence: front end, farewell, log line, then the socket.
+  void finish();
+  void closed(const std::optional<std::string>& close_err);
 
-  std::shared_ptr<const Options> opts_;
-  std::shared_ptr<Connection> conn_;
-  log::Conn log_;
-  std::unique_ptr<Session> frontend_;
+  const std::shared_ptr<Connection> conn_;
+  const std::shared_ptr<const Options> opts_;
+  const log::Conn log_;
+  std::function<void()> on_closed_;
+  std::unique_ptr<Session> session_;
   bool leased_ = false;
-  bool closed_ = false;
-  // A failure of the greeting, met on the listener's thread and handled
-  // by process on the connection's.
-  Failure start_failure_;
+  bool reading_ = false;   // a read is outstanding
+  bool skipping_ = false;  // throwing away the rest of an over-long line
+  bool closing_ = false;
+  uint64_t idle_generation_ = 0;
+  boost::asio::steady_timer idle_;
+  char raw_[LineBuffer::kSize] = {};  // one read from the transport
+  std::string inbox_;                 // decoded bytes not yet in a line
+  size_t inbox_at_ = 0;
+  LineBuffer line_;
 };
 
-// Makes the client of an accepted connection with its sequence number: socket
-// settings, error slot, slot, front end and greeting. Runs on the listener's
-// thread and never waits on the network.
-std::unique_ptr<client> newClient(Fd fd, uint64_t seq,
-                                  std::shared_ptr<const Options> opts);
+// Makes the client of a new connection with its sequence number and posts
+// its Start to the transport's I/O thread. presentation null means plain
+// text. Thread-safe.
+std::shared_ptr<Client> NewClient(std::unique_ptr<Transport> transport,
+                                  std::unique_ptr<Presentation> presentation,
+                                  uint64_t seq,
+                                  std::shared_ptr<const Options> opts,
+                                  std::function<void()> on_closed);
 
 }  // namespace tarnway::comms
 

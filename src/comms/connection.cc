@@ -1,183 +1,278 @@
 #include "comms/connection.h"
 
 #include <fmt/format.h>
-#include <poll.h>
-#include <sys/socket.h>
 
-#include <algorithm>
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/error.hpp>
+#include <boost/asio/post.hpp>
 #include <cerrno>
-#include <climits>
 #include <utility>
 
+#include "comms/socket.h"
 #include "comms/wake_batch.h"
-#include "text/fold.h"
 
 namespace tarnway::comms {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-constexpr int kFoldWidth = 80;
-
-// Milliseconds until the deadline, rounded up, for poll.
-int msUntil(Clock::time_point deadline) {
-  auto left = deadline - Clock::now();
-  if (left <= Clock::duration::zero()) return 0;
-  auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
-  return static_cast<int>(std::min<int64_t>(ms, INT_MAX));
-}
-
-Clock::time_point after(std::chrono::nanoseconds d) {
-  auto now = Clock::now();
-  // A huge setting must not overflow the time point.
-  if (d > std::chrono::hours(24 * 365 * 100))
-    d = std::chrono::hours(24 * 365 * 100);
-  return now + std::chrono::duration_cast<Clock::duration>(d);
+// A huge setting must not overflow the timer's time point.
+std::chrono::steady_clock::duration clamped(std::chrono::nanoseconds d) {
+  const auto kMax = std::chrono::hours(24 * 365 * 100);
+  if (d > kMax) d = kMax;
+  if (d < std::chrono::nanoseconds(0)) d = std::chrono::nanoseconds(0);
+  return std::chrono::duration_cast<std::chrono::steady_clock::duration>(d);
 }
 
 }  // namespace
 
-Connection::Connection(Fd fd, Limits limits)
-    : fd_(std::move(fd)),
+Connection::Connection(std::unique_ptr<Transport> transport, Limits limits,
+                       std::unique_ptr<Presentation> presentation)
+    : transport_(std::move(transport)),
+      executor_(transport_->Executor()),
       limits_(limits),
-      remote_(AddressString(RemoteAddress(fd_.get()))) {
-  writer_ = std::thread(&Connection::writerLoop, this);
-}
+      presentation_(presentation ? std::move(presentation)
+                                 : std::make_unique<PlainPresentation>()),
+      write_timer_(executor_),
+      close_timer_(executor_) {}
 
 Connection::~Connection() {
-  if (writer_.joinable() || fd_.valid()) Close();
+  // Normally closed long before; otherwise never linger on the way out.
+  if (!closed_) transport_->Abort();
 }
 
 has::Error Connection::netError(const char* op, int err) const {
   auto kind =
       err == ETIMEDOUT ? has::ErrorKind::kTimeout : has::ErrorKind::kNetwork;
   return has::Error(kind,
-                    fmt::format("{} {}: {}", op, remote_, ErrnoText(err)));
+                    fmt::format("{} {}: {}", op, Remote(), ErrnoText(err)));
 }
 
-void Connection::fail(has::Error err) {
+void Connection::Fail(has::Error err) {
   if (!err_.Record(std::move(err))) return;
-  // Wake the reader: a connection that failed must end now, not when its
-  // player next types or idles out.
-  std::lock_guard<std::mutex> lock(mu_);
-  if (!socket_closed_) ::shutdown(fd_.get(), SHUT_RD);
+  // The reading side must end now, not when its player next types or idles
+  // out.
+  boost::asio::post(executor_, [self = shared_from_this()] {
+    if (self->wake_) self->wake_();
+  });
+}
+
+has::WriteResult Connection::queueLocked(std::string encoded, bool* schedule) {
+  const size_t n = encoded.size();
+  if (n == 0) return {};
+  const size_t pending = queued_bytes_ + inflight_bytes_;
+  if (pending != 0 && pending + n > limits_.output_limit) {
+    return {0,
+            has::Error(has::ErrorKind::kNetwork,
+                       fmt::format("write {}: output queue full", Remote()))};
+  }
+  queue_.push_back(std::move(encoded));
+  queued_bytes_ += n;
+  if (!flush_scheduled_) {
+    flush_scheduled_ = true;
+    *schedule = true;
+  }
+  return {n, std::nullopt};
+}
+
+has::WriteResult Connection::finishWrite(has::WriteResult r, bool schedule,
+                                         std::optional<has::Error> overflow) {
+  if (schedule && !WakeBatch::Postpone(*this)) ScheduleFlush();
+  if (overflow) Fail(*overflow);
+  return r;
 }
 
 has::WriteResult Connection::Write(std::string_view bytes) {
-  if (err_.Closed() || err_.Fatal() || bytes.empty()) return {};
-  std::string folded = text::Fold(bytes, kFoldWidth);
-  bool taken = false;
+  if (bytes.empty() || err_.Closed() || err_.Fatal()) return {};
+  bool schedule = false;
+  has::WriteResult r;
   {
-    std::lock_guard<std::mutex> lock(mu_);
+    sync::MutexLock lock(mu_);
     if (stop_) return {};
-    size_t pending = queue_.size() + inflight_;
-    if (pending == 0 || pending + folded.size() <= limits_.output_limit) {
-      queue_ += folded;
-      taken = true;
-    }
+    std::string encoded;
+    presentation_->EncodeText(bytes, encoded);
+    r = queueLocked(std::move(encoded), &schedule);
   }
-  if (taken) {
-    // Woken outside mu_, and after the caller's locks when it batches: a
-    // writer woken here may run in the caller's place.
-    if (!WakeBatch::Postpone(*this)) wakeWriter();
-    return {folded.size(), std::nullopt};
-  }
-  has::Error overflow(has::ErrorKind::kNetwork,
-                      fmt::format("write {}: output queue full", remote_));
-  fail(overflow);
-  return {0, std::move(overflow)};
+  return finishWrite(r, schedule, r.err);
 }
 
-void Connection::writerLoop() {
-  std::unique_lock<std::mutex> lock(mu_);
-  for (;;) {
-    wake_writer_.wait(lock, [this] { return !queue_.empty() || stop_; });
-    if (queue_.empty()) break;  // stopped and drained
-    std::string chunk;
-    chunk.swap(queue_);
-    inflight_ = chunk.size();
-    bool drop = abandon_;
-    lock.unlock();
+has::WriteResult Connection::WritePrompted(std::string_view text,
+                                           std::string_view prompt) {
+  if ((text.empty() && prompt.empty()) || err_.Closed() || err_.Fatal())
+    return {};
+  bool schedule = false;
+  has::WriteResult r;
+  {
+    sync::MutexLock lock(mu_);
+    if (stop_) return {};
+    std::string encoded;
+    presentation_->EncodePrompted(text, prompt, encoded);
+    r = queueLocked(std::move(encoded), &schedule);
+  }
+  return finishWrite(r, schedule, r.err);
+}
+
+void Connection::SetEcho(bool on) {
+  if (err_.Closed() || err_.Fatal()) return;
+  bool schedule = false;
+  has::WriteResult r;
+  {
+    sync::MutexLock lock(mu_);
+    if (stop_) return;
+    std::string encoded;
+    presentation_->EncodeEcho(on, encoded);
+    r = queueLocked(std::move(encoded), &schedule);
+  }
+  finishWrite(r, schedule, r.err);
+}
+
+void Connection::SendGmcp(std::string_view package, std::string_view json) {
+  if (err_.Closed() || err_.Fatal()) return;
+  bool schedule = false;
+  has::WriteResult r;
+  {
+    sync::MutexLock lock(mu_);
+    if (stop_) return;
+    std::string encoded;
+    presentation_->EncodeGmcp(package, json, encoded);
+    r = queueLocked(std::move(encoded), &schedule);
+  }
+  finishWrite(r, schedule, r.err);
+}
+
+void Connection::QueueRaw(std::string bytes) {
+  if (err_.Closed() || err_.Fatal()) return;
+  bool schedule = false;
+  has::WriteResult r;
+  {
+    sync::MutexLock lock(mu_);
+    if (stop_) return;
+    r = queueLocked(std::move(bytes), &schedule);
+  }
+  finishWrite(r, schedule, r.err);
+}
+
+void Connection::Hangup(std::string_view reason) {
+  Fail(has::Error(has::ErrorKind::kClosed, std::string(reason)));
+}
+
+void Connection::WithPresentation(const std::function<void(Presentation&)>& f) {
+  sync::MutexLock lock(mu_);
+  f(*presentation_);
+}
+
+void Connection::ScheduleFlush() {
+  boost::asio::post(executor_, [self = shared_from_this()] { self->Flush(); });
+}
+
+void Connection::Flush() {
+  std::vector<std::string> take;
+  {
+    sync::MutexLock lock(mu_);
+    flush_scheduled_ = false;
+    // A send under way takes the rest when it completes.
+    if (writing_ || queue_.empty() || closed_) return;
+    take.swap(queue_);
+    inflight_bytes_ = queued_bytes_;
+    queued_bytes_ = 0;
     // After end of stream or a network failure nothing more is sent.
-    std::optional<has::Error> failed;
-    if (!drop && !err_.Fatal()) failed = sendAll(chunk);
-    if (failed) fail(std::move(*failed));
-    lock.lock();
-    if (failed) write_failed_ = true;
-    inflight_ = 0;
-    if (queue_.empty()) drained_.notify_all();
-  }
-}
-
-std::optional<has::Error> Connection::sendAll(std::string_view data) {
-  const auto deadline = after(limits_.write_deadline);
-  while (!data.empty()) {
-    ssize_t n = ::send(fd_.get(), data.data(), data.size(),
-                       MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (n > 0) {
-      data.remove_prefix(static_cast<size_t>(n));
-      continue;
+    if (write_failed_ || err_.Fatal()) {
+      inflight_bytes_ = 0;
+      return;
     }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
-      return netError("write", errno);
-    if (Clock::now() >= deadline) return netError("write", ETIMEDOUT);
-    pollfd p{fd_.get(), POLLOUT, 0};
-    if (::poll(&p, 1, msUntil(deadline)) < 0 && errno != EINTR)
-      return netError("write", errno);
   }
-  return std::nullopt;
+  inflight_ = std::move(take);
+  iov_.clear();
+  iov_.reserve(inflight_.size());
+  for (const std::string& s : inflight_) iov_.emplace_back(s.data(), s.size());
+  writing_ = true;
+  const uint64_t generation = ++write_generation_;
+  write_timer_.expires_after(clamped(limits_.write_deadline));
+  write_timer_.async_wait(
+      [self = shared_from_this(), generation](boost::system::error_code ec) {
+        if (!ec) self->onWriteDeadline(generation);
+      });
+  transport_->AsyncWrite(
+      iov_, [self = shared_from_this()](boost::system::error_code ec, size_t) {
+        self->onWritten(ec);
+      });
 }
 
-ReadResult Connection::Read(std::span<char> buf, Clock::time_point deadline) {
-  for (;;) {
-    if (Clock::now() >= deadline) return {0, netError("read", ETIMEDOUT)};
-    pollfd p{fd_.get(), POLLIN, 0};
-    int rc = ::poll(&p, 1, msUntil(deadline));
-    if (rc < 0 && errno != EINTR) return {0, netError("read", errno)};
-    if (rc <= 0) continue;
-    ssize_t n = ::recv(fd_.get(), buf.data(), buf.size(), MSG_DONTWAIT);
-    if (n > 0) return {static_cast<size_t>(n), std::nullopt};
-    if (n == 0) {
-      return {0, has::Error(has::ErrorKind::kEndOfStream,
-                            fmt::format("read {}: EOF", remote_))};
-    }
-    if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
-    return {0, netError("read", errno)};
-  }
+void Connection::onWriteDeadline(uint64_t generation) {
+  if (!writing_ || generation != write_generation_) return;
+  write_failed_ = true;
+  Fail(netError("write", ETIMEDOUT));
+  transport_->Abort();  // the send under way ends with an error now
 }
 
-std::optional<std::string> Connection::Close() {
+void Connection::onWritten(const boost::system::error_code& ec) {
+  writing_ = false;
+  write_timer_.cancel();
+  inflight_.clear();
+  iov_.clear();
   {
-    std::unique_lock<std::mutex> lock(mu_);
-    // After end of stream or a network failure nothing more goes out.
-    const bool fatal = err_.Fatal();
-    if (!fatal) {
-      // Text whose wake-up a batch on another thread still holds goes now.
-      wake_writer_.notify_one();
-      drained_.wait_until(lock, after(limits_.close_wait),
-                          [this] { return queue_.empty() && inflight_ == 0; });
+    sync::MutexLock lock(mu_);
+    inflight_bytes_ = 0;
+  }
+  if (ec) {
+    write_failed_ = true;
+    if (ec == boost::asio::error::eof) {
+      Fail(has::Error(has::ErrorKind::kEndOfStream,
+                      fmt::format("write {}: EOF", Remote())));
+    } else if (ec.category() == boost::system::system_category()) {
+      Fail(netError("write", ec.value()));
+    } else {
+      Fail(has::Error(has::ErrorKind::kNetwork,
+                      fmt::format("write {}: {}", Remote(), ec.message())));
     }
+  }
+  if (closed_) return;
+  Flush();
+  if (closing_ && !writing_) finishClose();
+}
+
+void Connection::Close(std::function<void(std::optional<std::string>)> done) {
+  if (closing_) return;
+  closing_ = true;
+  close_done_ = std::move(done);
+  {
+    sync::MutexLock lock(mu_);
     stop_ = true;
-    if (fatal || write_failed_ || !queue_.empty() || inflight_ != 0) {
-      // Give up on the peer: drop the queue, break the writer out of its
-      // wait for the socket, and do not linger on close either.
-      abandon_ = true;
-      queue_.clear();
-      if (fd_.valid()) {
-        ::shutdown(fd_.get(), SHUT_RDWR);
-        linger off{0, 0};
-        setsockopt(fd_.get(), SOL_SOCKET, SO_LINGER, &off, sizeof off);
-      }
+  }
+  if (!err_.Fatal() && !write_failed_) {
+    // Text whose send a batch on another thread still holds goes now.
+    Flush();
+    if (writing_) {
+      close_timer_.expires_after(clamped(limits_.close_wait));
+      close_timer_.async_wait(
+          [self = shared_from_this()](boost::system::error_code ec) {
+            if (!ec) self->finishClose();
+          });
+      return;
     }
-    wake_writer_.notify_all();
   }
-  if (writer_.joinable()) writer_.join();
+  finishClose();
+}
+
+void Connection::finishClose() {
+  if (closed_) return;
+  closed_ = true;
+  close_timer_.cancel();
+  bool abandon = err_.Fatal() || write_failed_ || writing_;
   {
-    std::lock_guard<std::mutex> lock(mu_);
-    socket_closed_ = true;
+    sync::MutexLock lock(mu_);
+    if (!queue_.empty()) abandon = true;
+    queue_.clear();
+    queued_bytes_ = 0;
   }
-  return fd_.Close();
+  if (abandon) {
+    // Give up on the peer: break a send out of its wait and do not linger.
+    transport_->Abort();
+    write_timer_.cancel();
+  }
+  transport_->AsyncClose(
+      [self = shared_from_this()](std::optional<std::string> err) {
+        auto done = std::move(self->close_done_);
+        if (done) done(std::move(err));
+      });
 }
 
 }  // namespace tarnway::comms

@@ -1,106 +1,144 @@
-// Connection: one accepted TCP socket with its error slot and its bounded
-// output queue. Write folds the text and queues it; the connection's own
-// writer thread sends the queue with the write deadline, so no caller ever
-// waits on this socket (inside a WakeBatch the writer is woken when the batch
-// ends). Reading is for the connection's thread only.
-// Shared (std::shared_ptr) by the client and whoever writes to the player.
+// Connection: the output side of one client connection and what its threads
+// share: the Transport, the Presentation, the error slot and the bounded
+// output queue. Any thread may write; the text is laid out by the
+// Presentation and queued, and the connection's own I/O thread sends
+// everything queued with one gathered write, under the write deadline. No
+// writer ever waits on the socket. Inside a WakeBatch the send is scheduled
+// when the batch ends, so one command's answers to a player leave together.
+//
+// Shared (std::shared_ptr) by the Client that reads from it and by whoever
+// writes to the player. Methods say which thread may call them.
 #ifndef TARNWAY_COMMS_CONNECTION_H_
 #define TARNWAY_COMMS_CONNECTION_H_
 
+#include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/buffer.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
-#include <thread>
+#include <vector>
 
 #include "comms/error_slot.h"
-#include "comms/socket.h"
+#include "comms/presentation.h"
+#include "comms/transport.h"
 #include "has/writer.h"
+#include "sync/mutex.h"
+#include "sync/thread_annotations.h"
 
 namespace tarnway::comms {
-
-// What one read gave: n bytes (n > 0), or an error.
-struct ReadResult {
-  size_t n = 0;
-  std::optional<has::Error> err;
-};
-
-class WakeBatch;
 
 class Connection : public has::Writer,
                    public std::enable_shared_from_this<Connection> {
  public:
   struct Limits {
-    size_t output_limit;
-    std::chrono::nanoseconds write_deadline;
-    std::chrono::nanoseconds close_wait;
+    // Output that may wait in the queue; beyond it the connection ends. One
+    // write is always taken when nothing is queued, whatever its size.
+    size_t output_limit = 256 * 1024;
+    std::chrono::nanoseconds write_deadline = std::chrono::seconds(10);
+    // How long closing waits for queued output (the farewell) to go out.
+    std::chrono::nanoseconds close_wait = std::chrono::seconds(10);
   };
 
-  // Takes the socket and starts the writer thread.
-  Connection(Fd fd, Limits limits);
-  // Closes the socket if Close has not run.
+  // Make it with std::make_shared: writes schedule sends through
+  // shared_from_this. presentation null means PlainPresentation.
+  Connection(std::unique_ptr<Transport> transport, Limits limits,
+             std::unique_ptr<Presentation> presentation = nullptr);
   ~Connection() override;
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
-  // Folds non-empty text at 80 columns and queues it. Writes nothing and
-  // reports nothing after an error that is not temporary, or after Close.
-  // An overflowing queue records an error and returns it. Thread-safe;
-  // never blocks on the network.
+  // has::Writer. Thread-safe; never wait on the network. Text is laid out
+  // by the Presentation and queued; nothing is queued or reported after an
+  // error that is not temporary, or once closing has begun. An overflowing
+  // queue records an error, ends the connection and is returned.
   has::WriteResult Write(std::string_view bytes) override;
+  has::WriteResult WritePrompted(std::string_view text,
+                                 std::string_view prompt) override;
+  void SetEcho(bool on) override;
+  void SendGmcp(std::string_view package, std::string_view json) override;
+  // Records a closed error with reason as its text (logged as it is) and
+  // wakes the connection's I/O thread, which then closes the front end and
+  // sends the farewell after what was already queued.
+  void Hangup(std::string_view reason) override;
 
-  // Reads what is there, waiting until the deadline. A deadline already
-  // passed times out at once. Owned by the connection's thread.
-  ReadResult Read(std::span<char> buf,
-                  std::chrono::steady_clock::time_point deadline);
-
-  // The error slot. Errors that the writer thread or an overflow record also
-  // wake a waiting Read (it then reports end of stream, which loses to the
-  // first error). Thread-safe.
+  // The error slot. Thread-safe.
   ErrorSlot& Err() { return err_; }
-  // "address:port" of the remote end.
-  const std::string& Remote() const { return remote_; }
+  // Records err (first error wins) and, when it was the first, tells the
+  // reading side through the wake handler. Thread-safe.
+  void Fail(has::Error err);
+  // Called on the I/O thread after an error was recorded by another side
+  // (a failed or late write, an overflow, Hangup). Set once, on the I/O
+  // thread, before the connection is handed to any writer.
+  void SetWakeHandler(std::function<void()> wake) { wake_ = std::move(wake); }
 
-  // Waits up to close_wait for the queue to go out (not at all after an
-  // error that is not temporary), stops the writer and closes the socket.
-  // A peer that failed a write, or did not take the queue in time, is given
-  // up on: the socket is closed at once, without lingering.
-  // Returns the close error text. Owned by the connection's thread; once.
-  std::optional<std::string> Close();
+  // "address:port" of the remote end. Thread-safe.
+  const std::string& Remote() const { return transport_->Remote(); }
+  boost::asio::any_io_executor Executor() { return executor_; }
+  // The transport, for reading. I/O thread only.
+  Transport& Stream() { return *transport_; }
+
+  // Runs f on the Presentation under the output lock, so a protocol layer
+  // changes its settings (a new fold width) in order with the text being
+  // written. Thread-safe.
+  void WithPresentation(const std::function<void(Presentation&)>& f);
+  // Queues bytes already in wire form (a negotiation answer), ahead of
+  // nothing already queued. Thread-safe.
+  void QueueRaw(std::string bytes);
+
+  // Sends what is queued unless a send is in flight. I/O thread only.
+  void Flush();
+  // Stops taking writes and closes: waits up to close_wait for the queue to
+  // go out (not at all after an error that is not temporary), then closes
+  // the transport; a peer that failed a write or did not take the queue in
+  // time is given up on (Transport::Abort). done gets the close error text.
+  // I/O thread only; once.
+  void Close(std::function<void(std::optional<std::string>)> done);
+
+  // For WakeBatch: schedules a send on the I/O thread. Thread-safe.
+  void ScheduleFlush();
 
  private:
-  friend class WakeBatch;
-
-  void writerLoop();
-  // Tells the writer thread that the queue may hold text.
-  void wakeWriter() { wake_writer_.notify_one(); }
-  // Sends all of data before the deadline; the error otherwise.
-  std::optional<has::Error> sendAll(std::string_view data);
-  // Records err and wakes the reader when it was the first.
-  void fail(has::Error err);
+  // Appends encoded wire bytes, or reports an overflow; mu_ held.
+  has::WriteResult queueLocked(std::string encoded, bool* schedule)
+      REQUIRES(mu_);
+  has::WriteResult finishWrite(has::WriteResult r, bool schedule,
+                               std::optional<has::Error> overflow);
+  void onWritten(const boost::system::error_code& ec);
+  void onWriteDeadline(uint64_t generation);
+  void finishClose();
   has::Error netError(const char* op, int err) const;
 
-  Fd fd_;
+  const std::unique_ptr<Transport> transport_;
+  const boost::asio::any_io_executor executor_;
   const Limits limits_;
-  const std::string remote_;
   ErrorSlot err_;
+  std::function<void()> wake_;  // I/O thread only
 
   // Lock order: mu_ before the error slot's own lock.
-  std::mutex mu_;
-  std::condition_variable wake_writer_;  // queue_ filled or stop_ set
-  std::condition_variable drained_;      // pending() fell to 0
-  std::string queue_;                    // guarded by mu_
-  size_t inflight_ = 0;                  // guarded by mu_: being sent
-  bool stop_ = false;                    // guarded by mu_: no more Writes
-  bool abandon_ = false;                 // guarded by mu_: drop the queue
-  bool write_failed_ = false;            // guarded by mu_: a send failed
-  bool socket_closed_ = false;           // guarded by mu_
-  std::thread writer_;
+  sync::Mutex mu_;
+  std::unique_ptr<Presentation> presentation_ GUARDED_BY(mu_);
+  std::vector<std::string> queue_ GUARDED_BY(mu_);  // waiting to be sent
+  size_t queued_bytes_ GUARDED_BY(mu_) = 0;
+  size_t inflight_bytes_ GUARDED_BY(mu_) = 0;
+  bool flush_scheduled_ GUARDED_BY(mu_) = false;  // a Flush is posted
+  bool stop_ GUARDED_BY(mu_) = false;             // closing: no more writes
+
+  // I/O thread only.
+  std::vector<std::string> inflight_;  // the buffers of the send under way
+  std::vector<boost::asio::const_buffer> iov_;
+  bool writing_ = false;
+  bool write_failed_ = false;
+  uint64_t write_generation_ = 0;
+  boost::asio::steady_timer write_timer_;
+  boost::asio::steady_timer close_timer_;
+  std::function<void(std::optional<std::string>)> close_done_;
+  bool closing_ = false;
+  bool closed_ = false;
 };
 
 }  // namespace tarnway::comms

@@ -1,5 +1,8 @@
 #include "comms/options.h"
 
+#include <algorithm>
+#include <thread>
+
 #include "config/config.h"
 
 namespace tarnway::comms {
@@ -13,7 +16,16 @@ Options OptionsFromConfig() {
   o.quota_timeout = config::Quota.Timeout;
   o.quota_stats = config::Quota.Stats;
   o.leases = PlayerSlots();
+  o.io_threads = IoThreadCount(config::Server.IOThreads);
   return o;
+}
+
+int IoThreadCount(int64_t setting) {
+  // More threads than this would only be a typo.
+  constexpr int64_t kMax = 1024;
+  if (setting > 0) return static_cast<int>(std::min(setting, kMax));
+  return static_cast<int>(
+      std::max<unsigned>(1, std::thread::hardware_concurrency()));
 }
 
 }  // namespace tarnway::comms

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "comms/leases.h"
@@ -29,10 +30,16 @@ struct Options {
   std::chrono::nanoseconds write_deadline = std::chrono::seconds(10);
   // How long closing waits for queued output (the farewell) to go out.
   std::chrono::nanoseconds close_wait = std::chrono::seconds(10);
+  // I/O threads serving the connections; 0: one per core.
+  int io_threads = 0;
 };
 
+// The number of I/O threads for a setting: the setting when it is above 0,
+// otherwise the number of cores (at least 1).
+int IoThreadCount(int64_t setting);
+
 // The options of the configuration: Server.IdleTimeout, .MaxPlayers (through
-// PlayerSlots), .LogClient, Quota.*, Debug.Panic.
+// PlayerSlots), .LogClient, .IOThreads, Quota.*, Debug.Panic.
 Options OptionsFromConfig();
 
 }  // namespace tarnway::comms

@@ -3,7 +3,6 @@
 #include <limits>
 #include <utility>
 
-#include "config/config.h"
 #include "log/log.h"
 
 namespace tarnway::comms {
@@ -26,8 +25,9 @@ int64_t SystemNow() {
       .count();
 }
 
-quota::quota(Now now, std::chrono::nanoseconds window,
-             std::chrono::nanoseconds timeout, std::chrono::nanoseconds stats)
+AddressQuota::AddressQuota(Now now, std::chrono::nanoseconds window,
+                           std::chrono::nanoseconds timeout,
+                           std::chrono::nanoseconds stats)
     : now_(std::move(now)),
       window_(window.count()),
       timeout_(timeout.count()),
@@ -37,12 +37,7 @@ quota::quota(Now now, std::chrono::nanoseconds window,
   stats_due_ = later(t, stats_);
 }
 
-quota NewQuota(Now now) {
-  return quota(std::move(now), config::Quota.Window, config::Quota.Timeout,
-               config::Quota.Stats);
-}
-
-bool quota::Quota(const std::string& ip) {
+bool AddressQuota::Quota(const std::string& ip) {
   if (window_ == 0) return false;
   int64_t now = now_();
   Ring& r = cache_[ip];
@@ -67,7 +62,7 @@ bool quota::Quota(const std::string& ip) {
   return refuse;
 }
 
-void quota::CacheSweep() {
+void AddressQuota::CacheSweep() {
   size_t entries = cache_.size();
   int64_t now = now_();
   size_t evicted = 0;
@@ -90,7 +85,7 @@ void quota::CacheSweep() {
   sweep_due_ = later(later(now, window_), window_);
 }
 
-Ring quota::RingOf(const std::string& ip) const {
+Ring AddressQuota::RingOf(const std::string& ip) const {
   auto it = cache_.find(ip);
   return it == cache_.end() ? Ring{} : it->second;
 }

@@ -1,5 +1,5 @@
-// quota: the per-address connection limit of the listener. It remembers, per
-// remote IP address, the expiry times of up to four recent connections in a
+// AddressQuota: the per-address connection limit of the listener. It remembers,
+// per remote IP address, the expiry times of up to four recent connections in a
 // Ring and refuses a fifth within the window. Used only by the listener's
 // thread, so it has no lock. Time is injected, for tests.
 #ifndef TARNWAY_COMMS_QUOTA_H_
@@ -21,11 +21,12 @@ using Now = std::function<int64_t()>;
 // The system clock as a Now.
 int64_t SystemNow();
 
-class quota {
+class AddressQuota {
  public:
   // window 0 turns quotas off; stats 0 turns the statistics line off.
-  quota(Now now, std::chrono::nanoseconds window,
-        std::chrono::nanoseconds timeout, std::chrono::nanoseconds stats);
+  AddressQuota(Now now, std::chrono::nanoseconds window,
+               std::chrono::nanoseconds timeout,
+               std::chrono::nanoseconds stats);
 
   // True when this connection from ip is over quota and must be refused.
   bool Quota(const std::string& ip);
@@ -48,10 +49,6 @@ class quota {
   int64_t sweep_due_;
   int64_t stats_due_;
 };
-
-// A quota with the settings of the configuration (Quota.Window, .Timeout,
-// .Stats).
-quota NewQuota(Now now);
 
 }  // namespace tarnway::comms
 

@@ -2,7 +2,7 @@
 // The front end lives below this package, so it is plugged in at start-up
 // through a factory; AdaptSession wraps any type with the same two methods.
 // A Session belongs to its connection and is used only by the connection's
-// thread (and, for the greeting, the listener's thread before that).
+// I/O thread.
 #ifndef TARNWAY_COMMS_SESSION_H_
 #define TARNWAY_COMMS_SESSION_H_
 

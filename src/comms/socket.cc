@@ -2,9 +2,11 @@
 
 #include <arpa/inet.h>
 #include <fmt/format.h>
+#include <linux/sockios.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -169,6 +171,16 @@ Address RemoteAddress(int fd) {
   if (getpeername(fd, reinterpret_cast<sockaddr*>(&a.storage), &a.len) != 0)
     return Address{};
   return a;
+}
+
+bool SendQueueDone(int fd) {
+  int unsent = 0;
+  if (ioctl(fd, SIOCOUTQ, &unsent) != 0 || unsent == 0) return true;
+  // A reset connection keeps its count of what was never acknowledged.
+  tcp_info info{};
+  socklen_t len = sizeof info;
+  if (getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &len) != 0) return true;
+  return info.tcpi_state == TCP_CLOSE;
 }
 
 void ApplyClientOptions(int fd) {

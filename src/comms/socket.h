@@ -69,6 +69,10 @@ std::variant<Fd, std::string> ListenTCP(const Address& a);
 Address LocalAddress(int fd);
 Address RemoteAddress(int fd);
 
+// True when nothing sent on the socket waits for the peer any more: all of
+// it was acknowledged, or the connection is gone (reset, closed).
+bool SendQueueDone(int fd);
+
 // Keep-alive on, linger 10 seconds, no-delay off, send buffer 1920 bytes,
 // receive buffer 512 bytes. Failures are ignored: these are tuning only.
 void ApplyClientOptions(int fd);

@@ -26,6 +26,7 @@ struct ServerSettings {
   // Every player in the game is saved once in each period, the saves spread
   // over it; 0 turns autosave off.
   nanoseconds AutoSave = std::chrono::minutes(5);
+  int64_t IOThreads = 0;      // threads serving connections; 0: one per core
   // Root of the zones and players directories: the directory of the
   // configuration file once one is loaded.
   std::string DataDir = ".";

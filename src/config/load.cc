@@ -89,6 +89,11 @@ const Key kKeys[] = {
        Server.AutoSave = CheckedDuration(k, v, seconds(0), kMaxPeriod,
                                          ServerSettings{}.AutoSave);
      }},
+    {"SERVER.IOTHREADS",
+     [](std::string_view k, std::string_view v) {
+       Server.IOThreads =
+           CheckedInteger(k, v, 0, 1024, ServerSettings{}.IOThreads);
+     }},
     {"QUOTA.WINDOW",
      [](std::string_view k, std::string_view v) {
        Quota.Window = CheckedDuration(k, v, seconds(0), kMaxPeriod,

@@ -1,15 +1,16 @@
 // The process entry: --check, --version and --help are handled first (see
 // server/options.h); otherwise it runs the start-up order: configuration first,
 // then the attribute keywords and command processing, the resource statistics,
-// the world and finally the listener, which serves players for the rest of the
-// process's life.
+// the world and finally the network server, which serves players for the rest
+// of the process's life. It exits 1 when it cannot listen.
 #include <memory>
 #include <utility>
 
 #include "attr/register.h"
 #include "cmd/cmd.h"
 #include "cmd/save.h"
-#include "comms/listener.h"
+#include "comms/options.h"
+#include "comms/server.h"
 #include "comms/session.h"
 #include "config/config.h"
 #include "frontend/frontend.h"
@@ -53,8 +54,13 @@ int main(int argc, char** argv) {
             frontend::New(std::move(conn_log), std::move(out)));
       });
 
-  // Returns only when the listener cannot be set up; the process then ends
-  // normally.
-  comms::Listen(config::Server.Host, config::Server.Port);
+  // Thousands of players need thousands of descriptors.
+  comms::RaiseFileLimit();
+
+  // Serves players until the server is stopped. A listener that cannot be
+  // set up has logged why; the process then ends with a failure status.
+  comms::Server server(comms::OptionsFromConfig());
+  if (!server.Open(config::Server.Host, config::Server.Port)) return 1;
+  server.Run();
   return 0;
 }

@@ -63,7 +63,7 @@ class CleanTest : public ::testing::TestWithParam<CleanCase> {};
 TEST_P(CleanTest, CleansInPlaceAndWipesTheRest) {
   const CleanCase& c = GetParam();
   std::string buf = c.in;
-  size_t n = clean(buf);
+  size_t n = Clean(buf);
   EXPECT_EQ(buf.substr(0, n), c.want);
   // Nothing of the input may be left after the cleaned line.
   EXPECT_EQ(buf.substr(n), std::string(buf.size() - n, '\0'));
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CleanTest, ::testing::ValuesIn(Cases()),
 
 TEST(CleanWipe, RemovedCharactersAreZeroed) {
   std::string buf = "abc\b\b";
-  size_t n = clean(buf);
+  size_t n = Clean(buf);
   EXPECT_EQ(n, 1u);
   EXPECT_EQ(buf, std::string("a\0\0\0\0", 5));
 }

@@ -1,7 +1,5 @@
 // The listener: address rules, set-up failures, the per-address quota over
 // real sockets and the connection sequence numbers.
-#include "comms/listener.h"
-
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -10,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "comms/server.h"
 #include "comms/socket.h"
 #include "loopback.h"
 
@@ -46,31 +45,33 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Listener, UnresolvableAddressIsLoggedAndOpenFails) {
   LogCapture cap;
-  Listener l(Options{});
+  Server l(Options{});
   EXPECT_FALSE(l.Open("no such host.invalid", "4001"));
   EXPECT_TRUE(cap.Contains("Error resolving local address: "));
 }
 
-TEST(Listener, ListenReturnsWhenItCannotListen) {
+TEST(Listener, ListenReturnsFalseWhenItCannotListen) {
   LogCapture cap;
-  Listen("no such host.invalid", "4001");
+  EXPECT_FALSE(Listen("no such host.invalid", "4001"));
   EXPECT_TRUE(cap.Contains("Error resolving local address: "));
 }
 
 TEST(Listener, AddressInUseIsLoggedAndOpenFails) {
   LogCapture cap;
-  Listener first(Options{});
+  Server first(Options{});
   ASSERT_TRUE(first.Open("127.0.0.1", "0"));
   EXPECT_TRUE(cap.Contains("Accepting connections on: 127.0.0.1:" +
                            std::to_string(first.Port())));
-  Listener second(Options{});
+  EXPECT_TRUE(cap.Contains("Players connect with: telnet 127.0.0.1 " +
+                           std::to_string(first.Port())));
+  Server second(Options{});
   EXPECT_FALSE(second.Open("127.0.0.1", std::to_string(first.Port())));
   EXPECT_TRUE(cap.Contains("Error setting up listener: "));
 }
 
 TEST(Listener, IPv6HostIsBracketed) {
   LogCapture cap;
-  Listener l(Options{});
+  Server l(Options{});
   if (!l.Open("::1", "0")) GTEST_SKIP() << "no IPv6 loopback here";
   EXPECT_EQ(l.Address(), "[::1]:" + std::to_string(l.Port()));
   EXPECT_TRUE(cap.Contains("Accepting connections on: [::1]:"));
@@ -80,7 +81,7 @@ TEST(Listener, EmptyHostListensOnEveryAddress) {
   LogCapture cap;
   Options opts;
   opts.leases = std::make_shared<Leases>(1);
-  Listener l(opts);
+  Server l(opts);
   ASSERT_TRUE(l.Open("", "0"));
   std::thread run([&] { l.Run(); });
   {
@@ -108,7 +109,7 @@ TEST_F(QuotaOverSockets, FifthConnectionIsRefusedWithoutLogOrNumber) {
     TestClient c(server.Port());
     ASSERT_TRUE(c.ReadUntil("hello\r\n")) << i;
   }
-  // Connections end on threads of their own, in any order.
+  // Connections end on several I/O threads, in any order.
   ASSERT_TRUE(WaitForCount(cap_, "connection closed", 4));
   size_t lines = cap_.Messages().size();
   {

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <thread>
 
-#include "comms/listener.h"
+#include "comms/server.h"
 #include "comms/session.h"
 #include "has/writer.h"
 #include "testing/log_capture.h"
@@ -100,24 +100,24 @@ inline bool WaitForCount(const tarnway::testing::LogCapture& cap,
   return false;
 }
 
-// A listener on 127.0.0.1 with a free port, run on its own thread.
+// A server on 127.0.0.1 with a free port, serving from its own I/O threads
+// (two unless the options say).
 class TestServer {
  public:
-  explicit TestServer(Options opts) : listener_(std::move(opts)) {
-    if (!listener_.Open("127.0.0.1", "0"))
+  explicit TestServer(Options opts) : server_(withThreads(std::move(opts))) {
+    if (!server_.Open("127.0.0.1", "0"))
       throw std::runtime_error("no listener");
-    thread_ = std::thread([this] { listener_.Run(); });
+    server_.Start();
   }
-  ~TestServer() {
-    listener_.Stop();
-    thread_.join();
-  }
-  uint16_t Port() const { return listener_.Port(); }
-  Listener& listener() { return listener_; }
+  uint16_t Port() const { return server_.Port(); }
+  Server& server() { return server_; }
 
  private:
-  Listener listener_;
-  std::thread thread_;
+  static Options withThreads(Options opts) {
+    if (opts.io_threads == 0) opts.io_threads = 2;
+    return opts;
+  }
+  Server server_;
 };
 
 // A blocking TCP client with a read time-out, so a broken test fails instead

@@ -17,9 +17,10 @@ constexpr int64_t kSecond = 1'000'000'000;
 // A quota on a clock that moves only when told.
 class QuotaTest : public ::testing::Test {
  protected:
-  quota Make(std::chrono::nanoseconds window, std::chrono::nanoseconds timeout,
-             std::chrono::nanoseconds stats = 0s) {
-    return quota([this] { return now_; }, window, timeout, stats);
+  AddressQuota Make(std::chrono::nanoseconds window,
+                    std::chrono::nanoseconds timeout,
+                    std::chrono::nanoseconds stats = 0s) {
+    return AddressQuota([this] { return now_; }, window, timeout, stats);
   }
   void At(int64_t seconds) { now_ = kStart + seconds * kSecond; }
 
@@ -28,14 +29,14 @@ class QuotaTest : public ::testing::Test {
 };
 
 TEST_F(QuotaTest, WindowZeroNeverRefusesAndRemembersNothing) {
-  quota q = Make(0s, 0s);
+  AddressQuota q = Make(0s, 0s);
   EXPECT_FALSE(q.Enabled());
   for (int i = 0; i < 10; ++i) EXPECT_FALSE(q.Quota("10.0.0.1"));
   EXPECT_EQ(q.Size(), 0u);
 }
 
 TEST_F(QuotaTest, FifthWithinWindowIsRefusedAndEachAttemptExtendsIt) {
-  quota q = Make(60s, 0s);
+  AddressQuota q = Make(60s, 0s);
   for (int i = 0; i < 4; ++i) {
     At(i);
     EXPECT_FALSE(q.Quota("10.0.0.1")) << "connection " << i + 1;
@@ -56,7 +57,7 @@ TEST_F(QuotaTest, AWindowOfCenturiesStillCountsAndNeverExpires) {
   // The largest duration the configuration can hold: its expiry times must
   // not wrap round into the past.
   for (auto timeout : {0ns, std::chrono::nanoseconds::max()}) {
-    quota q = Make(std::chrono::nanoseconds::max(), timeout);
+    AddressQuota q = Make(std::chrono::nanoseconds::max(), timeout);
     for (int i = 0; i < 4; ++i) EXPECT_FALSE(q.Quota("10.0.0.1"));
     At(3600);
     EXPECT_TRUE(q.Quota("10.0.0.1"));
@@ -65,7 +66,7 @@ TEST_F(QuotaTest, AWindowOfCenturiesStillCountsAndNeverExpires) {
 }
 
 TEST_F(QuotaTest, SixthThirtySecondsLaterPushesReleaseToSixtyAfterIt) {
-  quota q = Make(60s, 0s);
+  AddressQuota q = Make(60s, 0s);
   for (int i = 0; i < 5; ++i) q.Quota("10.0.0.1");
   At(30);
   EXPECT_TRUE(q.Quota("10.0.0.1"));
@@ -75,7 +76,7 @@ TEST_F(QuotaTest, SixthThirtySecondsLaterPushesReleaseToSixtyAfterIt) {
 }
 
 TEST_F(QuotaTest, TimeoutFixesTheReleaseAtTheFirstRefusal) {
-  quota q = Make(60s, 120s);
+  AddressQuota q = Make(60s, 120s);
   for (int i = 0; i < 4; ++i) {
     At(i);
     q.Quota("10.0.0.1");
@@ -95,7 +96,7 @@ TEST_F(QuotaTest, TimeoutFixesTheReleaseAtTheFirstRefusal) {
 }
 
 TEST_F(QuotaTest, AddressesDoNotCountAgainstEachOther) {
-  quota q = Make(60s, 0s);
+  AddressQuota q = Make(60s, 0s);
   for (int i = 0; i < 4; ++i) {
     EXPECT_FALSE(q.Quota("10.0.0.1"));
     EXPECT_FALSE(q.Quota("10.0.0.2"));
@@ -108,7 +109,7 @@ TEST_F(QuotaTest, AddressesDoNotCountAgainstEachOther) {
 
 TEST_F(QuotaTest, SweepDropsExpiredAddressesWhenAConnectionIsLetIn) {
   tarnway::testing::LogCapture cap;
-  quota q = Make(60s, 0s, 30s);
+  AddressQuota q = Make(60s, 0s, 30s);
   for (int i = 0; i < 5; ++i) q.Quota("10.0.0.1");  // over quota from here
   q.Quota("10.0.0.2");
   At(20);
@@ -127,7 +128,7 @@ TEST_F(QuotaTest, SweepDropsExpiredAddressesWhenAConnectionIsLetIn) {
 
 TEST_F(QuotaTest, StatisticsCountAddressesBeingRefused) {
   tarnway::testing::LogCapture cap;
-  quota q = Make(60s, 120s, 1s);
+  AddressQuota q = Make(60s, 120s, 1s);
   for (int i = 0; i < 5; ++i) {
     At(i);
     q.Quota("10.0.0.1");
@@ -141,7 +142,7 @@ TEST_F(QuotaTest, StatisticsCountAddressesBeingRefused) {
 
 TEST_F(QuotaTest, NoSweepOnARefusalAndNoStatisticsWhenOff) {
   tarnway::testing::LogCapture cap;
-  quota q = Make(60s, 0s, 0s);
+  AddressQuota q = Make(60s, 0s, 0s);
   for (int i = 0; i < 4; ++i) q.Quota("10.0.0.1");
   q.Quota("10.0.0.2");
   At(200);

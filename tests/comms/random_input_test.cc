@@ -126,7 +126,7 @@ TEST(RandomCleanTest, LeavesValidTextAndWipesTheRest) {
   for (int i = 0; i < 20000; ++i) {
     const std::string in = bytes.Make(i % 100 == 0 ? 2000 : 40);
     std::string line = in;
-    size_t n = clean(line);
+    size_t n = Clean(line);
     ASSERT_LE(n, in.size());
     std::string_view kept(line.data(), n);
     EXPECT_TRUE(validUtf8(kept)) << ::testing::PrintToString(in);
@@ -136,7 +136,7 @@ TEST(RandomCleanTest, LeavesValidTextAndWipesTheRest) {
         static_cast<ptrdiff_t>(in.size() - n))
         << ::testing::PrintToString(in);
     std::string again(kept);
-    EXPECT_EQ(std::string_view(again.data(), clean(again)), kept)
+    EXPECT_EQ(std::string_view(again.data(), Clean(again)), kept)
         << ::testing::PrintToString(in);
   }
 }

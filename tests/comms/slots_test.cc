@@ -62,8 +62,8 @@ TEST(Error, TemporaryKinds) {
     EXPECT_EQ(Error(c.kind, "x").Temporary(), c.temporary)
         << static_cast<int>(c.kind);
   }
-  EXPECT_EQ(noLeaseError().Text(), "Server Full");
-  EXPECT_TRUE(noLeaseError().Temporary());
+  EXPECT_EQ(NoLeaseError().Text(), "Server Full");
+  EXPECT_TRUE(NoLeaseError().Temporary());
 }
 
 TEST(Leases, TakingNeverWaitsAndGivingBackFreesOne) {

@@ -1,14 +1,11 @@
-// A batch takes the writer wake-ups of its own thread only, for connections
-// held by a shared_ptr, until the outermost batch ends; the text still goes
-// out, in order, once it does, and neither a connection ending inside a
-// batch nor a Close while another thread's batch holds the wake-up loses or
+// A batch takes the send scheduling of its own thread only, for connections
+// held by a shared_ptr, until the outermost batch ends; the text then goes
+// out, in order and in one send, and neither a connection ending inside a
+// batch nor a Close while another thread's batch holds the send loses or
 // breaks anything.
 #include "comms/wake_batch.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <future>
@@ -17,46 +14,35 @@
 #include <thread>
 
 #include "comms/connection.h"
+#include "fake_transport.h"
 
 namespace tarnway::comms {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::FakeTransport;
+using testing::Loop;
+using testing::Sent;
 
-// A connection over one end of a socket pair; the test reads the other.
 class WakeBatchTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    int fds[2];
-    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
-    conn_fd_ = fds[0];
-    peer_ = fds[1];
-  }
-  void TearDown() override { ::close(peer_); }
-
   std::shared_ptr<Connection> connect(std::chrono::nanoseconds close_wait) {
     return std::make_shared<Connection>(
-        Fd(conn_fd_), Connection::Limits{1 << 20, 10s, close_wait});
+        std::make_unique<FakeTransport>(loop_.Io(), sent_),
+        Connection::Limits{1 << 20, 10s, close_wait});
   }
-
-  // What the peer reads until it holds `want` (or 10 s pass).
-  std::string readUntil(const std::string& want) {
-    std::string got;
+  // Waits (up to 10 s) until the transport has sent want.
+  bool sentAll(const std::string& want) {
     auto until = std::chrono::steady_clock::now() + 10s;
-    while (got.find(want) == std::string::npos &&
-           std::chrono::steady_clock::now() < until) {
-      pollfd p{peer_, POLLIN, 0};
-      if (::poll(&p, 1, 100) <= 0) continue;
-      char buf[256];
-      ssize_t n = ::read(peer_, buf, sizeof buf);
-      if (n <= 0) break;
-      got.append(buf, static_cast<size_t>(n));
+    while (std::chrono::steady_clock::now() < until) {
+      if (sent_->Bytes() == want) return true;
+      std::this_thread::sleep_for(1ms);
     }
-    return got;
+    return false;
   }
 
-  int conn_fd_ = -1;
-  int peer_ = -1;
+  std::shared_ptr<Sent> sent_ = std::make_shared<Sent>();
+  Loop loop_;
 };
 
 TEST_F(WakeBatchTest, PostponesOnlyInsideTheOutermostBatchOfItsThread) {
@@ -75,35 +61,56 @@ TEST_F(WakeBatchTest, PostponesOnlyInsideTheOutermostBatchOfItsThread) {
   EXPECT_FALSE(WakeBatch::Postpone(*conn));
 }
 
-TEST_F(WakeBatchTest, ConnectionNotHeldBySharedPtrIsWokenAtOnce) {
-  Connection conn(Fd(conn_fd_), Connection::Limits{1 << 20, 10s, 1s});
+TEST_F(WakeBatchTest, ConnectionNotHeldBySharedPtrIsNotPostponed) {
+  Connection conn(std::make_unique<FakeTransport>(loop_.Io(), sent_),
+                  Connection::Limits{1 << 20, 10s, 1s});
   WakeBatch batch;
   EXPECT_FALSE(WakeBatch::Postpone(conn));
 }
 
-TEST_F(WakeBatchTest, TextWrittenInsideABatchGoesOutInOrder) {
+TEST_F(WakeBatchTest, TextWrittenInsideABatchGoesOutInOrderInOneSend) {
   auto conn = connect(1s);
   {
     WakeBatch batch;
     conn->Write("one,");
     conn->Write("two,");
-    conn->Write("three.");
+    conn->WritePrompted("three.", ">");
+    // Nothing is scheduled before the batch ends.
+    loop_.Run([] {});
+    EXPECT_EQ(sent_->Sends(), 0);
   }
-  EXPECT_EQ(readUntil("three."), "one,two,three.");
-  EXPECT_FALSE(conn->Close());
+  ASSERT_TRUE(sentAll("one,two,three.>"));
+  EXPECT_EQ(sent_->Sends(), 1);
+  loop_.Close(conn);
+}
+
+TEST_F(WakeBatchTest, OnTheConnectionsOwnThreadTheSendStartsInPlace) {
+  auto conn = connect(1s);
+  loop_.Run([&] {
+    {
+      WakeBatch batch;
+      conn->Write("answer\n");
+      conn->Write("more\n");
+    }
+    // Started by the batch's end itself, not by a later handler.
+    EXPECT_EQ(sent_->Sends(), 1);
+  });
+  EXPECT_EQ(sent_->Bytes(), "answer\r\nmore\r\n");
+  loop_.Close(conn);
 }
 
 TEST_F(WakeBatchTest, ConnectionEndingInsideABatchIsSkipped) {
   WakeBatch batch;
   auto conn = connect(1s);
   conn->Write("bye");
-  EXPECT_FALSE(conn->Close());
+  loop_.Close(conn);
   conn.reset();  // the batch's end finds it gone
+  EXPECT_EQ(sent_->Bytes(), "bye");
 }
 
-TEST_F(WakeBatchTest, CloseSendsTextWhoseWakeAnotherThreadStillHolds) {
-  // Without its own wake-up Close would wait the whole close_wait for a
-  // writer nobody woke, then drop the text.
+TEST_F(WakeBatchTest, CloseSendsTextWhoseSendAnotherThreadStillHolds) {
+  // Without its own flush Close would wait the whole close_wait for a send
+  // nobody scheduled, then drop the text.
   auto conn = connect(30s);
   std::promise<void> written, closed;
   std::thread other([&] {
@@ -113,10 +120,10 @@ TEST_F(WakeBatchTest, CloseSendsTextWhoseWakeAnotherThreadStillHolds) {
     closed.get_future().wait();
   });
   written.get_future().wait();
-  EXPECT_FALSE(conn->Close());
+  loop_.Close(conn);
   closed.set_value();
   other.join();
-  EXPECT_EQ(readUntil("queued"), "queued");
+  EXPECT_EQ(sent_->Bytes(), "queued");
 }
 
 }  // namespace

@@ -1,0 +1,87 @@
+// Presentation: the per-connection layer between the bytes of a transport
+// and the text of the front end and the commands. On input it turns what the
+// transport read into the bytes of typed lines (a telnet layer takes out its
+// commands and answers them here); on output it turns text with colour
+// sequences into what the client is sent (folding, line ends, colour or none,
+// telnet escaping, a mark after each prompt, echo and GMCP as the protocol
+// carries them). PlainPresentation is the plain TCP default: fold at 80, CR LF,
+// colour kept, the prompt is plain text, echo and GMCP are not carried.
+//
+// A protocol layer derives from PlainPresentation (or Presentation) and is
+// installed with the connection (see Client and Server's PresentationFactory).
+// Stream-wide transforms that must see the bytes in send order, such as
+// compression, belong in a Transport wrapper instead, since text is encoded
+// when written, possibly before earlier text has gone out.
+//
+// Threads: Decode and Start run on the connection's I/O thread only. The
+// Encode calls run on any writing thread, one at a time, under the
+// connection's output lock, in the order the text is queued; settings they
+// read must be changed under the same lock (Connection::WithPresentation).
+#ifndef TARNWAY_COMMS_PRESENTATION_H_
+#define TARNWAY_COMMS_PRESENTATION_H_
+
+#include <string>
+#include <string_view>
+
+namespace tarnway::comms {
+
+// How text is laid out for one client.
+struct TextSettings {
+  int fold_width = 80;  // 0 or less: no folding
+  bool crlf = true;     // line ends "\r\n"; false: "\n"
+  bool colour = true;   // false: colour sequences are taken out
+};
+
+class Presentation {
+ public:
+  virtual ~Presentation() = default;
+
+  // Once, when the connection starts, before the greeting: bytes to send
+  // first (a telnet layer's option offers).
+  virtual void Start(std::string& /*out*/) {}
+
+  // Raw bytes read from the transport: appends the bytes of typed text to
+  // `lines` and anything to answer at once (negotiation) to `reply`, which is
+  // sent ahead of queued text.
+  virtual void Decode(std::string_view raw, std::string& lines,
+                      std::string& reply) = 0;
+
+  // Text from the front end or a command, appended to out as wire bytes.
+  virtual void EncodeText(std::string_view text, std::string& out) = 0;
+  // Text and the prompt asking for the next line, as one delivery.
+  virtual void EncodePrompted(std::string_view text, std::string_view prompt,
+                              std::string& out) = 0;
+  // Echo of what the user types off or on (around a password).
+  virtual void EncodeEcho(bool on, std::string& out) = 0;
+  // One GMCP message.
+  virtual void EncodeGmcp(std::string_view package, std::string_view json,
+                          std::string& out) = 0;
+};
+
+class PlainPresentation : public Presentation {
+ public:
+  explicit PlainPresentation(TextSettings s = {}) : settings_(s) {}
+
+  void Decode(std::string_view raw, std::string& lines,
+              std::string& reply) override;
+  void EncodeText(std::string_view text, std::string& out) override;
+  // Text and prompt laid out together, as one text.
+  void EncodePrompted(std::string_view text, std::string_view prompt,
+                      std::string& out) override;
+  void EncodeEcho(bool, std::string&) override {}
+  void EncodeGmcp(std::string_view, std::string_view, std::string&) override {}
+
+  TextSettings& Settings() { return settings_; }
+  const TextSettings& Settings() const { return settings_; }
+
+ private:
+  TextSettings settings_;
+};
+
+// Appends text laid out by s: folded at s.fold_width with "\r\n" ends (or
+// "\n" when !s.crlf), colour sequences taken out when !s.colour. Pure.
+void LayOut(std::string_view text, const TextSettings& s, std::string& out);
+
+}  // namespace tarnway::comms
+
+#endif  // TARNWAY_COMMS_PRESENTATION_H_

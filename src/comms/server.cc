@@ -1,0 +1,332 @@
+#include "comms/server.h"
+
+#include <sys/resource.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <boost/asio/post.hpp>
+#include <cerrno>
+#include <csignal>
+#include <utility>
+#include <variant>
+
+#include "comms/socket.h"
+#include "comms/tcp_transport.h"
+#include "log/log.h"
+
+namespace tarnway::comms {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::string_view kRefusal =
+    "\x1b[31m\nToo many repeat connections. Please try again later.\n\n\x1b[0m";
+// A refused socket is closed once its peer has taken the refusal text, or
+// after this long; at most this many wait at once.
+constexpr auto kRefusedGrace = std::chrono::seconds(2);
+constexpr size_t kMaxRefused = 64;
+constexpr auto kReapEvery = std::chrono::milliseconds(20);
+
+// Failures of accept that only mean one connection went away before it was
+// taken (or a signal came): the next accept goes on at once, quietly.
+bool expectedAcceptError(int err) {
+  switch (err) {
+    case ECONNABORTED:
+    case EINTR:
+    case EAGAIN:
+    case EPROTO:
+    case EPERM:  // a firewall refused it
+    case ENETDOWN:
+    case ENOPROTOOPT:
+    case EHOSTDOWN:
+    case ENONET:
+    case EHOSTUNREACH:
+    case EOPNOTSUPP:
+    case ENETUNREACH:
+    case ECONNRESET:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Out of descriptors or memory: accepting again at once would only fail
+// again.
+bool resourceAcceptError(int err) {
+  return err == EMFILE || err == ENFILE || err == ENOBUFS || err == ENOMEM;
+}
+
+std::string connectHint(const boost::asio::ip::tcp::endpoint& ep) {
+  auto addr = ep.address();
+  std::string host;
+  if (addr.is_unspecified()) {
+    host = "127.0.0.1";  // every address: the local one works from here
+  } else if (addr.is_v6() && addr.to_v6().is_v4_mapped()) {
+    host = addr.to_v6().to_v4().to_string();
+  } else {
+    host = addr.to_string();
+  }
+  return "telnet " + host + " " + std::to_string(ep.port());
+}
+
+}  // namespace
+
+bool Listen(const std::string& host, const std::string& port) {
+  Server s(OptionsFromConfig());
+  if (!s.Open(host, port)) return false;
+  s.Run();
+  return true;
+}
+
+Server::Server(Options opts)
+    : opts_([&] {
+        if (!opts.leases) opts.leases = PlayerSlots();
+        if (!opts.now) opts.now = SystemNow;
+        return std::make_shared<const Options>(std::move(opts));
+      }()),
+      pool_(IoThreadCount(opts_->io_threads)),
+      accept_loop_(pool_.At(0)),
+      acceptor_(accept_loop_),
+      backoff_(accept_loop_),
+      reaper_(accept_loop_),
+      quota_(opts_->now, opts_->quota_window, opts_->quota_timeout,
+             opts_->quota_stats) {
+  // Writes use MSG_NOSIGNAL; this covers any other write to a dead socket.
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+Server::~Server() {
+  Stop();
+  CloseAll("server stopping");
+  if (started_) WaitConnections(std::chrono::seconds(30));
+  pool_.Stop();
+  pool_.Join();
+  // Whatever did not close in time goes with the loops' pending handlers.
+  std::unordered_map<uint64_t, std::shared_ptr<Client>> left;
+  {
+    sync::MutexLock lock(mu_);
+    left.swap(clients_);
+  }
+}
+
+bool Server::Open(const std::string& host, const std::string& port) {
+  auto resolved = ResolveTCP(JoinHostPort(host, port));
+  if (auto* why = std::get_if<std::string>(&resolved)) {
+    log::Printf("Error resolving local address: {}", *why);
+    return false;
+  }
+  auto fd = ListenTCP(std::get<comms::Address>(resolved));
+  if (auto* why = std::get_if<std::string>(&fd)) {
+    log::Printf("Error setting up listener: {}", *why);
+    return false;
+  }
+  const comms::Address& a = std::get<comms::Address>(resolved);
+  auto protocol = a.storage.ss_family == AF_INET6 ? boost::asio::ip::tcp::v6()
+                                                  : boost::asio::ip::tcp::v4();
+  boost::system::error_code ec;
+  acceptor_.assign(protocol, std::get<Fd>(fd).get(), ec);
+  if (ec) {
+    log::Printf("Error setting up listener: {}", ec.message());
+    return false;
+  }
+  std::get<Fd>(fd).release();
+  log::Printf("Accepting connections on: {}", Address());
+  log::Printf("Players connect with: {}",
+              connectHint(acceptor_.local_endpoint(ec)));
+  return true;
+}
+
+std::string Server::Address() const {
+  return AddressString(LocalAddress(
+      const_cast<boost::asio::ip::tcp::acceptor&>(acceptor_).native_handle()));
+}
+
+uint16_t Server::Port() const {
+  std::string a = Address();
+  return static_cast<uint16_t>(std::stoul(a.substr(a.rfind(':') + 1)));
+}
+
+void Server::Start() {
+  if (started_) return;
+  started_ = true;
+  pool_.Start();
+  boost::asio::post(accept_loop_, [this] { accept(); });
+}
+
+void Server::Run() {
+  Start();
+  sync::MutexLock lock(mu_);
+  changed_.Wait(lock, [this]() REQUIRES(mu_) { return stopped_; });
+}
+
+void Server::Stop() {
+  {
+    sync::MutexLock lock(mu_);
+    if (stopped_) return;
+    stopped_ = true;
+  }
+  changed_.SignalAll();
+  // The acceptor belongs to its loop's thread; closing it there ends the
+  // accept under way.
+  boost::asio::post(accept_loop_, [this] {
+    boost::system::error_code ec;
+    acceptor_.close(ec);
+    backoff_.cancel();
+    reapRefused(true);
+  });
+}
+
+void Server::CloseAll(std::string_view reason) {
+  sync::MutexLock lock(mu_);
+  for (auto& [seq, c] : clients_) c->Conn()->Hangup(reason);
+}
+
+bool Server::WaitConnections(std::chrono::nanoseconds timeout) {
+  sync::MutexLock lock(mu_);
+  auto done = [this]() REQUIRES(mu_) { return clients_.empty(); };
+  if (timeout == std::chrono::nanoseconds::max()) {
+    changed_.Wait(lock, done);
+    return true;
+  }
+  return changed_.WaitUntil(
+      lock, Clock::now() + std::chrono::duration_cast<Clock::duration>(timeout),
+      done);
+}
+
+size_t Server::Connections() const {
+  sync::MutexLock lock(mu_);
+  return clients_.size();
+}
+
+void Server::accept() {
+  {
+    sync::MutexLock lock(mu_);
+    if (stopped_) return;
+  }
+  if (!acceptor_.is_open()) return;
+  acceptor_.async_accept(pool_.Next(),
+                         [this](const boost::system::error_code& ec,
+                                boost::asio::ip::tcp::socket socket) {
+                           onAccept(ec, std::move(socket));
+                         });
+}
+
+void Server::onAccept(const boost::system::error_code& ec,
+                      boost::asio::ip::tcp::socket socket) {
+  if (ec == boost::asio::error::operation_aborted) return;  // stopping
+  if (ec) {
+    int err =
+        ec.category() == boost::system::system_category() ? ec.value() : EIO;
+    if (expectedAcceptError(err)) {
+      accept();
+      return;
+    }
+    log::Printf("Error accepting connection: {}", ErrnoText(err));
+    // Out of descriptors, say: do not spin on the log while it lasts.
+    auto pause = std::chrono::milliseconds(
+        resourceAcceptError(err) ? std::min(1000, 20 << std::min(failures_, 6))
+                                 : 5);
+    ++failures_;
+    backoff_.expires_after(pause);
+    backoff_.async_wait([this](boost::system::error_code wait_ec) {
+      if (!wait_ec) accept();
+    });
+    return;
+  }
+  failures_ = 0;
+  if (quota_.Enabled() &&
+      quota_.Quota(IPString(RemoteAddress(socket.native_handle())))) {
+    refuse(std::move(socket));
+  } else {
+    Serve(std::make_unique<TcpTransport>(std::move(socket)),
+          presentation_ ? presentation_() : nullptr);
+  }
+  accept();
+}
+
+void Server::Serve(std::unique_ptr<Transport> transport,
+                   std::unique_ptr<Presentation> presentation) {
+  sync::MutexLock lock(mu_);
+  const uint64_t seq = seq_++;
+  auto c = NewClient(std::move(transport), std::move(presentation), seq, opts_,
+                     [this, seq] { closed(seq); });
+  clients_.emplace(seq, std::move(c));
+}
+
+void Server::closed(uint64_t seq) {
+  std::shared_ptr<Client> gone;  // freed outside the lock
+  {
+    sync::MutexLock lock(mu_);
+    auto it = clients_.find(seq);
+    if (it != clients_.end()) {
+      gone = std::move(it->second);
+      clients_.erase(it);
+    }
+  }
+  changed_.SignalAll();
+}
+
+void Server::refuse(boost::asio::ip::tcp::socket socket) {
+  int s = socket.native_handle();
+  ::shutdown(s, SHUT_RD);
+  // The text fits any fresh socket's buffer; never wait for it here.
+  (void)!::send(s, kRefusal.data(), kRefusal.size(),
+                MSG_NOSIGNAL | MSG_DONTWAIT);
+  int off = 0;
+  setsockopt(s, SOL_SOCKET, SO_KEEPALIVE, &off, sizeof off);
+  linger lg{1, 0};
+  setsockopt(s, SOL_SOCKET, SO_LINGER, &lg, sizeof lg);
+  ::shutdown(s, SHUT_WR);
+  // Closing now, with linger 0, could reset the connection before the text
+  // has left; keep the socket until it has (see reapRefused).
+  if (refused_.size() >= kMaxRefused) refused_.pop_front();
+  refused_.push_back({std::move(socket), Clock::now()});
+  if (refused_.size() == 1) {
+    reaper_.expires_after(kReapEvery);
+    reaper_.async_wait([this](boost::system::error_code ec) {
+      if (!ec) reapRefused(false);
+    });
+  }
+}
+
+void Server::reapRefused(bool all) {
+  auto now = Clock::now();
+  for (auto it = refused_.begin(); it != refused_.end();) {
+    bool gone = SendQueueDone(it->socket.native_handle());
+    if (all || gone || now - it->since >= kRefusedGrace) {
+      it = refused_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (!refused_.empty()) {
+    reaper_.expires_after(kReapEvery);
+    reaper_.async_wait([this](boost::system::error_code ec) {
+      if (!ec) reapRefused(false);
+    });
+  }
+}
+
+int64_t RaiseFileLimit() {
+  rlimit lim{};
+  if (getrlimit(RLIMIT_NOFILE, &lim) != 0) {
+    log::Printf("Open file limit unknown: {}", ErrnoText(errno));
+    return -1;
+  }
+  if (lim.rlim_cur < lim.rlim_max) {
+    rlimit raised = lim;
+    raised.rlim_cur = lim.rlim_max;
+    if (setrlimit(RLIMIT_NOFILE, &raised) == 0) {
+      lim = raised;
+    } else {
+      log::Printf("Cannot raise the open file limit: {}", ErrnoText(errno));
+    }
+  }
+  const int64_t got = lim.rlim_cur == RLIM_INFINITY
+                          ? INT64_MAX
+                          : static_cast<int64_t>(lim.rlim_cur);
+  log::Printf("Open file limit: {} (about as many players)", got);
+  return got;
+}
+
+}  // namespace tarnway::comms

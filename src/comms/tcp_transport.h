@@ -1,0 +1,47 @@
+// TcpTransport: a Transport over a plain TCP socket (see transport.h), with
+// the socket settings of client connections. Owned by its connection; used
+// on the socket's I/O thread only.
+#ifndef TARNWAY_COMMS_TCP_TRANSPORT_H_
+#define TARNWAY_COMMS_TCP_TRANSPORT_H_
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <chrono>
+#include <string>
+
+#include "comms/transport.h"
+
+namespace tarnway::comms {
+
+class TcpTransport : public Transport {
+ public:
+  // Takes the accepted socket and applies ApplyClientOptions. A socket of
+  // another kind (a socket pair in tests) works too; Remote is then empty.
+  explicit TcpTransport(boost::asio::ip::tcp::socket socket);
+
+  boost::asio::any_io_executor Executor() override;
+  void AsyncRead(boost::asio::mutable_buffer buf, IoHandler done) override;
+  void AsyncWrite(std::span<const boost::asio::const_buffer> bufs,
+                  IoHandler done) override;
+  void Abort() override;
+  // Ends the sending side at once (the peer sees end of stream after all that
+  // was sent), then keeps the socket until the peer has taken what is unsent
+  // or the 10-second linger time passes, checking without blocking; a close
+  // after Abort is immediate.
+  void AsyncClose(CloseHandler done) override;
+  const std::string& Remote() const override { return remote_; }
+
+ private:
+  void lingerThenClose(std::chrono::steady_clock::time_point until,
+                       CloseHandler done);
+  std::optional<std::string> closeNow();
+
+  boost::asio::ip::tcp::socket socket_;
+  boost::asio::steady_timer linger_;
+  const std::string remote_;
+  bool aborted_ = false;
+};
+
+}  // namespace tarnway::comms
+
+#endif  // TARNWAY_COMMS_TCP_TRANSPORT_H_

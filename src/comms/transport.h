@@ -1,0 +1,65 @@
+// Transport: the byte stream under a connection. A plain TCP socket
+// (TcpTransport) is one; a TLS stream or a WebSocket is another, added by
+// implementing this class over its own stream, so the connection above
+// (Client, Connection) never knows which it has.
+//
+// Contract for implementers:
+// - Every method except Remote is called on the transport's own I/O thread
+//   (the executor given by Executor()); handlers run there too.
+// - At most one AsyncRead and one AsyncWrite are outstanding at a time; they
+//   may be outstanding together.
+// - AsyncWrite sends every byte of every buffer (one gathered send where the
+//   stream allows it) or fails; the buffers stay valid until its handler runs.
+// - Abort gives up on the peer: outstanding operations end with an error soon
+//   and a later close does not wait for unsent data.
+// - AsyncClose is called once, after which no other operation starts; it may
+//   take time (a TLS close, lingering until the peer took what was sent) but
+//   never blocks the thread. Its handler gets the close error text, if any.
+// - A transport that carries messages rather than a byte stream (WebSocket)
+//   reads whole messages' bytes into the buffer as they come; line splitting
+//   happens above it.
+#ifndef TARNWAY_COMMS_TRANSPORT_H_
+#define TARNWAY_COMMS_TRANSPORT_H_
+
+#include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/buffer.hpp>
+#include <boost/system/error_code.hpp>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace tarnway::comms {
+
+class Transport {
+ public:
+  using IoHandler = std::function<void(boost::system::error_code, size_t)>;
+  using CloseHandler = std::function<void(std::optional<std::string>)>;
+
+  virtual ~Transport() = default;
+
+  // The I/O thread's executor: where every call and handler runs.
+  virtual boost::asio::any_io_executor Executor() = 0;
+
+  // Reads what is there, up to buf's size; end of stream is reported as
+  // boost::asio::error::eof.
+  virtual void AsyncRead(boost::asio::mutable_buffer buf, IoHandler done) = 0;
+
+  // Writes all of bufs, in order.
+  virtual void AsyncWrite(std::span<const boost::asio::const_buffer> bufs,
+                          IoHandler done) = 0;
+
+  // Gives up on the peer (see above). Safe to call more than once.
+  virtual void Abort() = 0;
+
+  // Closes the stream; once.
+  virtual void AsyncClose(CloseHandler done) = 0;
+
+  // "address:port" of the remote end, fixed at creation. Thread-safe.
+  virtual const std::string& Remote() const = 0;
+};
+
+}  // namespace tarnway::comms
+
+#endif  // TARNWAY_COMMS_TRANSPORT_H_
