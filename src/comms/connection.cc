@@ -138,6 +138,16 @@ void Connection::SendGmcp(std::string_view package, std::string_view json) {
   finishWrite(r, schedule, r.err);
 }
 
+void Connection::SetColour(bool on) {
+  sync::MutexLock lock(mu_);
+  presentation_->SetColour(on);
+}
+
+bool Connection::Colour() {
+  sync::MutexLock lock(mu_);
+  return presentation_->Colour();
+}
+
 void Connection::QueueRaw(std::string bytes) {
   if (err_.Closed() || err_.Fatal()) return;
   bool schedule = false;

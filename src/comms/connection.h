@@ -61,6 +61,9 @@ class Connection : public has::Writer,
                                  std::string_view prompt) override;
   void SetEcho(bool on) override;
   void SendGmcp(std::string_view package, std::string_view json) override;
+  // The Presentation's colour choice, for text written from now on.
+  void SetColour(bool on) override;
+  bool Colour() override;
   // Records a closed error with reason as its text (logged as it is) and
   // wakes the connection's I/O thread, which then closes the front end and
   // sends the farewell after what was already queued.

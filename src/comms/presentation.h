@@ -9,9 +9,10 @@
 //
 // A protocol layer derives from PlainPresentation (or Presentation) and is
 // installed with the connection (see Client and Server's PresentationFactory).
-// Stream-wide transforms that must see the bytes in send order, such as
-// compression, belong in a Transport wrapper instead, since text is encoded
-// when written, possibly before earlier text has gone out.
+// Encoding happens under the output lock in the order the bytes are queued,
+// which is the order they are sent, so a stateful stream transform such as
+// compression may live here; text refused by a full queue ends the
+// connection, so a dropped piece never leaves a broken stream behind.
 //
 // Threads: Decode and Start run on the connection's I/O thread only. The
 // Encode calls run on any writing thread, one at a time, under the
@@ -56,6 +57,10 @@ class Presentation {
   // One GMCP message.
   virtual void EncodeGmcp(std::string_view package, std::string_view json,
                           std::string& out) = 0;
+
+  // Colour sequences kept (true) or taken out of later text.
+  virtual void SetColour(bool on) = 0;
+  virtual bool Colour() const = 0;
 };
 
 class PlainPresentation : public Presentation {
@@ -70,6 +75,8 @@ class PlainPresentation : public Presentation {
                       std::string& out) override;
   void EncodeEcho(bool, std::string&) override {}
   void EncodeGmcp(std::string_view, std::string_view, std::string&) override {}
+  void SetColour(bool on) override { settings_.colour = on; }
+  bool Colour() const override { return settings_.colour; }
 
   TextSettings& Settings() { return settings_; }
   const TextSettings& Settings() const { return settings_; }

@@ -102,6 +102,17 @@ TEST_F(ConnectionTest, SettingsChangedUnderTheLockApplyToLaterText) {
   loop_.Close(conn);
 }
 
+TEST_F(ConnectionTest, ThePlayersColourChoiceAppliesToLaterText) {
+  auto conn = connect();
+  EXPECT_TRUE(conn->Colour());
+  conn->Write("\x1b[31mred\n");
+  conn->SetColour(false);
+  EXPECT_FALSE(conn->Colour());
+  conn->Write("\x1b[31mred\n");
+  EXPECT_TRUE(sentAll("\x1b[31mred\r\nred\r\n")) << sent_->Bytes();
+  loop_.Close(conn);
+}
+
 TEST_F(ConnectionTest, OverflowFailsTheWriteRecordsItAndWakesTheReader) {
   sent_->hold = true;  // nothing drains
   auto conn = connect({100, 10s, 100ms});
