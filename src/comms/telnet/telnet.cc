@@ -100,12 +100,12 @@ std::vector<Event> Telnet::Feed(std::string_view in, std::string& data) {
     switch (in_) {
       case In::kData:
         if (b == kIac) {
-          in_ = In::kIac;
+          in_ = In::kCommand;
         } else {
           lines_.Byte(ch, data);
         }
         break;
-      case In::kIac:
+      case In::kCommand:
         in_ = In::kData;
         if (b == kIac) {  // an escaped 0xFF data byte
           lines_.Byte(ch, data);
@@ -129,16 +129,16 @@ std::vector<Event> Telnet::Feed(std::string_view in, std::string& data) {
         sb_option_ = b;
         sb_.clear();
         sb_dropped_ = false;
-        in_ = In::kSb;
+        in_ = In::kSbBody;
         break;
-      case In::kSb:
-      case In::kSbIac:
-        if (in_ == In::kSb && b == kIac) {
-          in_ = In::kSbIac;
+      case In::kSbBody:
+      case In::kSbCommand:
+        if (in_ == In::kSbBody && b == kIac) {
+          in_ = In::kSbCommand;
           break;
         }
-        if (in_ == In::kSbIac) {
-          in_ = In::kSb;
+        if (in_ == In::kSbCommand) {
+          in_ = In::kSbBody;
           if (b == kSe) {
             in_ = In::kData;
             if (!sb_dropped_) subnegotiation();

@@ -128,7 +128,14 @@ class Telnet {
   const Gmcp& GmcpState() const { return gmcp_state_; }
 
  private:
-  enum class In : uint8_t { kData, kIac, kNegotiate, kSbOption, kSb, kSbIac };
+  enum class In : uint8_t {
+    kData,
+    kCommand,
+    kNegotiate,
+    kSbOption,
+    kSbBody,
+    kSbCommand
+  };
 
   static void onEvent(telnet_t* t, telnet_event_t* ev, void* self);
   void negotiated(int type, uint8_t option);
