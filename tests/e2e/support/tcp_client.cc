@@ -101,8 +101,28 @@ bool TcpClient::readSome(std::chrono::steady_clock::time_point until) {
       return false;
     }
     pending_.append(chunk, static_cast<size_t>(n));
+    if (at_start_) takeOffers();
     return true;
   }
+}
+
+void TcpClient::takeOffers() {
+  size_t i = 0;
+  for (; i < pending_.size(); i += 3) {
+    const auto b = static_cast<unsigned char>(pending_[i]);
+    if (b != 0xff) {
+      at_start_ = false;
+      break;
+    }
+    if (pending_.size() - i < 3) break;  // the rest of it comes later
+    const auto verb = static_cast<unsigned char>(pending_[i + 1]);
+    if (verb < 0xfb || verb > 0xfe) {  // not WILL, WONT, DO or DONT
+      at_start_ = false;
+      break;
+    }
+  }
+  offers_.append(pending_, 0, i);
+  pending_.erase(0, i);
 }
 
 std::optional<std::string> TcpClient::ReadUntil(std::string_view text,

@@ -2,6 +2,8 @@
 // terminal: connect, send lines, and read until an expected text has come,
 // with a deadline so a test never hangs on a silent server. Everything
 // received is kept; each read consumes up to the end of what it waited for.
+// The telnet offers (IAC WILL/DO ...) a server makes first thing are set
+// aside, as a terminal would not show them: Offers() has them.
 // Owned by one thread.
 //
 //   TcpClient c(port);
@@ -49,6 +51,8 @@ class TcpClient {
   std::optional<std::string> ReadUntilClosed(
       Deadline deadline = kDefaultDeadline);
 
+  // The negotiations the stream started with.
+  const std::string& Offers() const { return offers_; }
   // What has been received and not consumed.
   const std::string& Pending() const { return pending_; }
   // Whether the server has closed the connection (seen by a read).
@@ -61,8 +65,13 @@ class TcpClient {
   // or end of stream.
   bool readSome(std::chrono::steady_clock::time_point until);
 
+  // Moves whole negotiations at the stream's start to offers_.
+  void takeOffers();
+
   int fd_ = -1;
   std::string pending_;
+  std::string offers_;
+  bool at_start_ = true;  // no other byte has come yet
   bool peer_closed_ = false;
 };
 
