@@ -247,12 +247,8 @@ void Client::onRead(const boost::system::error_code& ec, size_t n) {
     return;
   }
   guarded([&] {
-    std::string reply;
-    conn_->WithPresentation([&](Presentation& p) {
-      p.Decode(std::string_view(raw_, n), inbox_, reply);
-    });
+    conn_->Decode(std::string_view(raw_, n), inbox_);
     Wipe(std::span<char>(raw_, n));
-    if (!reply.empty()) conn_->QueueRaw(std::move(reply));
   });
   next();
 }

@@ -160,6 +160,19 @@ void Connection::QueueRaw(std::string bytes) {
   finishWrite(r, schedule, r.err);
 }
 
+void Connection::Decode(std::string_view raw, std::string& lines) {
+  std::string reply;
+  bool schedule = false;
+  has::WriteResult r;
+  {
+    sync::MutexLock lock(mu_);
+    presentation_->Decode(raw, lines, reply);
+    if (reply.empty() || stop_ || err_.Closed() || err_.Fatal()) return;
+    r = queueLocked(std::move(reply), &schedule);
+  }
+  finishWrite(r, schedule, r.err);
+}
+
 void Connection::Hangup(std::string_view reason) {
   Fail(has::Error(has::ErrorKind::kClosed, std::string(reason)));
 }
@@ -246,6 +259,13 @@ void Connection::Close(std::function<void(std::optional<std::string>)> done) {
   {
     sync::MutexLock lock(mu_);
     stop_ = true;
+    // The stream's own end (a compressed stream's) goes after the last text.
+    std::string last;
+    presentation_->Finish(last);
+    if (!last.empty() && !err_.Fatal()) {
+      queued_bytes_ += last.size();
+      queue_.push_back(std::move(last));
+    }
   }
   if (!err_.Fatal() && !write_failed_) {
     // Text whose send a batch on another thread still holds goes now.

@@ -92,6 +92,11 @@ class Connection : public has::Writer,
   // Queues bytes already in wire form (a negotiation answer), ahead of
   // nothing already queued. Thread-safe.
   void QueueRaw(std::string bytes);
+  // Decodes raw input with the Presentation, appending typed text to lines,
+  // and queues its reply under the same lock, so a reply and text encoded
+  // meanwhile by another thread leave in the order they were made (a
+  // compressed stream needs it). I/O thread only.
+  void Decode(std::string_view raw, std::string& lines);
 
   // Sends what is queued unless a send is in flight. I/O thread only.
   void Flush();

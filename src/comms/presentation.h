@@ -42,8 +42,9 @@ class Presentation {
   virtual void Start(std::string& /*out*/) {}
 
   // Raw bytes read from the transport: appends the bytes of typed text to
-  // `lines` and anything to answer at once (negotiation) to `reply`, which is
-  // sent ahead of queued text.
+  // `lines` and anything to answer at once (negotiation) to `reply`, which
+  // the connection queues under the same lock, so it keeps its place among
+  // the encoded text (see Connection::Decode).
   virtual void Decode(std::string_view raw, std::string& lines,
                       std::string& reply) = 0;
 
@@ -61,6 +62,10 @@ class Presentation {
   // Colour sequences kept (true) or taken out of later text.
   virtual void SetColour(bool on) = 0;
   virtual bool Colour() const = 0;
+
+  // Once, when the connection closes, after the last text: bytes that end
+  // the stream (the end of a compressed stream).
+  virtual void Finish(std::string& /*out*/) {}
 };
 
 class PlainPresentation : public Presentation {

@@ -12,6 +12,7 @@
 #include "comms/options.h"
 #include "comms/server.h"
 #include "comms/session.h"
+#include "comms/telnet/presentation.h"
 #include "config/config.h"
 #include "frontend/frontend.h"
 #include "has/writer.h"
@@ -60,6 +61,8 @@ int main(int argc, char** argv) {
   // Serves players until the server is stopped. A listener that cannot be
   // set up has logged why; the process then ends with a failure status.
   comms::Server server(comms::OptionsFromConfig());
+  // Plain TCP players speak telnet (or nothing, and get plain text).
+  server.SetPresentationFactory(comms::telnet::NewTelnetPresentation);
   if (!server.Open(config::Server.Host, config::Server.Port)) return 1;
   server.Run();
   return 0;

@@ -48,8 +48,15 @@ std::vector<InputCase> InputCases() {
       {"NopAndGa", "a" + Wire({kIac, 241, kIac, kGa}) + "b\n", "ab\n"},
       {"EorFromClient", "a" + Wire({kIac, kEor}) + "b\n", "ab\n"},
       {"Negotiation", "lo" + Neg(kWont, kOptNaws) + "ok\n", "look\n"},
-      {"GarbageAfterIac", "x" + Wire({kIac, 0x01}) + "y\n", "xy\n"},
-      {"GarbageAfterIacIsNotText", Wire({kIac, 'q'}) + "uit\n", "uit\n"},
+      // A lone 0xFF from a client without telnet: the byte after it is
+      // text, as it always was; the 0xFF goes.
+      {"ByteAfterALoneIacIsText", "x" + Wire({kIac, 0x01}) + "y\n", "x\x01y\n"},
+      {"LoneIacInAWord", "clean-" + Wire({kIac}) + "acc\n", "clean-acc\n"},
+      // Commands no client should send are ignored.
+      {"UnusedCommandsIgnored",
+       "a" + Wire({kIac, 236, kIac, 237, kIac, 238, kIac, 242, kIac, 243}) +
+           "b\n",
+       "ab\n"},
       {"StraySe", "a" + Wire({kIac, kSe}) + "b\n", "ab\n"},
       {"EraseCharacterIsABackspace", "ab" + Wire({kIac, kEc}) + "c\n",
        "ab\bc\n"},

@@ -131,10 +131,12 @@ TEST_F(LoadTest, AppliesTheMsspKeysWithDefaultsForTheRest) {
       "mssp.contact: admin@example.org\n"
       "Mssp.Website:   https://example.org/  \n"
       "Mssp.Status: Open Beta\n");
-  EXPECT_EQ(Mssp, (MsspSettings{.Name = "Greyfell Tales",
-                                .Contact = "admin@example.org",
-                                .Website = "https://example.org/",
-                                .Status = "Open Beta"}));
+  MsspSettings want;
+  want.Name = "Greyfell Tales";
+  want.Contact = "admin@example.org";
+  want.Website = "https://example.org/";
+  want.Status = "Open Beta";
+  EXPECT_EQ(Mssp, want);
   EXPECT_EQ(Mssp.Language, "English");
   EXPECT_FALSE(log_.Contains("Unknown setting"));
 }

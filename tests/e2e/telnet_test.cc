@@ -148,6 +148,7 @@ TEST_F(TelnetE2ETest, PasswordsAreNeverEchoedAndEchoComesBackAfter) {
   EXPECT_THAT(c->Text(), Not(HasSubstr("echo-password")));
 
   auto again = Connect();
+  ASSERT_TRUE(Await(*again, kAccountAsk));
   ASSERT_TRUE(Say(*again, "echo-account", kPasswordAsk));
   ASSERT_NO_FATAL_FAILURE(
       password(*again, "cancel:", "echo-password", "Welcome back Eve!"));

@@ -23,6 +23,8 @@ inline constexpr uint8_t kAo = 245;
 inline constexpr uint8_t kIp = 244;
 inline constexpr uint8_t kSe = 240;
 inline constexpr uint8_t kEor = 239;
+inline constexpr uint8_t kFirstCommand =
+    236;  // EOF; bytes below are no command
 
 // Options.
 inline constexpr uint8_t kOptEcho = 1;        // RFC 857

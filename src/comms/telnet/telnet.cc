@@ -111,6 +111,13 @@ std::vector<Event> Telnet::Feed(std::string_view in, std::string& data) {
           lines_.Byte(ch, data);
           break;
         }
+        if (b < kFirstCommand) {
+          // No command at all: a client that knows no telnet sent a 0xFF
+          // byte in its text. The lone IAC goes; the byte is text as before
+          // (the line cleaner judges it).
+          lines_.Byte(ch, data);
+          break;
+        }
         speaks_ = true;
         if (b >= kWill && b <= kDont) {
           verb_ = b;
