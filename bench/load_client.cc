@@ -13,6 +13,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <nlohmann/json.hpp>
 #include <utility>
 
 namespace tarnway::bench {
@@ -48,6 +49,90 @@ std::string excerpt(std::string_view bytes) {
 }
 
 }  // namespace
+
+std::string WsCodec::Upgrade(std::string_view host) {
+  // The key is fixed: the tool trusts the server it measures, and checks
+  // only the status line.
+  return "GET /ws HTTP/1.1\r\nHost: " + std::string(host) +
+         "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+         "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+         "Sec-WebSocket-Version: 13\r\n\r\n";
+}
+
+std::string WsCodec::LineFrame(std::string_view line, uint32_t mask) {
+  nlohmann::json j;
+  j["t"] = "line";
+  j["d"] = std::string(line);
+  std::string payload = j.dump();
+  std::string frame;
+  frame.push_back(static_cast<char>(0x81));  // final text frame
+  size_t n = payload.size();
+  if (n < 126) {
+    frame.push_back(static_cast<char>(0x80 | n));
+  } else {
+    frame.push_back(static_cast<char>(0x80 | 126));
+    frame.push_back(static_cast<char>(n >> 8));
+    frame.push_back(static_cast<char>(n & 0xff));
+  }
+  char key[4] = {static_cast<char>(mask >> 24), static_cast<char>(mask >> 16),
+                 static_cast<char>(mask >> 8), static_cast<char>(mask)};
+  frame.append(key, 4);
+  for (size_t i = 0; i < n; ++i) frame.push_back(payload[i] ^ key[i % 4]);
+  return frame;
+}
+
+bool WsCodec::Feed(std::string_view bytes, std::string* text,
+                   std::string* error) {
+  pending_.append(bytes);
+  if (!upgraded_) {
+    size_t end = pending_.find("\r\n\r\n");
+    if (end == std::string::npos) return true;
+    if (!pending_.starts_with("HTTP/1.1 101")) {
+      *error = "upgrade refused: " + pending_.substr(0, pending_.find('\r'));
+      return false;
+    }
+    pending_.erase(0, end + 4);
+    upgraded_ = true;
+  }
+  size_t at = 0;
+  while (pending_.size() - at >= 2) {
+    auto byte = [&](size_t i) {
+      return static_cast<uint8_t>(pending_[at + i]);
+    };
+    uint8_t opcode = byte(0) & 0x0f;
+    if ((byte(1) & 0x80) != 0) {
+      *error = "masked frame from the server";
+      return false;
+    }
+    uint64_t n = byte(1) & 0x7f;
+    size_t header = 2;
+    if (n == 126 || n == 127) {
+      size_t len_bytes = n == 126 ? 2 : 8;
+      if (pending_.size() - at < 2 + len_bytes) break;
+      n = 0;
+      for (size_t i = 0; i < len_bytes; ++i) n = n << 8 | byte(2 + i);
+      header += len_bytes;
+    }
+    if (pending_.size() - at - header < n) break;
+    std::string_view payload(pending_.data() + at + header,
+                             static_cast<size_t>(n));
+    at += header + static_cast<size_t>(n);
+    if (opcode == 0x8) {
+      *error = "closed by server";
+      return false;
+    }
+    if (opcode != 0x1) continue;  // pings and the like carry no text
+    auto j = nlohmann::json::parse(payload, nullptr, false);
+    if (!j.is_object()) continue;
+    std::string t = j.value("t", "");
+    if ((t == "text" || t == "prompt") && j.contains("d") &&
+        j["d"].is_string()) {
+      text->append(j["d"].get<std::string>());
+    }
+  }
+  pending_.erase(0, at);
+  return true;
+}
 
 bool WriteSplitter::Next(std::string* write) {
   size_t at = pending_.find(kPromptEnd, scanned_);
@@ -96,11 +181,13 @@ void Tally::Merge(const Tally& other) {
 }
 
 LoadClient::LoadClient(int id, uint64_t seed,
-                       std::chrono::milliseconds reply_timeout, bool quick_ack)
+                       std::chrono::milliseconds reply_timeout, bool quick_ack,
+                       bool websocket)
     : id_(id),
       rng_(seed),
       reply_timeout_(reply_timeout),
-      quick_ack_(quick_ack) {
+      quick_ack_(quick_ack),
+      websocket_(websocket) {
   const std::string_view kHex = "0123456789abcdef";
   const std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz";
   std::string account = "load-" + randomWord(kHex, 20);
@@ -160,6 +247,7 @@ void LoadClient::OnWritable(Tally& tally, const Window&) {
     // The greeting and the account ID prompt come first.
     phase_ = Phase::kCreating;
     step_ = 0;
+    if (websocket_) out_ += WsCodec::Upgrade("127.0.0.1");
   }
   flush(tally);
 }
@@ -174,7 +262,19 @@ void LoadClient::OnReadable(Tally& tally, const Window& window) {
         ::setsockopt(fd_, IPPROTO_TCP, TCP_QUICKACK, &one, sizeof one);
       }
       tally.bytes_in += n;
-      splitter_.Feed(std::string_view(buf, static_cast<size_t>(n)));
+      std::string_view bytes(buf, static_cast<size_t>(n));
+      if (websocket_) {
+        std::string text, error;
+        if (!ws_.Feed(bytes, &text, &error)) {
+          fail(error + " after " +
+                   (last_command_.empty() ? "connect" : last_command_),
+               tally);
+          return;
+        }
+        splitter_.Feed(text);
+      } else {
+        splitter_.Feed(bytes);
+      }
       continue;
     }
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
@@ -275,8 +375,12 @@ std::string LoadClient::nextCommand() {
 }
 
 void LoadClient::sendLine(std::string line) {
-  out_ += line;
-  out_ += '\n';
+  if (websocket_) {
+    out_ += WsCodec::LineFrame(line, static_cast<uint32_t>(rng_()));
+  } else {
+    out_ += line;
+    out_ += '\n';
+  }
   sent_at_ = Clock::now();
   deadline_ = sent_at_ + reply_timeout_;
 }

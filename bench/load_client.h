@@ -46,6 +46,26 @@ bool IsNotice(std::string_view write);
 // direction counted as MOVE.
 std::string CommandKind(std::string_view line);
 
+// The client side of the server's WebSocket framing: the upgrade request,
+// typed lines as masked {"t":"line"} frames, and the text and prompt frames
+// turned back into the byte stream a telnet client would see, so the rest
+// of the client is the same for both.
+class WsCodec {
+ public:
+  // The upgrade request for /ws.
+  static std::string Upgrade(std::string_view host);
+  // One typed line as a masked text frame.
+  static std::string LineFrame(std::string_view line, uint32_t mask);
+  // Feeds bytes from the server; appends the text of text and prompt frames
+  // to *text. Returns false, with the reason in *error, when the upgrade is
+  // refused, a frame is malformed or the server sends a close frame.
+  bool Feed(std::string_view bytes, std::string* text, std::string* error);
+
+ private:
+  std::string pending_;
+  bool upgraded_ = false;
+};
+
 // What every client counts; one per thread, added up at the end.
 struct Tally {
   std::vector<int64_t> latencies_ns;  // of commands inside the window
@@ -75,8 +95,10 @@ class LoadClient {
   // With quick_ack the client acknowledges every read at once
   // (TCP_QUICKACK), so the server's small writes never wait for a delayed
   // acknowledgement; a diagnostic, since real terminals do not.
+  // With websocket the client plays over the web listener's /ws instead
+  // of plain telnet lines.
   LoadClient(int id, uint64_t seed, std::chrono::milliseconds reply_timeout,
-             bool quick_ack = false);
+             bool quick_ack = false, bool websocket = false);
   ~LoadClient();
   LoadClient(const LoadClient&) = delete;
   LoadClient& operator=(const LoadClient&) = delete;
@@ -117,6 +139,8 @@ class LoadClient {
   std::mt19937_64 rng_;
   const std::chrono::milliseconds reply_timeout_;
   const bool quick_ack_;
+  const bool websocket_;
+  WsCodec ws_;
   int fd_ = -1;
   Phase phase_ = Phase::kIdle;
   WriteSplitter splitter_;

@@ -8,6 +8,9 @@
 //
 //   load_tool --port=4001 --clients=100 --duration=10
 //
+// --websocket=1 plays over the web listener's WebSocket (--port is then the
+// Web.Port), with the same script, so the two transports compare.
+//
 // --quick-ack=1 acknowledges every read at once, which shows how much of the
 // latency is the server's small writes waiting for delayed acknowledgements.
 // bench/load_run.sh starts a fresh server for each client count.
@@ -47,6 +50,7 @@ struct Args {
   int setup_timeout_s = 120;
   int reply_timeout_s = 30;
   int quick_ack = 0;  // 1: acknowledge every read at once (diagnostic)
+  int websocket = 0;  // 1: play over /ws of the web listener
 };
 
 void usage() {
@@ -54,7 +58,7 @@ void usage() {
                "usage: load_tool [--host=127.0.0.1] [--port=4001] "
                "[--clients=10] [--duration=10] [--threads=N] "
                "[--setup-limit=64] [--setup-timeout=120] "
-               "[--reply-timeout=30] [--quick-ack=0|1]\n");
+               "[--reply-timeout=30] [--quick-ack=0|1] [--websocket=0|1]\n");
   std::exit(2);
 }
 
@@ -90,6 +94,8 @@ Args parseArgs(int argc, char** argv) {
       ok = parseInt(value, &a.reply_timeout_s) && a.reply_timeout_s > 0;
     } else if (key == "quick-ack") {
       ok = parseInt(value, &a.quick_ack) && a.quick_ack <= 1;
+    } else if (key == "websocket") {
+      ok = parseInt(value, &a.websocket) && a.websocket <= 1;
     } else {
       ok = false;
     }
@@ -137,7 +143,7 @@ class Worker {
       uint64_t seed = (static_cast<uint64_t>(seeder()) << 32) ^ seeder();
       clients_.push_back(std::make_unique<LoadClient>(
           first + i, seed, std::chrono::seconds(args.reply_timeout_s),
-          args.quick_ack == 1));
+          args.quick_ack == 1, args.websocket == 1));
     }
     watching_out_.assign(clients_.size(), false);
     holding_permit_.assign(clients_.size(), false);
