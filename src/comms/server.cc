@@ -244,6 +244,15 @@ void Server::onAccept(const boost::system::error_code& ec,
   accept();
 }
 
+bool Server::Admit(boost::asio::ip::tcp::socket& socket) {
+  if (quota_.Enabled() &&
+      quota_.Quota(IPString(RemoteAddress(socket.native_handle())))) {
+    refuse(std::move(socket));
+    return false;
+  }
+  return true;
+}
+
 void Server::Serve(std::unique_ptr<Transport> transport,
                    std::unique_ptr<Presentation> presentation) {
   sync::MutexLock lock(mu_);

@@ -94,6 +94,19 @@ class Server {
   // For other listeners (WebSocket): an I/O thread's loop to build a
   // transport on, round-robin. Thread-safe.
   boost::asio::io_context& NextContext() { return pool_.Next(); }
+  // For other listeners: the loop their acceptors run on, which is the
+  // thread Admit belongs to.
+  boost::asio::io_context& AcceptContext() { return accept_loop_; }
+  // Counts a connection another listener accepted against the per-address
+  // quota like one of its own: true to serve it, false when its address is
+  // over the quota (the socket is then refused with the usual text and
+  // kept until that has gone). On AcceptContext's thread only.
+  bool Admit(boost::asio::ip::tcp::socket& socket);
+  // The presentation of a new telnet connection, for other listeners of
+  // telnet connections (TLS). Thread-safe once started.
+  std::unique_ptr<Presentation> NewPresentation() const {
+    return presentation_ ? presentation_() : nullptr;
+  }
   // Serves a connection accepted elsewhere like one of its own: it gets the
   // next sequence number, a player slot, the front end. The transport must
   // run on one of NextContext's loops. Thread-safe.
