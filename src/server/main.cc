@@ -19,6 +19,7 @@
 #include "log/log.h"
 #include "server/options.h"
 #include "stats/resource_stats.h"
+#include "web/edge.h"
 #include "zones/zones.h"
 
 int main(int argc, char** argv) {
@@ -64,6 +65,15 @@ int main(int argc, char** argv) {
   // Plain TCP players speak telnet (or nothing, and get plain text).
   server.SetPresentationFactory(comms::telnet::NewTelnetPresentation);
   if (!server.Open(config::Server.Host, config::Server.Port)) return 1;
+  // The browser client (Web.Port, Web.TLSPort) and the game over TLS
+  // (Server.TLSPort), on the same I/O threads and through the same quota,
+  // slots and front end; each one that cannot start has logged why. Its
+  // sessions run on the server's I/O threads until the server's destructor
+  // stops them, after every local here is gone, so it is never destroyed:
+  // it holds nothing that needs releasing at exit.
+  auto* edge = new web::Edge(server);
+  edge->Open();
   server.Run();
+  edge->Stop();
   return 0;
 }

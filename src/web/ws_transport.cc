@@ -1,0 +1,185 @@
+// WsTransport (see web/ws_transport.h), built for the plain and the TLS
+// stream only.
+#include "web/ws_transport.h"
+
+#include <boost/asio/post.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+#include <cstring>
+#include <utility>
+
+#include "web/ws_frames.h"
+
+namespace tarnway::web {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+
+constexpr auto kHandshakeTimeout = std::chrono::seconds(5);
+
+// Typed text may hold a password: what this layer copied is zeroed before
+// it is let go.
+void wipe(std::string& s) {
+  std::memset(s.data(), 0, s.size());
+  s.clear();
+}
+
+void wipe(beast::flat_buffer& b) {
+  // A flat_buffer's readable bytes are one contiguous block.
+  auto part = b.data();
+  std::memset(part.data(), 0, part.size());
+  b.consume(b.size());
+}
+
+}  // namespace
+
+template <typename Next>
+void ConfigureGameSocket(websocket::stream<Next>& ws) {
+  // The WebSocket keeps its own time-outs: the lowest layer's must be off.
+  beast::get_lowest_layer(ws).expires_never();
+  websocket::stream_base::timeout t{};
+  t.handshake_timeout = kHandshakeTimeout;
+  // The connection above has the idle time-out of every player.
+  t.idle_timeout = websocket::stream_base::none();
+  t.keep_alive_pings = false;
+  ws.set_option(t);
+  ws.read_message_max(WsTransport<Next>::kMaxFrame);
+  ws.text(true);
+  ws.auto_fragment(false);
+}
+
+template <typename Next>
+WsTransport<Next>::WsTransport(Socket&& ws, std::string remote)
+    : ws_(std::move(ws)), remote_(std::move(remote)) {
+  ConfigureGameSocket(ws_);
+}
+
+template <typename Next>
+WsTransport<Next>::~WsTransport() {
+  wipe(frame_);
+  wipe(in_);
+}
+
+template <typename Next>
+asio::any_io_executor WsTransport<Next>::Executor() {
+  return ws_.get_executor();
+}
+
+template <typename Next>
+bool WsTransport<Next>::deliver(asio::mutable_buffer buf, IoHandler& done) {
+  if (in_.empty()) return false;
+  size_t n = std::min(buf.size(), in_.size());
+  std::memcpy(buf.data(), in_.data(), n);
+  std::memset(in_.data(), 0, n);
+  in_.erase(0, n);
+  asio::post(ws_.get_executor(), [done = std::move(done), n] { done({}, n); });
+  return true;
+}
+
+template <typename Next>
+void WsTransport<Next>::AsyncRead(asio::mutable_buffer buf, IoHandler done) {
+  if (deliver(buf, done)) return;
+  ws_.async_read(frame_, [this, buf, done = std::move(done)](
+                             beast::error_code ec, size_t) mutable {
+    if (ec) {
+      // A close frame from the client is the end of its stream.
+      if (ec == websocket::error::closed) ec = asio::error::eof;
+      done(ec, 0);
+      return;
+    }
+    std::string payload = beast::buffers_to_string(frame_.data());
+    wipe(frame_);
+    for (std::string& line : LinesFromFrame(payload)) {
+      in_ += line;
+      in_ += '\n';
+      wipe(line);
+    }
+    wipe(payload);
+    // A frame of another type gives no line: read the next one.
+    if (!deliver(buf, done)) AsyncRead(buf, std::move(done));
+  });
+}
+
+template <typename Next>
+void WsTransport<Next>::AsyncWrite(std::span<const asio::const_buffer> bufs,
+                                   IoHandler done) {
+  out_bytes_ = 0;
+  for (const asio::const_buffer& b : bufs) {
+    std::string_view bytes(static_cast<const char*>(b.data()), b.size());
+    out_bytes_ += bytes.size();
+    size_t start = 0;
+    for (size_t nl; (nl = bytes.find('\n', start)) != std::string_view::npos;
+         start = nl + 1) {
+      out_partial_.append(bytes.substr(start, nl - start));
+      if (!out_partial_.empty()) out_.push_back(std::move(out_partial_));
+      out_partial_.clear();
+    }
+    out_partial_.append(bytes.substr(start));
+  }
+  write_done_ = std::move(done);
+  writeNext();
+}
+
+template <typename Next>
+void WsTransport<Next>::writeNext() {
+  if (out_.empty()) {
+    auto done = std::move(write_done_);
+    write_done_ = nullptr;
+    asio::post(ws_.get_executor(),
+               [done = std::move(done), n = out_bytes_] { done({}, n); });
+    return;
+  }
+  ws_.async_write(asio::buffer(out_.front()),
+                  [this](beast::error_code ec, size_t) {
+                    if (ec) {
+                      out_.clear();
+                      auto done = std::move(write_done_);
+                      write_done_ = nullptr;
+                      done(ec, 0);
+                      return;
+                    }
+                    out_.pop_front();
+                    writeNext();
+                  });
+}
+
+template <typename Next>
+void WsTransport<Next>::Abort() {
+  if (aborted_) return;
+  aborted_ = true;
+  beast::error_code ignored;
+  auto& socket = beast::get_lowest_layer(ws_).socket();
+  // Linger zero: no waiting for a client that does not read; shutting both
+  // sides ends the outstanding operations.
+  socket.set_option(asio::socket_base::linger(true, 0), ignored);
+  socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+}
+
+template <typename Next>
+void WsTransport<Next>::AsyncClose(CloseHandler done) {
+  auto& lowest = beast::get_lowest_layer(ws_);
+  if (aborted_ || !ws_.is_open()) {
+    beast::error_code ignored;
+    lowest.socket().close(ignored);
+    done(std::nullopt);
+    return;
+  }
+  ws_.async_close(websocket::close_code::normal, [this, done = std::move(done)](
+                                                     beast::error_code ec) {
+    beast::error_code ignored;
+    beast::get_lowest_layer(ws_).socket().close(ignored);
+    if (ec && ec != websocket::error::closed && ec != asio::error::eof) {
+      done(ec.message());
+      return;
+    }
+    done(std::nullopt);
+  });
+}
+
+template void ConfigureGameSocket(websocket::stream<PlainStream>&);
+template void ConfigureGameSocket(websocket::stream<TlsStream>&);
+template class WsTransport<PlainStream>;
+template class WsTransport<TlsStream>;
+
+}  // namespace tarnway::web

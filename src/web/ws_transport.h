@@ -1,0 +1,72 @@
+// WsTransport: a game connection's Transport over a WebSocket whose opening
+// handshake is done (see comms/transport.h for the contract). Reading turns
+// each frame into the bytes of the lines typed (LinesFromFrame, each with a
+// line feed), so the connection above splits and cleans them like telnet
+// input. Writing takes what WsPresentation encoded, one JSON message per
+// line, and sends each message as one text frame.
+//
+// Next is the stream under the WebSocket: PlainStream or TlsStream. Owned by
+// its connection; used on the stream's I/O thread only.
+#ifndef TARNWAY_WEB_WS_TRANSPORT_H_
+#define TARNWAY_WEB_WS_TRANSPORT_H_
+
+#include <boost/beast/websocket.hpp>
+#include <cstddef>
+#include <deque>
+#include <string>
+
+#include "comms/transport.h"
+#include "web/http_session.h"
+
+namespace tarnway::web {
+
+template <typename Next>
+class WsTransport : public comms::Transport {
+ public:
+  // The largest frame a client may send; a line is at most 512 bytes, so
+  // this leaves room for JSON escapes and several lines at once. A larger
+  // frame ends the connection.
+  static constexpr size_t kMaxFrame = 64 * 1024;
+
+  using Socket = boost::beast::websocket::stream<Next>;
+
+  // Takes the accepted WebSocket; remote is "address:port".
+  WsTransport(Socket&& ws, std::string remote);
+  ~WsTransport() override;
+
+  boost::asio::any_io_executor Executor() override;
+  void AsyncRead(boost::asio::mutable_buffer buf, IoHandler done) override;
+  void AsyncWrite(std::span<const boost::asio::const_buffer> bufs,
+                  IoHandler done) override;
+  void Abort() override;
+  // Sends a close frame and waits (at most 5 seconds) for the client's.
+  void AsyncClose(CloseHandler done) override;
+  const std::string& Remote() const override { return remote_; }
+
+ private:
+  // Hands out what is decoded and waiting; false when nothing is.
+  bool deliver(boost::asio::mutable_buffer buf, IoHandler& done);
+  void writeNext();
+
+  Socket ws_;
+  const std::string remote_;
+  boost::beast::flat_buffer frame_;  // the frame being read
+  std::string in_;                   // decoded line bytes not yet read
+  std::string out_partial_;          // a message not yet ended by "\n"
+  std::deque<std::string> out_;      // messages being sent, in order
+  size_t out_bytes_ = 0;             // bytes the pending AsyncWrite took
+  IoHandler write_done_;
+  bool aborted_ = false;
+};
+
+// Sets the WebSocket options of a game connection (frame limit, time-outs
+// for the opening and closing handshakes, text frames).
+template <typename Next>
+void ConfigureGameSocket(boost::beast::websocket::stream<Next>& ws);
+
+extern template class WsTransport<PlainStream>;
+extern template class WsTransport<TlsStream>;
+
+}  // namespace tarnway::web
+
+#endif  // TARNWAY_WEB_WS_TRANSPORT_H_
