@@ -48,10 +48,30 @@ def skip(why):
     sys.exit(SKIP)
 
 
+def other_pythons():
+    """Every other python3 along PATH: Debian's python3-selenium belongs to
+    the system interpreter, which a version manager may hide."""
+    mine = os.path.realpath(sys.executable)
+    seen = {mine}
+    for d in os.get_exec_path():
+        p = os.path.join(d, "python3")
+        real = os.path.realpath(p)
+        if os.access(p, os.X_OK) and real not in seen:
+            seen.add(real)
+            yield p
+
+
 def find_browser():
     try:
         from selenium import webdriver  # noqa: F401
     except ImportError:
+        if not os.environ.get("TARNWAY_BROWSER_TEST_REEXEC"):
+            for p in other_pythons():
+                probe = subprocess.run([p, "-c", "import selenium"],
+                                       capture_output=True)
+                if probe.returncode == 0:
+                    os.environ["TARNWAY_BROWSER_TEST_REEXEC"] = "1"
+                    os.execv(p, [p] + sys.argv)
         skip("python3-selenium is not installed (scripts/install-deps)")
     browser = next((shutil.which(b) for b in
                     ("chromium", "chromium-browser", "google-chrome")
@@ -176,29 +196,31 @@ def check(cond, what):
         raise AssertionError(what)
 
 
+def masked(page, want):
+    """Waits until the input is a password field (want) or a text field."""
+    kind = "password" if want else "text"
+    page.wait(f"the input as a {kind} field",
+              lambda: page.input_type() == kind)
+
+
 def play(page, account, password, create):
     page.wait_text("leave the server")
-    check(page.input_type() == "text", "the account ID field is masked")
+    masked(page, False)
     if create:
         page.say("", "Enter text to use for your new")
         page.say(account, "Enter a password to use for")
-        check(page.input_type() == "password",
-              "the new password field is not masked")
+        masked(page, True)
         page.say(password, "Enter your password again")
-        check(page.input_type() == "password",
-              "the confirmation field is not masked")
+        masked(page, True)
         page.say(password, "Enter a name for your character")
-        check(page.input_type() == "text",
-              "the field stays masked after the password")
+        masked(page, False)
         page.say("Webster", "male or female")
         page.say("f", "Select an option")
     else:
         page.say(account, "Enter the password for your account")
-        check(page.input_type() == "password",
-              "the login password field is not masked")
+        masked(page, True)
         page.say(password, "Select an option")
-        check(page.input_type() == "text",
-              "the field stays masked after logging in")
+        masked(page, False)
     check(password not in page.output(), "the password was shown")
     page.say("1", "The Test Hall")
     check(page.panel("prompt").strip() != "", "no prompt shown")
@@ -221,10 +243,11 @@ def main():
 
     os.makedirs(args.out, exist_ok=True)
     work = tempfile.mkdtemp(prefix="tarnway-browser-")
-    server = Server(os.path.abspath(args.binary),
-                    os.path.abspath(args.source), work)
+    server = None
     driver = None
     try:
+        server = Server(os.path.abspath(args.binary),
+                        os.path.abspath(args.source), work)
         opts = webdriver.ChromeOptions()
         opts.binary_location = browser
         for a in ("--headless=new", "--no-sandbox", "--disable-gpu",
@@ -242,12 +265,17 @@ def main():
         driver.save_screenshot(shot)
         print(f"screenshot: {shot}")
         page.say("quit", "Select an option")
+        page.say("0", "Bye bye")
+        page.wait("the reconnect button", lambda: driver.find_element(
+            page.by.ID, "reconnect").is_displayed())
 
         # The same account over HTTPS and WSS.
         page = Page(driver, f"https://127.0.0.1:{server.tls_port}/")
         play(page, account, password, create=False)
         driver.set_window_size(412, 860)  # a phone
-        time.sleep(0.3)
+        page.wait("the phone layout", lambda: driver.execute_script(
+            "return getComputedStyle(document.querySelector('.play'))"
+            ".flexDirection") == "column")
         shot = os.path.join(args.out, "browser_client_phone.png")
         driver.save_screenshot(shot)
         print(f"screenshot: {shot}")
@@ -259,7 +287,8 @@ def main():
     finally:
         if driver is not None:
             driver.quit()
-        server.stop()
+        if server is not None:
+            server.stop()
         shutil.rmtree(work, ignore_errors=True)
 
 
