@@ -29,9 +29,10 @@ std::string normalName(std::string_view name) {
   return text::TitleFirst(text::ToLower(name));
 }
 
-// Folds to width and splits at line feeds, carriage returns removed.
+// Folds to width and splits at line feeds, carriage returns removed. A hard
+// space is kept as it is: it never breaks, and the value reads back whole.
 std::vector<std::string> foldLines(std::string_view data, int width) {
-  std::string folded = text::Fold(data, width);
+  std::string folded = text::FoldKeepingHardSpaces(data, width);
   std::erase(folded, '\r');
   std::vector<std::string> lines;
   size_t start = 0;
@@ -46,11 +47,16 @@ std::vector<std::string> foldLines(std::string_view data, int width) {
 }
 
 // Whether Read takes `line`, written after a field's first line, as more
-// data of that field: not a blank line (the free text would start), not a
-// "Name:" form (a new field), a comment or a record separator.
+// data of that field, whole: not a blank line (the free text would start),
+// not a "Name:" form (a new field), a comment or a record separator.
 bool readsAsContinuation(std::string_view line) {
   const std::string_view trimmed = text::TrimRightSpace(line);
   if (trimmed.empty()) return false;
+  // Read skips the white space before a line's data: a word the fold put
+  // first that starts with a tab or form feed would lose it. (Leading
+  // spaces only follow a line feed of the data, which Read makes one space
+  // anyway.)
+  if (trimmed[0] == '\t' || trimmed[0] == '\f') return false;
   std::string_view name;
   std::string_view data;
   internal::SplitLine(trimmed, &name, &data);

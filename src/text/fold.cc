@@ -17,9 +17,11 @@ bool isCombiningMark(char32_t c) {
 }
 
 // The bytes of one character as they go into a buffer: a hard space becomes
-// a plain space at once, which saves a second pass over the page.
-std::string_view outputBytes(std::string_view bytes) {
-  return bytes == kHardSpace ? std::string_view(" ") : bytes;
+// a plain space at once (unless it is kept), which saves a second pass over
+// the page.
+std::string_view outputBytes(std::string_view bytes, bool keep_hard_spaces) {
+  return bytes == kHardSpace && !keep_hard_spaces ? std::string_view(" ")
+                                                  : bytes;
 }
 
 // The length of s without the white space at its end that is not a line feed.
@@ -34,8 +36,8 @@ size_t trimRightSpaceKeepLF(std::string_view s) {
 }
 
 // The unwrapped form: trailing white space (not line feeds) removed, hard
-// spaces made plain and line feeds made CR LF.
-std::string noFold(std::string_view in) {
+// spaces made plain (unless kept) and line feeds made CR LF.
+std::string noFold(std::string_view in, bool keep_hard_spaces) {
   in = in.substr(0, trimRightSpaceKeepLF(in));
   std::string out;
   out.reserve(in.size() + in.size() / 16);
@@ -43,7 +45,7 @@ std::string noFold(std::string_view in) {
     if (in[0] == '\n') {
       out.append(kCRLF);
       in.remove_prefix(1);
-    } else if (in.starts_with(kHardSpace)) {
+    } else if (!keep_hard_spaces && in.starts_with(kHardSpace)) {
       out.push_back(' ');
       in.remove_prefix(kHardSpace.size());
     } else {
@@ -58,7 +60,8 @@ std::string noFold(std::string_view in) {
 // storage is reused, so a pass allocates only when a buffer must grow.
 class Folder {
  public:
-  Folder(size_t width, size_t in_size) : width_(width) {
+  Folder(size_t width, size_t in_size, bool keep_hard_spaces)
+      : width_(width), keep_hard_spaces_(keep_hard_spaces) {
     page_.reserve(in_size + in_size / 16 + 8);
   }
 
@@ -114,7 +117,7 @@ class Folder {
       return;
     }
     if ((c != ' ' && c != '\n') || (c == ' ' && line_start_)) {
-      word_.append(outputBytes(bytes));
+      word_.append(outputBytes(bytes, keep_hard_spaces_));
       ++word_len_;
       line_start_ = line_start_ && c == ' ';
       return;
@@ -141,7 +144,10 @@ class Folder {
       moveLine();
       line_start_ = true;
     } else {
-      page_.append(kCRLF);  // A blank line at the very start.
+      // A blank line at the very start, or one holding only characters of
+      // no width (a colour sequence): those stay, before the line end.
+      moveLine();
+      page_.append(kCRLF);
     }
   }
 
@@ -158,6 +164,7 @@ class Folder {
   }
 
   const size_t width_;
+  const bool keep_hard_spaces_;
   std::string word_, line_, page_;
   size_t word_len_ = 0, line_len_ = 0, page_len_ = 0;
   int control_ = -1;  // Characters of the escape sequence so far; -1: none.
@@ -186,13 +193,25 @@ bool startsWithSpace(std::string_view text) {
 
 }  // namespace
 
-std::string Fold(std::string_view in, int width) {
+namespace {
+
+std::string fold(std::string_view in, int width, bool keep_hard_spaces) {
   if (width <= 0 || in.size() <= static_cast<size_t>(width)) {
-    return noFold(in);
+    return noFold(in, keep_hard_spaces);
   }
-  Folder folder(static_cast<size_t>(width), in.size());
+  Folder folder(static_cast<size_t>(width), in.size(), keep_hard_spaces);
   folder.Feed(in);
   return folder.Take();
+}
+
+}  // namespace
+
+std::string Fold(std::string_view in, int width) {
+  return fold(in, width, false);
+}
+
+std::string FoldKeepingHardSpaces(std::string_view in, int width) {
+  return fold(in, width, true);
 }
 
 std::string Unfold(std::string_view in) {

@@ -18,6 +18,10 @@ namespace tarnway::text {
 // and line feeds become "\r\n". Invalid UTF-8 bytes are copied unchanged.
 std::string Fold(std::string_view in, int width);
 
+// As Fold, but a hard space stays U+2420 (and still never breaks): for text
+// that is stored, not shown, so that it reads back as it was.
+std::string FoldKeepingHardSpaces(std::string_view in, int width);
+
 // Joins soft line breaks: a line break inside a paragraph becomes one space,
 // white space at line ends goes, an empty line (paragraph break) is kept and
 // a line starting with white space (after any colour sequences) starts a new

@@ -291,11 +291,26 @@ TEST(Write, FilesWrittenBeforeStillRead) {
 // with single spaces, the decoded value for the rest).
 TEST(Write, RandomEncodedValuesReadBack) {
   std::mt19937 rng(20261221);
-  const std::vector<std::string> pieces = {
-      "%%",       "//",     "a:",   "x:y",    ":",      ": ",
-      "http://h", "w",      "word", "\u00a0", "\t",     "%",
-      "/",        "\u2192", "->",   "!",      "\u00e9", "wwwwwwwwwwwwwwwwwwww",
-      "Name:"};
+  const std::vector<std::string> pieces = {"%%",
+                                           "//",
+                                           "a:",
+                                           "x:y",
+                                           ":",
+                                           ": ",
+                                           "http://h",
+                                           "w",
+                                           "word",
+                                           "\u00a0",
+                                           "\t",
+                                           "%",
+                                           "/",
+                                           "\u2192",
+                                           "->",
+                                           "!",
+                                           "\u2420",
+                                           "\u00e9",
+                                           "wwwwwwwwwwwwwwwwwwww",
+                                           "Name:"};
   auto token = [&] {
     std::string s;
     for (int n = 1 + static_cast<int>(rng() % 3); n > 0; --n) {
@@ -348,9 +363,11 @@ TEST(Write, RandomEncodedValuesReadBack) {
     EXPECT_EQ(decode::KeyedStringList(got.at("VETOES")),
               decode::KeyedStringList(record.at("VETOES")))
         << out;
+    // A free text that starts with a "%%" line is indented by one space,
+    // which the free text's decoder trims.
     std::string text = got.at("DESCRIPTION");
     std::replace(text.begin(), text.end(), '\n', ' ');
-    EXPECT_EQ(text, plain) << out;
+    EXPECT_EQ(decode::String(text), plain) << out;
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarnway::text {
@@ -61,8 +62,24 @@ INSTANTIATE_TEST_SUITE_P(
         FoldCase{"WidthZeroKeepsTrailingBeforeLF", "x  \n", 0, "x  \r\n"},
         FoldCase{"WidthZeroTrimsTrailing", "x  ", 0, "x"},
         FoldCase{"WidthNegative", "a b\nc\u2420d\t \u00a0", -1, "a b\r\nc d"},
+        FoldCase{"ColourAloneOnTheFirstLineStays", "\x1b[1m\nab cd", 3,
+                 "\x1b[1m\r\nab\r\ncd"},
         FoldCase{"Empty", "", 10, ""}),
     [](const auto& p) { return p.param.name; });
+
+TEST(FoldKeepingHardSpacesTest, BreaksAsFoldAndKeepsTheHardSpace) {
+  for (const auto& [in, width] : std::vector<std::pair<std::string, int>>{
+           {"aaa\u2420bbb ccc", 5}, {"a\u2420b", 80}, {"c\u2420d \u00a0", 0}}) {
+    std::string plain = Fold(in, width);
+    std::string kept = FoldKeepingHardSpaces(in, width);
+    for (size_t at; (at = kept.find("\u2420")) != std::string::npos;) {
+      kept.replace(at, 3, " ");
+    }
+    EXPECT_EQ(kept, plain) << in;
+  }
+  EXPECT_EQ(FoldKeepingHardSpaces("aaa\u2420bbb ccc", 5),
+            "aaa\u2420bbb\r\nccc");
+}
 
 // Greedy filling, checked on many random texts: no words are lost or
 // reordered, a line overflows only when it is one long word, and the first

@@ -1,6 +1,8 @@
 #include "recordjar/internal/forms.h"
 
 #include <limits>
+#include <string>
+#include <utility>
 
 #include "text/strings.h"
 
@@ -11,7 +13,9 @@ bool isTrimmed(char32_t c) { return c != '\n' && text::IsSpace(c); }
 
 }  // namespace
 
-std::string KeywordForm(std::string_view s) {
+namespace {
+
+std::string withoutSpace(std::string_view s) {
   std::string kept;
   kept.reserve(s.size());
   while (!s.empty()) {
@@ -22,7 +26,22 @@ std::string KeywordForm(std::string_view s) {
     if (!text::IsSpace(c)) kept.append(s.substr(0, size));
     s.remove_prefix(size);
   }
-  return text::ToUpper(kept);
+  return kept;
+}
+
+}  // namespace
+
+std::string KeywordForm(std::string_view s) {
+  // Invalid bytes on either side of removed white space can meet and make
+  // a white space character (C2 and A0 around a blank make U+00A0), so go
+  // again until nothing is removed.
+  std::string form = withoutSpace(s);
+  for (;;) {
+    std::string again = withoutSpace(form);
+    if (again.size() == form.size()) break;
+    form = std::move(again);
+  }
+  return text::ToUpper(form);
 }
 
 std::string_view TrimSpaceKeepLineFeeds(std::string_view s) {
