@@ -2,8 +2,14 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The fuzz targets are built by clang, in its AddressSanitizer build;
+# `make fuzz` runs each FUZZ_TIME seconds, FUZZ_JOBS at a time.
+CLANG_CXX ?= clang++-16
+FUZZ_BUILD ?= build-asan
+FUZZ_TIME ?= 60
+FUZZ_JOBS ?= 2
 
-.PHONY: all deps build run test unit e2e bench sanitize asan tsan format clean install
+.PHONY: fuzz all deps build run test unit e2e bench sanitize asan tsan format clean install
 
 all: build
 
@@ -50,6 +56,12 @@ tsan: deps
 PREFIX ?= /usr/local
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+fuzz: deps
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARNWAY_SANITIZE=address \
+	  -DCMAKE_CXX_COMPILER=$(CLANG_CXX) -DTARNWAY_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+	scripts/fuzz $(FUZZ_BUILD) $(FUZZ_TIME) $(FUZZ_JOBS)
 
 format:
 	clang-format -i $$(git ls-files '*.cc' '*.h')
