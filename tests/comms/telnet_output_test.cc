@@ -97,6 +97,22 @@ TEST(TelnetOutputTest, EchoIsOffForThePasswordAndBackWithALineEnd) {
   EXPECT_EQ(t.TakeOutput(), Neg(kWill, kOptEcho));
 }
 
+// tintin++ answers WILL ECHO with DO ECHO but WONT ECHO with nothing: the
+// next password must still be hidden.
+TEST(TelnetOutputTest, EchoOffAgainWhenTheClientNeverAcknowledgedOn) {
+  Telnet t;
+  opened(t, Neg(kWont, kOptTtype));
+  for (int prompt = 0; prompt < 3; ++prompt) {
+    t.SetEcho(false);
+    EXPECT_EQ(t.TakeOutput(), Neg(kWill, kOptEcho)) << prompt;
+    EXPECT_EQ(FeedAll(t, Neg(kDo, kOptEcho)).sent, "");
+    t.SetEcho(true);
+    EXPECT_EQ(t.TakeOutput(), Neg(kWont, kOptEcho) + "\r\n") << prompt;
+  }
+  // A late DO ECHO, after echo came back, is refused.
+  EXPECT_EQ(FeedAll(t, Neg(kDo, kOptEcho)).sent, Neg(kWont, kOptEcho));
+}
+
 TEST(TelnetOutputTest, EchoRefusedByTheClientNeedsNoLineEnd) {
   Telnet t;
   opened(t, Neg(kWont, kOptTtype));
@@ -104,7 +120,7 @@ TEST(TelnetOutputTest, EchoRefusedByTheClientNeedsNoLineEnd) {
   EXPECT_EQ(t.TakeOutput(), Neg(kWill, kOptEcho));
   EXPECT_EQ(FeedAll(t, Neg(kDont, kOptEcho)).sent, "");
   t.SetEcho(true);
-  EXPECT_EQ(t.TakeOutput(), "");
+  EXPECT_EQ(t.TakeOutput(), Neg(kWont, kOptEcho));
 }
 
 struct WidthCase {

@@ -13,9 +13,8 @@ namespace tarnway::comms::telnet {
 namespace {
 
 // What the Q method answers when the client asks first. Options missing
-// here are refused; TIMING-MARK is answered outside it (see negotiate).
-// ECHO is never accepted on request: the server only offers it around a
-// password, since it echoes nothing itself.
+// here are refused; TIMING-MARK and the server's side of ECHO are answered
+// outside it (see negotiate). The client's ECHO is refused.
 const telnet_telopt_t kOptions[] = {
     {kOptEcho, TELNET_WONT, TELNET_DONT}, {kOptSga, TELNET_WILL, TELNET_DO},
     {kOptTtype, TELNET_WONT, TELNET_DO},  {kOptEor, TELNET_WILL, TELNET_DONT},
@@ -205,6 +204,19 @@ void Telnet::negotiate(uint8_t verb, uint8_t option) {
     }
     if (verb == kDont) return;
   }
+  if (option == kOptEcho && (verb == kDo || verb == kDont)) {
+    // The server's ECHO follows the password prompts, not the Q method:
+    // MUD clients (tintin++ among them) do not acknowledge WONT ECHO, which
+    // would leave the option waiting for ever and the next password shown.
+    // A DO or DONT is the client's answer to the last WILL; DO when nothing
+    // was asked is refused, since the server echoes nothing itself.
+    if (echo_off_) {
+      echo_agreed_ = verb == kDo;
+    } else if (verb == kDo) {
+      putRaw({kIac, kWont, kOptEcho});
+    }
+    return;
+  }
   const char seq[3] = {static_cast<char>(kIac), static_cast<char>(verb),
                        static_cast<char>(option)};
   telnet_recv(telnet_, seq, sizeof seq);
@@ -220,9 +232,6 @@ void Telnet::negotiated(int type, uint8_t option) {
         break;
       case kOptSga:
         sga_ = on;
-        break;
-      case kOptEcho:
-        echo_agreed_ = on && echo_off_;
         break;
       case kOptGmcp:
         gmcp_ = on;
@@ -416,11 +425,11 @@ void Telnet::SetEcho(bool on) {
     if (!speaks_ || echo_off_) return;
     echo_off_ = true;
     echo_agreed_ = false;
-    telnet_negotiate(telnet_, TELNET_WILL, kOptEcho);
+    putRaw({kIac, kWill, kOptEcho});
   } else {
     if (!echo_off_) return;
     echo_off_ = false;
-    telnet_negotiate(telnet_, TELNET_WONT, kOptEcho);
+    putRaw({kIac, kWont, kOptEcho});
     if (echo_agreed_) {
       constexpr std::string_view kLineEnd = "\r\n";
       telnet_send(telnet_, kLineEnd.data(), kLineEnd.size());

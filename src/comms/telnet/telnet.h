@@ -8,9 +8,10 @@
 // Options are negotiated with the Q method of RFC 1143 (libtelnet), so that
 // no negotiation loops and every option the server does not support is
 // refused. Offered at Start: EOR, MSSP, GMCP, MCCP2 and CHARSET (WILL), TTYPE
-// and NAWS (DO). Accepted when asked: SGA. ECHO only on SetEcho. A client
-// that never sends a telnet command gets only the offers, then the text as
-// it always was: no prompt marks, no echo changes.
+// and NAWS (DO). Accepted when asked: SGA. ECHO only on SetEcho, sent on
+// every change without waiting for acknowledgements (clients skip them). A
+// client that never sends a telnet command gets only the offers, then the text
+// as it always was: no prompt marks, no echo changes.
 //
 // Not thread-safe: the connection serialises every call (its own thread or
 // its output lock).
