@@ -111,11 +111,15 @@ class TelnetE2ETest : public ::testing::Test {
                 std::string_view answer) {
     ASSERT_TRUE(Await(c, ask));
     ASSERT_TRUE(c.WaitFor([&] { return c.ServerEchoes(); })) << "echo stays on";
-    const size_t at = c.Text().size();
+    const size_t changes = c.EchoChanges().size();
     ASSERT_TRUE(Say(c, pw, answer));
-    ASSERT_TRUE(c.WaitFor([&] { return !c.ServerEchoes(); }));
-    // The text after the password starts on a fresh line.
-    EXPECT_EQ(c.Text().substr(at, 2), "\r\n");
+    // Echo came back (the next prompt may hide it again at once), and the
+    // text after that starts on a fresh line.
+    ASSERT_TRUE(c.WaitFor([&] {
+      return c.EchoChanges().size() > changes &&
+             !c.EchoChanges()[changes].second;
+    }));
+    EXPECT_EQ(c.Text().substr(c.EchoChanges()[changes].first, 2), "\r\n");
   }
 
   // Creates the account on c and enters the game.
@@ -154,6 +158,16 @@ TEST_F(TelnetE2ETest, PasswordsAreNeverEchoedAndEchoComesBackAfter) {
       password(*again, "cancel:", "echo-password", "Welcome back Eve!"));
   EXPECT_EQ(again->EchoChanges().size(), 2u);
   EXPECT_THAT(again->Text(), Not(HasSubstr("echo-password")));
+}
+
+// tintin++ leaves WONT ECHO unanswered; the next password is hidden all
+// the same.
+TEST_F(TelnetE2ETest, EveryPasswordIsHiddenForAClientThatSkipsAnswers) {
+  auto c = Connect({.acknowledge_wont = false});
+  ASSERT_NO_FATAL_FAILURE(
+      createAndEnter(*c, "skip-account", "skip-password", "Sid"));
+  EXPECT_EQ(c->EchoChanges().size(), 4u);
+  EXPECT_THAT(c->Text(), Not(HasSubstr("skip-password")));
 }
 
 TEST_F(TelnetE2ETest, FoldsAtTheWindowWidthAndFollowsAResize) {

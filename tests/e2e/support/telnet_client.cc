@@ -142,7 +142,7 @@ void TelnetClient::negotiate(uint8_t verb, uint8_t option) {
     case kWont:
       refused_him_.insert(option);
       if (him_.erase(option)) {
-        SendRaw(bytes({kIac, kDont, option}));
+        if (options_.acknowledge_wont) SendRaw(bytes({kIac, kDont, option}));
         if (option == kEcho) echo_changes_.emplace_back(text_.size(), false);
       }
       return;

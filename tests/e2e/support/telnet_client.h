@@ -43,6 +43,8 @@ class TelnetClient {
     bool eor = true;
     // GMCP sent once GMCP is agreed (Core.Hello, Core.Supports.Set ...).
     std::vector<std::string> gmcp_hello = {};
+    // Whether a WONT is acknowledged with DONT; tintin++ does not.
+    bool acknowledge_wont = true;
   };
 
   // Connects to 127.0.0.1:port; throws std::system_error on failure.
