@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <sstream>
@@ -23,6 +24,7 @@
 #include "attr/player.h"
 #include "cmd/cmd.h"
 #include "cmd/handler.h"
+#include "cmd/offload.h"
 #include "cmd/player_file.h"
 #include "cmd/state.h"
 #include "config/config.h"
@@ -198,9 +200,43 @@ bool SaveQuietly(const has::ThingPtr& player) {
   return prepared && WritePrepared(*prepared);
 }
 
+namespace {
+
+// The answer of a SAVE whose file was written on the blocking pool, given
+// back on the player's own thread outside every lock: it goes to the player
+// alone, as SAVE's answer would, with the prompt.
+void tellSaved(const has::ThingPtr& player, bool ok) {
+  State s(player, "SAVE");
+  s.msg.Allocate(nullptr, {});
+  if (ok) {
+    s.msg.Actor->SendGood("You have been saved.");
+  } else {
+    s.msg.Actor->SendBad(kOops);
+  }
+  s.messenger();
+}
+
+}  // namespace
+
 void Save(State& s) {
   if (!attr::FindPlayer(*s.actor).Found()) {
     s.msg.Actor->SendBad("You are beyond saving.");
+    return;
+  }
+  if (!s.scripting && CanOffload()) {
+    // The file is made here, under the location's lock, and written on the
+    // blocking pool once the lock is released; the player hears the outcome
+    // only when the file is on disk, and types nothing more meanwhile.
+    auto prepared = std::make_shared<PreparedSave>();
+    if (!marshalSave(*s.actor, *prepared)) {
+      s.msg.Actor->SendBad(kOops);
+      return;
+    }
+    s.unnoticed = true;  // answered later, prompt included
+    s.ok = true;
+    auto written = std::make_shared<bool>(false);
+    Offload([prepared, written] { *written = WritePrepared(*prepared); },
+            [player = s.actor, written] { tellSaved(player, *written); });
     return;
   }
   if (!writeSave(*s.actor)) {

@@ -109,6 +109,7 @@ void Client::guarded(F&& f) {
   try {
     f();
   } catch (...) {
+    broken_ = true;
     panicked(caught());
     finish();
   }
@@ -127,6 +128,7 @@ void Client::Start() {
       session_ = NewSession(log_, conn_);
       if (opts_->log_client) log_("connection from {}", conn_->Remote());
       // The empty first line makes the front end send its greeting.
+      cmd::ScopedOffload offload(this);
       WakeBatch batch;
       if (auto e = session_->Parse(std::string_view())) {
         conn_->Err().Record(std::move(*e));
@@ -140,7 +142,8 @@ void Client::Start() {
 void Client::next() {
   guarded([&] {
     while (!closing_) {
-      if (!session_ || conn_->Err().Holds()) {
+      if (pending_ > 0) return;  // resume goes on
+      if (!session_ || broken_ || conn_->Err().Holds()) {
         finish();
         return;
       }
@@ -177,7 +180,9 @@ bool Client::step() {
       case LineBuffer::Status::kLine:
         inbox_at_ += before - in.size();
         handleLine();
-        armIdle();
+        // The deadline for the next line starts once this one is done,
+        // disk work included.
+        if (pending_ == 0) armIdle();
         return true;
     }
   }
@@ -197,6 +202,7 @@ void Client::handleLine() {
   try {
     // The line's answers and what others see of it are queued under the
     // command's location locks; their sends are scheduled once it is done.
+    cmd::ScopedOffload offload(this);
     WakeBatch batch;
     e = session_->Parse(std::string_view(line.data(), n));
   } catch (...) {
@@ -208,7 +214,7 @@ void Client::handleLine() {
 }
 
 void Client::read() {
-  if (reading_) return;
+  if (reading_ || pending_ > 0) return;
   if (inbox_at_ < inbox_.size()) return;  // still lines to hand out
   if (opts_->idle_timeout <= std::chrono::nanoseconds(0)) {
     // Every read times out at once.
@@ -265,7 +271,7 @@ void Client::armIdle() {
 }
 
 void Client::onIdle(uint64_t generation) {
-  if (closing_ || generation != idle_generation_) return;
+  if (closing_ || pending_ > 0 || generation != idle_generation_) return;
   conn_->Err().Record(has::Error(
       has::ErrorKind::kTimeout,
       fmt::format("read {}: {}", conn_->Remote(), ErrnoText(ETIMEDOUT))));
@@ -275,6 +281,45 @@ void Client::onIdle(uint64_t generation) {
 void Client::onWake() {
   if (closing_) return;
   finish();
+}
+
+void Client::Offload(std::function<void()> work, std::function<void()> then) {
+  ++pending_;
+  auto job = [self = shared_from_this(), work = std::move(work),
+              then = std::move(then)]() mutable {
+    Failure failed;
+    try {
+      if (work) work();
+    } catch (...) {
+      failed = caught();
+    }
+    boost::asio::post(self->conn_->Executor(), [self, then = std::move(then),
+                                                failed = std::move(failed)] {
+      self->resume(then, failed);
+    });
+  };
+  if (opts_->blocking) {
+    opts_->blocking->Post(std::move(job));
+  } else {
+    job();
+  }
+}
+
+void Client::resume(const std::function<void()>& then, const Failure& failed) {
+  --pending_;
+  if (failed.e) {
+    broken_ = true;
+    panicked(failed);
+  } else if (then) {
+    guarded([&] {
+      cmd::ScopedOffload offload(this);
+      WakeBatch batch;
+      then();
+    });
+  }
+  if (pending_ > 0 || closing_) return;
+  armIdle();
+  next();
 }
 
 void Client::panicked(const Failure& f) {
@@ -291,7 +336,9 @@ void Client::logPanic(const Failure& f) {
 }
 
 void Client::finish() {
-  if (closing_) return;
+  // With disk work out, the front end must stay until it is back: resume
+  // then finds the error and closes.
+  if (closing_ || pending_ > 0) return;
   closing_ = true;
   idle_.cancel();
   std::optional<has::Error> err = conn_->Err().Look();

@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 
+#include "cmd/offload.h"
 #include "comms/connection.h"
 #include "comms/line_buffer.h"
 #include "comms/options.h"
@@ -33,7 +34,8 @@ namespace tarnway::comms {
 // The error recorded when no player slot is free. Temporary.
 has::Error NoLeaseError();
 
-class Client : public std::enable_shared_from_this<Client> {
+class Client : public std::enable_shared_from_this<Client>,
+               public cmd::OffloadRunner {
  public:
   // Use NewClient. on_closed runs once, on the I/O thread, when the
   // connection has closed and its slot is back.
@@ -49,6 +51,12 @@ class Client : public std::enable_shared_from_this<Client> {
   // Sets the socket up for play: slot, front end, greeting, then reading.
   // Call once, on the I/O thread (NewClient posts it there).
   void Start();
+
+  // cmd::OffloadRunner, installed while a line (or the greeting) runs: work
+  // goes to the blocking pool (inline without one), `then` comes back to
+  // this I/O thread, and no further line is handled, nor the connection
+  // closed, until every job handed off has come back.
+  void Offload(std::function<void()> work, std::function<void()> then) override;
 
  private:
   // An unexpected failure: the exception, its text and the call trace of
@@ -81,6 +89,8 @@ class Client : public std::enable_shared_from_this<Client> {
   // The closing sequence: front end, farewell, log line, then the socket.
   void finish();
   void closed(const std::optional<std::string>& close_err);
+  // A job handed off has come back: runs its continuation, then goes on.
+  void resume(const std::function<void()>& then, const Failure& failed);
 
   const std::shared_ptr<Connection> conn_;
   const std::shared_ptr<const Options> opts_;
@@ -91,6 +101,8 @@ class Client : public std::enable_shared_from_this<Client> {
   bool reading_ = false;   // a read is outstanding
   bool skipping_ = false;  // throwing away the rest of an over-long line
   bool closing_ = false;
+  int pending_ = 0;      // jobs handed off and not back yet
+  bool broken_ = false;  // an unexpected failure ends the connection
   uint64_t idle_generation_ = 0;
   boost::asio::steady_timer idle_;
   char raw_[LineBuffer::kSize] = {};  // one read from the transport

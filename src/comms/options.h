@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "comms/blocking_pool.h"
 #include "comms/leases.h"
 #include "comms/quota.h"
 
@@ -32,6 +33,9 @@ struct Options {
   std::chrono::nanoseconds close_wait = std::chrono::seconds(10);
   // I/O threads serving the connections; 0: one per core.
   int io_threads = 0;
+  // Where disk work of the front end and the commands runs (cmd/offload.h);
+  // the server makes one when null.
+  std::shared_ptr<BlockingPool> blocking;
 };
 
 // The number of I/O threads for a setting: the setting when it is above 0,

@@ -82,6 +82,7 @@ Server::Server(Options opts)
     : opts_([&] {
         if (!opts.leases) opts.leases = PlayerSlots();
         if (!opts.now) opts.now = SystemNow;
+        if (!opts.blocking) opts.blocking = std::make_shared<BlockingPool>(4);
         return std::make_shared<const Options>(std::move(opts));
       }()),
       pool_(IoThreadCount(opts_->io_threads)),
@@ -99,6 +100,8 @@ Server::~Server() {
   Stop();
   CloseAll("server stopping");
   if (started_) WaitConnections(std::chrono::seconds(30));
+  // Disk work still queued (a save) is done before the loops go.
+  opts_->blocking->Shutdown();
   pool_.Stop();
   pool_.Join();
   // Whatever did not close in time goes with the loops' pending handlers.

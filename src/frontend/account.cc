@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 
 #include "attr/alias.h"
@@ -191,20 +192,23 @@ void Account::genderProcess() {
 }
 
 void Account::write() {
-  // Held to the end: two connections creating one account ID cannot both
-  // succeed, and no login to it can come in between.
-  AccountSet::Held held = Accounts().Hold();
   const std::string path = cmd::PlayerFilePath(account_, ".wrj").string();
-  struct stat st;
-  const bool absent = ::stat(path.c_str(), &st) != 0 && errno == ENOENT;
-  if (!absent) {
-    fe_.sendRed("The account ID you used is not available.\n");
-    fe_.startLogin();
-    return;
+  {
+    // The ID is reserved under the lock, and the lock is let go before the
+    // file is written: two connections creating one account ID cannot both
+    // succeed, a login to it is refused while it is being made, and no
+    // other login or close waits on this player's disk.
+    AccountSet::Held held = Accounts().Hold();
+    struct stat st;
+    const bool absent = ::stat(path.c_str(), &st) != 0 && errno == ENOENT;
+    if (!absent || Accounts().InUseHeld(held, account_)) {
+      fe_.sendRed("The account ID you used is not available.\n");
+      fe_.startLogin();
+      return;
+    }
+    Accounts().AddHeld(held, account_);
   }
-
   fe_.account_ = account_;
-  Accounts().AddHeld(held, account_);
 
   auto player_attr = attr::NewPlayer(fe_.output_);
   player_attr->Account().Set(account_, EncodeHash(password_), salt_,
@@ -220,14 +224,23 @@ void Account::write() {
       attr::NewDefaultBody(), std::move(player_attr));
   fe_.player_ = player;
 
+  // Written on the blocking pool; nothing else can reach the character yet.
+  auto saved = std::make_shared<bool>(false);
+  fe_.later([player, saved] { *saved = cmd::SaveNewPlayer(player); },
+            [self = shared_from_this(), player, saved] {
+              self->created(player, *saved);
+            });
+}
+
+void Account::created(const has::ThingPtr& player, bool saved) {
   // The account exists only once its file does: a failed first save (a
   // full disk, say; the reason is in the log) leaves nothing behind, and
   // the ID is free for another try.
-  if (!cmd::SaveNewPlayer(player)) {
+  if (!saved) {
     fe_.log_("New account not created: {}.wrj could not be written", account_);
     fe_.player_.reset();
     player->Free();
-    Accounts().RemoveHeld(held, account_);  // still held: no login between
+    Accounts().Remove(account_);  // no file: no login came in between
     fe_.account_.clear();
     fe_.sendRed(
         "Sorry, your account could not be created, please try again "

@@ -1,6 +1,7 @@
 // The account creation states of the front end: account ID, password twice,
-// character name and gender; then the player file is written by SAVE under
-// the accounts mutex and the user lands in the main menu, logged in. Owned
+// character name and gender; then the ID is reserved under the accounts
+// mutex, the player file is written by SAVE on the blocking pool outside it,
+// and the user lands in the main menu, logged in. Owned
 // through the step the front end holds; the connection's thread only.
 #ifndef TARNWAY_FRONTEND_ACCOUNT_H_
 #define TARNWAY_FRONTEND_ACCOUNT_H_
@@ -11,6 +12,7 @@
 
 #include "frontend/frontend.h"
 #include "frontend/secret.h"
+#include "has/thing_ptr.h"
 
 namespace tarnway::frontend {
 
@@ -46,6 +48,8 @@ class Account : public std::enable_shared_from_this<Account> {
   bool cancelled();
   // Creates the account and its character, or says the ID is taken.
   void write();
+  // The rest of write, once the file is written (or not).
+  void created(const has::ThingPtr& player, bool saved);
 
   Frontend& fe_;
   std::string account_;  // the stem of the new account ID

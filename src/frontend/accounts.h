@@ -1,8 +1,8 @@
 // The process-wide set of account file stems in use: an account enters it
 // when it logs in or is created and leaves it when its front end closes. It
 // is the one guard against an account being played twice at once. One mutex
-// serialises everything; account creation holds it across its whole final
-// step (existence check and save included) through Hold. Thread-safe.
+// serialises everything; account creation holds it (Hold) only to check
+// that the ID is free and reserve it, never through the save. Thread-safe.
 #ifndef TARNWAY_FRONTEND_ACCOUNTS_H_
 #define TARNWAY_FRONTEND_ACCOUNTS_H_
 

@@ -6,6 +6,7 @@
 #include "attr/inventory.h"
 #include "attr/locate.h"
 #include "cmd/cmd.h"
+#include "cmd/offload.h"
 #include "config/config.h"
 #include "frontend/accounts.h"
 #include "frontend/login.h"
@@ -59,8 +60,25 @@ std::optional<has::Error> Frontend::Parse(std::string_view input) {
     Step step = next_;
     if (step) step();
   }
-  if (buf_) buf_->Deliver(*this);
+  if (buf_ && !waiting_) buf_->Deliver(*this);
   return err_;
+}
+
+void Frontend::later(std::function<void()> work, std::function<void()> then) {
+  if (!cmd::CanOffload()) {
+    // At once: Parse delivers what the step collected, as for any step.
+    if (work) work();
+    then();
+    return;
+  }
+  // Parse delivers nothing now (not even a prompt); the continuation
+  // delivers the step's texts once the disk is done.
+  waiting_ = true;
+  cmd::Offload(std::move(work), [this, then = std::move(then)] {
+    waiting_ = false;
+    then();
+    if (buf_ && !waiting_) buf_->Deliver(*this);
+  });
 }
 
 has::WriteResult Frontend::Write(std::string_view bytes) {

@@ -90,6 +90,10 @@ class Frontend {
   }
 
   void setNext(Step step) { next_ = std::move(step); }
+  // Disk work of a step (cmd/offload.h): work runs on the blocking pool,
+  // then `then` back on the connection's thread, whose texts are delivered
+  // as the step's would be. Without a pool both run at once.
+  void later(std::function<void()> work, std::function<void()> then);
   // A buffer from the pool with omitLF set, or back to the pool.
   void acquireBuffer();
   void releaseBuffer();
@@ -106,6 +110,7 @@ class Frontend {
 
   std::shared_ptr<has::Writer> output_;
   message::BufferPtr buf_;  // none while in the game and once closed
+  bool waiting_ = false;    // a step's disk work is out (later)
   std::string input_;       // the trimmed line; wiped after each step
   Step next_;
   has::ThingPtr player_;

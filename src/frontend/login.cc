@@ -1,7 +1,9 @@
 #include "frontend/login.h"
 
 #include <chrono>
+#include <memory>
 #include <span>
+#include <string>
 
 #include "attr/name.h"
 #include "attr/player.h"
@@ -79,7 +81,22 @@ void Login::passwordProcess() {
     return;
   }
 
-  PlayerFile file = ReadPlayerFile(account_);
+  // The file is read on the blocking pool; the password waits in a copy
+  // that is wiped however the login ends.
+  auto file = std::make_shared<PlayerFile>();
+  std::shared_ptr<std::string> password(new std::string(input),
+                                        [](std::string* p) {
+                                          Zero(*p);
+                                          delete p;
+                                        });
+  Zero(input);
+  fe_.later([file, stem = account_] { *file = ReadPlayerFile(stem); },
+            [self = shared_from_this(), file, password] {
+              self->passwordCheck(*file, *password);
+            });
+}
+
+void Login::passwordCheck(const PlayerFile& file, std::string& input) {
   if (file.status == PlayerFile::Status::kOpenFailed) {
     fe_.log_("Error opening account: {}.wrj", account_);
     refuse(kIncorrect);

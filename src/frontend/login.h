@@ -13,6 +13,8 @@
 
 namespace tarnway::frontend {
 
+struct PlayerFile;
+
 class Login : public std::enable_shared_from_this<Login> {
  public:
   // `fe` outlives the state: it holds the state through its step.
@@ -26,6 +28,8 @@ class Login : public std::enable_shared_from_this<Login> {
  private:
   void accountProcess();
   void passwordProcess();
+  // The rest of passwordProcess, once the file has been read.
+  void passwordCheck(const PlayerFile& file, std::string& password);
   // Answers a failed login with the red text and starts a new login.
   void refuse(std::string_view text);
 
