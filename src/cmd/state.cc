@@ -1,6 +1,7 @@
 #include "cmd/state.h"
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 #include "attr/exits.h"
@@ -11,6 +12,7 @@
 #include "cmd/help.h"
 #include "cmd/internal/lock_guard.h"
 #include "cmd/internal/stop_words.h"
+#include "stats/metrics.h"
 #include "text/strings.h"
 
 namespace tarnway::cmd {
@@ -250,17 +252,21 @@ void State::asParticipantLine(std::string line) {
 
 void Parse(const has::ThingPtr& actor, std::string_view line) {
   if (!actor) return;
+  const auto start = std::chrono::steady_clock::now();
   State s(actor, SplitShortSpeech(line));
   while (!s.sync()) {
   }
+  stats::CommandRun(false, std::chrono::steady_clock::now() - start);
 }
 
 std::string Script(const has::ThingPtr& actor, std::string_view line) {
   if (!actor) return {};
+  const auto start = std::chrono::steady_clock::now();
   State s(actor, line);
   s.scripting = true;
   while (!s.sync()) {
   }
+  stats::CommandRun(true, std::chrono::steady_clock::now() - start);
   return s.cmd;
 }
 

@@ -82,6 +82,8 @@ struct WebSettings {
   std::string Port = "0";          // HTTP port; 0 is off
   std::string TLSPort = "0";       // HTTPS port; 0 is off
   std::string Root = "../web";     // the browser client, under DataDir
+  // The client addresses /metrics answers: CIDR blocks separated by spaces.
+  std::string Metrics = "127.0.0.0/8 ::1/128";
 
   bool operator==(const WebSettings&) const = default;
 };

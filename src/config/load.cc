@@ -180,6 +180,11 @@ const Key kKeys[] = {
      [](std::string_view, std::string_view v) {
        Web.Root = std::string(text::TrimSpace(v));
      }},
+    // Read as networks where the page is set up (web/metrics_page.h).
+    {"WEB.METRICS",
+     [](std::string_view, std::string_view v) {
+       Web.Metrics = std::string(text::TrimSpace(v));
+     }},
     {"TLS.CERT",
      [](std::string_view, std::string_view v) {
        TLS.Cert = std::string(text::TrimSpace(v));
