@@ -184,6 +184,11 @@ void Server::CloseAll(std::string_view reason) {
   for (auto& [seq, c] : clients_) c->Conn()->Hangup(reason);
 }
 
+void Server::WriteAll(std::string_view text) {
+  sync::MutexLock lock(mu_);
+  for (auto& [seq, c] : clients_) c->Conn()->Write(text);
+}
+
 bool Server::WaitConnections(std::chrono::nanoseconds timeout) {
   sync::MutexLock lock(mu_);
   auto done = [this]() REQUIRES(mu_) { return clients_.empty(); };

@@ -82,6 +82,10 @@ class Server {
   // as the logged text: the front end is closed and the farewell goes out
   // after what was queued. Thread-safe.
   void CloseAll(std::string_view reason);
+  // Queues the text on every open connection, whatever its front end is
+  // doing (greeting, login, menus, game), as the front end writes. For
+  // notices to everyone, such as a shutdown. Thread-safe.
+  void WriteAll(std::string_view text);
   // Waits until every connection started so far has closed, or the time
   // passed; true when none is left. Thread-safe.
   bool WaitConnections(

@@ -17,9 +17,13 @@
 #include "frontend/frontend.h"
 #include "has/writer.h"
 #include "log/log.h"
+#include "server/autosave.h"
 #include "server/options.h"
+#include "server/shutdown.h"
+#include "server/signals.h"
 #include "stats/resource_stats.h"
 #include "web/edge.h"
+#include "web/metrics_page.h"
 #include "zones/zones.h"
 
 int main(int argc, char** argv) {
@@ -68,12 +72,23 @@ int main(int argc, char** argv) {
   // The browser client (Web.Port, Web.TLSPort) and the game over TLS
   // (Server.TLSPort), on the same I/O threads and through the same quota,
   // slots and front end; each one that cannot start has logged why. Its
-  // sessions run on the server's I/O threads until the server's destructor
-  // stops them, after every local here is gone, so it is never destroyed:
-  // it holds nothing that needs releasing at exit.
+  // sessions run on the server's I/O threads until the process ends, so it
+  // is never destroyed: it holds nothing that needs releasing at exit. The
+  // metrics page (/metrics, for Web.Metrics only) lives as long.
   auto* edge = new web::Edge(server);
+  auto* metrics = new web::MetricsPage(config::Web.Metrics);
+  edge->Routes().Handle("/metrics", metrics->Handle());
   edge->Open();
+
+  server::AutoSave autosave(config::Server.AutoSave);
+  autosave.Start();
+  // SIGTERM or SIGINT stops accepting everywhere, so Run returns and the
+  // orderly shutdown (server/shutdown.h) tells, saves and closes, then
+  // exits 0.
+  server::WatchShutdownSignals([&server, edge] {
+    edge->Stop();
+    server.Stop();
+  });
   server.Run();
-  edge->Stop();
-  return 0;
+  server::Shutdown(server, autosave);
 }

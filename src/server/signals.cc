@@ -1,13 +1,15 @@
 #include "server/signals.h"
 
-#include <pthread.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
-#include <time.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 #include <utility>
 
@@ -18,71 +20,91 @@ namespace tarnway::server {
 namespace {
 
 std::atomic<bool> requested{false};
+// The write end, for the handler; -1 until installed.
+std::atomic<int> signal_pipe{-1};
 
-sigset_t shutdownSet() {
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGTERM);
-  sigaddset(&set, SIGINT);
-  return set;
+void onSignal(int sig) {
+  const int saved = errno;
+  const unsigned char byte = static_cast<unsigned char>(sig);
+  int fd = signal_pipe.load(std::memory_order_relaxed);
+  if (fd >= 0) {
+    // A full pipe already holds enough signals to act on.
+    [[maybe_unused]] ssize_t n = ::write(fd, &byte, 1);
+  }
+  errno = saved;
 }
 
 const char* signalName(int sig) { return sig == SIGINT ? "SIGINT" : "SIGTERM"; }
 
 // Ends the process without running destructors: threads still serving must
-// not see the objects they use destroyed, and nothing unfinished may be
-// written (a save in flight leaves only its temporary file).
+// not see the objects they use destroyed, and nothing unfinished is left
+// half-written (a save in flight leaves only its temporary file, which the
+// next start removes).
 [[noreturn]] void exitNow() {
   std::fflush(nullptr);
   std::_Exit(1);
 }
 
-void watch(std::function<void()> on_first, std::chrono::nanoseconds deadline) {
-  const sigset_t set = shutdownSet();
-  int sig = 0;
-  while (sigwait(&set, &sig) != 0) {
+// The next signal within `timeout` (negative: no limit), or 0.
+int nextSignal(int fd, std::chrono::milliseconds timeout) {
+  const auto until = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    int wait_ms = -1;
+    if (timeout.count() >= 0) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          until - std::chrono::steady_clock::now());
+      if (left.count() < 0) return 0;
+      wait_ms = static_cast<int>(left.count());
+    }
+    pollfd p{fd, POLLIN, 0};
+    int ready = ::poll(&p, 1, wait_ms);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return 0;
+    unsigned char byte = 0;
+    ssize_t n = ::read(fd, &byte, 1);
+    if (n == 1) return byte;
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    return 0;
   }
+}
+
+void watch(int fd, std::function<void()> on_first,
+           std::chrono::nanoseconds deadline) {
+  int sig = 0;
+  while (sig == 0) sig = nextSignal(fd, std::chrono::milliseconds(-1));
   requested.store(true);
   log::Printf("Received {}, shutting down.", signalName(sig));
   if (on_first) on_first();
 
-  const auto secs = std::chrono::duration_cast<std::chrono::seconds>(deadline);
-  timespec left{static_cast<time_t>(secs.count()),
-                static_cast<long>((deadline - secs).count())};
-  for (;;) {
-    const auto start = std::chrono::steady_clock::now();
-    siginfo_t info{};
-    int got = sigtimedwait(&set, &info, &left);
-    if (got > 0) {
-      log::Printf("Received {} again, exiting at once.", signalName(got));
-      exitNow();
-    }
-    if (errno == EAGAIN) {
-      log::Printf("Shutdown did not finish within {}, exiting at once.",
-                  text::DurationString(deadline));
-      exitNow();
-    }
-    // Interrupted: wait out what is left of the deadline.
-    auto spent = std::chrono::steady_clock::now() - start;
-    auto rest =
-        std::chrono::nanoseconds(left.tv_sec * 1'000'000'000LL + left.tv_nsec) -
-        std::chrono::duration_cast<std::chrono::nanoseconds>(spent);
-    if (rest.count() < 0) rest = std::chrono::nanoseconds(0);
-    left.tv_sec = static_cast<time_t>(rest.count() / 1'000'000'000LL);
-    left.tv_nsec = static_cast<long>(rest.count() % 1'000'000'000LL);
+  const auto limit =
+      std::chrono::duration_cast<std::chrono::milliseconds>(deadline);
+  int again = nextSignal(fd, limit);
+  if (again != 0) {
+    log::Printf("Received {} again, exiting at once.", signalName(again));
+  } else {
+    log::Printf("Shutdown did not finish within {}, exiting at once.",
+                text::DurationString(deadline));
   }
+  exitNow();
 }
 
 }  // namespace
 
-void BlockShutdownSignals() {
-  const sigset_t set = shutdownSet();
-  pthread_sigmask(SIG_BLOCK, &set, nullptr);
-}
-
 void WatchShutdownSignals(std::function<void()> on_first,
                           std::chrono::nanoseconds deadline) {
-  std::thread(watch, std::move(on_first), deadline).detach();
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
+    log::Printf("Cannot watch for shutdown signals: {}", std::strerror(errno));
+    return;
+  }
+  signal_pipe.store(fds[1]);
+  struct sigaction action {};
+  action.sa_handler = onSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  ::sigaction(SIGTERM, &action, nullptr);
+  ::sigaction(SIGINT, &action, nullptr);
+  std::thread(watch, fds[0], std::move(on_first), deadline).detach();
 }
 
 bool ShutdownRequested() { return requested.load(); }
