@@ -262,11 +262,16 @@ bool Server::Admit(boost::asio::ip::tcp::socket& socket) {
 }
 
 void Server::Serve(std::unique_ptr<Transport> transport,
-                   std::unique_ptr<Presentation> presentation) {
+                   std::unique_ptr<Presentation> presentation,
+                   stats::Transport kind) {
   sync::MutexLock lock(mu_);
   const uint64_t seq = seq_++;
+  stats::ConnectionOpened(kind);
   auto c = NewClient(std::move(transport), std::move(presentation), seq, opts_,
-                     [this, seq] { closed(seq); });
+                     [this, seq, kind] {
+                       stats::ConnectionClosed(kind);
+                       closed(seq);
+                     });
   clients_.emplace(seq, std::move(c));
 }
 

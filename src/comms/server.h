@@ -36,6 +36,7 @@
 #include "comms/presentation.h"
 #include "comms/quota.h"
 #include "comms/transport.h"
+#include "stats/metrics.h"
 #include "sync/mutex.h"
 #include "sync/thread_annotations.h"
 
@@ -113,9 +114,11 @@ class Server {
   }
   // Serves a connection accepted elsewhere like one of its own: it gets the
   // next sequence number, a player slot, the front end. The transport must
-  // run on one of NextContext's loops. Thread-safe.
+  // run on one of NextContext's loops; `kind` is what the metrics count it
+  // as. Thread-safe.
   void Serve(std::unique_ptr<Transport> transport,
-             std::unique_ptr<Presentation> presentation);
+             std::unique_ptr<Presentation> presentation,
+             stats::Transport kind = stats::Transport::kTelnet);
 
  private:
   void accept();

@@ -7,6 +7,7 @@
 
 #include "config/config.h"
 #include "log/log.h"
+#include "stats/metrics.h"
 #include "web/tls_context.h"
 #include "web/tls_transport.h"
 #include "web/ws_presentation.h"
@@ -40,15 +41,18 @@ void acceptGame(comms::Server& server, Next&& next, Request&& req,
       }));
   auto request = std::make_shared<Request>(std::move(req));
   std::string remote = remoteOf(ctx);
-  ws->async_accept(*request, [&server, ws, request,
-                              remote](beast::error_code ec) {
+  const bool secure = ctx.secure;
+  ws->async_accept(*request, [&server, ws, request, remote,
+                              secure](beast::error_code ec) {
     if (ec) {
       log::Printf("WebSocket handshake with {} failed: {}", remote,
                   ec.message());
       return;
     }
     server.Serve(std::make_unique<WsTransport<Next>>(std::move(*ws), remote),
-                 std::make_unique<WsPresentation>());
+                 std::make_unique<WsPresentation>(),
+                 secure ? stats::Transport::kWebSocketTls
+                        : stats::Transport::kWebSocket);
   });
 }
 
@@ -115,7 +119,7 @@ void Edge::Open() {
         [this](TlsStream&& s, std::string remote) {
           server_.Serve(
               std::make_unique<TlsTransport>(std::move(s), std::move(remote)),
-              server_.NewPresentation());
+              server_.NewPresentation(), stats::Transport::kTelnetTls);
         });
     if (!tls_telnet_->Open(config::Server.Host, config::Server.TLSPort)) {
       tls_telnet_.reset();
