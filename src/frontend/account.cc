@@ -22,9 +22,20 @@
 #include "cmd/save.h"
 #include "config/config.h"
 #include "frontend/accounts.h"
+#include "frontend/names.h"
 #include "text/strings.h"
 
 namespace tarnway::frontend {
+
+namespace {
+
+// Names are told apart without regard to case: "ann" is Ann's.
+std::string nameTaken(std::string_view name) {
+  return "The name '" + std::string(name) +
+         "' is already taken, please choose another.\n";
+}
+
+}  // namespace
 
 bool VerifyName(std::string_view name) {
   if (name.empty()) return false;
@@ -167,6 +178,11 @@ void Account::nameProcess() {
     nameDisplay();
     return;
   }
+  if (Names().Taken(input, account_)) {
+    fe_.sendRed(nameTaken(input));
+    nameDisplay();
+    return;
+  }
   name_ = input;
   genderDisplay();
 }
@@ -208,6 +224,15 @@ void Account::write() {
     }
     Accounts().AddHeld(held, account_);
   }
+
+  // Checked again as it is taken: another connection may have chosen the
+  // name since.
+  if (!Names().Reserve(name_, account_)) {
+    Accounts().Remove(account_);  // reserved just above, for nothing
+    fe_.sendRed(nameTaken(name_));
+    nameDisplay();
+    return;
+  }
   fe_.account_ = account_;
 
   auto player_attr = attr::NewPlayer(fe_.output_);
@@ -223,6 +248,7 @@ void Account::write() {
       attr::NewInventory(), attr::NewHealth(30, 30, 2, 10),
       attr::NewDefaultBody(), std::move(player_attr));
   fe_.player_ = player;
+  fe_.seatPlayer();
 
   // Written on the blocking pool; nothing else can reach the character yet.
   auto saved = std::make_shared<bool>(false);

@@ -11,6 +11,7 @@
 
 #include "fixture.h"
 #include "frontend/accounts.h"
+#include "frontend/names.h"
 #include "frontend/secret.h"
 #include "recordjar/decode/decode.h"
 #include "recordjar/recordjar.h"
@@ -186,7 +187,9 @@ TEST_F(AccountTest, EitherGenderInItsFourSpellings) {
   for (const char* gender : {"f", "F", "female", "FEMALE", "m", "Male"}) {
     const std::string id = "gender-account-" + std::to_string(++n);
     Client& c = Connect();
-    CreateAccount(c, id, "gender-password", "Gail", gender);
+    // Each account its own character: names are unique.
+    CreateAccount(c, id, "gender-password", std::string("Gail") + char('a' + n),
+                  gender);
     recordjar::Jar jar = readJar(PlayerFile(AccountStem(id)));
     ASSERT_GE(jar.size(), 2u) << gender;
     const bool female = std::string_view(gender).starts_with("f") ||
@@ -284,6 +287,56 @@ TEST(VerifyNameTest, OnlyAsciiLetters) {
   for (const char* bad : {"", "Bo b", "Bob1", "Bo-b", "Zo\xc3\xab", "Bob\n"}) {
     EXPECT_FALSE(VerifyName(bad)) << bad;
   }
+}
+
+}  // namespace
+}  // namespace tarnway::frontend::testing
+
+namespace tarnway::frontend::testing {
+namespace {
+
+// Character names across accounts.
+
+TEST_F(AccountTest, ANameInUseByAnotherAccountIsRefusedInAnyCase) {
+  Client& first = Connect();
+  CreateAccount(first, "name-account-1", "name-password", "Nora");
+  first.fe->Close();
+  Client& c = Connect();
+  for (const char* line :
+       {"", "name-account-2", "name-password", "name-password"})
+    c.Say(line);
+  EXPECT_EQ(c.Say("nORA"),
+            Lines{Delivery(Red("The name 'nORA' is already taken, please "
+                               "choose another.\n") +
+                           "\n" + std::string(kNamePrompt))});
+  c.Say("Nina");
+  c.Say("f");
+  EXPECT_TRUE(
+      std::filesystem::exists(PlayerFile(AccountStem("name-account-2"))));
+}
+
+TEST_F(AccountTest, TheNameIndexIsReadBackAndRebuiltFromThePlayerFiles) {
+  Client& c = Connect();
+  CreateAccount(c, "index-account", "index-password", "Ivy");
+  c.fe->Close();
+  const std::string stem = AccountStem("index-account");
+  // A fresh index, as after a restart, reads the file.
+  {
+    NameIndex restarted;
+    EXPECT_TRUE(restarted.Taken("IVY", "another"));
+    EXPECT_FALSE(restarted.Taken("ivy", stem));  // its own name
+  }
+  // Without the file it is rebuilt from the player files and written.
+  std::filesystem::remove(NameIndexPath());
+  {
+    NameIndex rebuilt;
+    EXPECT_TRUE(rebuilt.Taken("Ivy", "another"));
+    EXPECT_FALSE(rebuilt.Reserve("ivY", "another"));
+    EXPECT_TRUE(rebuilt.Reserve("Ula", "another"));
+  }
+  EXPECT_TRUE(std::filesystem::exists(NameIndexPath()));
+  NameIndex again;
+  EXPECT_TRUE(again.Taken("ula", stem));
 }
 
 }  // namespace

@@ -73,8 +73,9 @@ TEST_F(FrontendTest, OneIsTrimmedBeforeItIsChosen) {
   int n = 0;
   for (const char* one : {"1", "1 ", " 1"}) {
     Client& c = Connect();
-    CreateAccount(c, "trim-account" + std::to_string(++n), "trim-password",
-                  "Tom");
+    ++n;
+    CreateAccount(c, "trim-account" + std::to_string(n), "trim-password",
+                  std::string("Tom") + char('a' + n));
     std::string text = c.Text(one);
     EXPECT_THAT(text, ::testing::HasSubstr("The Hall")) << "'" << one << "'";
     c.fe->Close();

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "e2e/support/log_lines.h"
 
@@ -34,15 +35,28 @@ const char* const kTinyZone =
     "A grey pebble, worn smooth.\n"
     "%%\n";
 
-TestServer::TestServer(TestServerOptions options) {
+TestServer::TestServer(TestServerOptions options)
+    : options_(std::move(options)) {
   // The port is free when picked but may be taken before the server binds
   // it; then the server ends and another port is tried.
   for (int attempt = 0; attempt < 3; ++attempt) {
-    if (start(options)) return;
+    if (start(options_)) return;
   }
+  throwNotStarted();
+}
+
+void TestServer::throwNotStarted() const {
   std::string log;
   for (const std::string& m : LogMessages()) log += m + "\n";
   throw std::runtime_error("the server did not start:\n" + log);
+}
+
+void TestServer::Restart() {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (process_) process_->Stop();
+    if (launch()) return;
+  }
+  throwNotStarted();
 }
 
 TestServer::~TestServer() {
@@ -52,15 +66,6 @@ TestServer::~TestServer() {
 bool TestServer::start(const TestServerOptions& options) {
   if (process_) process_->Stop();
   dir_ = std::make_unique<TempDir>("tarnway-e2e-data");
-  logs_ = std::make_unique<TempDir>("tarnway-e2e-log");
-  log_path_ = logs_->Join("stderr.log");
-  port_ = FreePort();
-
-  std::string config =
-      "Server.Port: " + std::to_string(port_) + "\nStats.Rate: 0s\n";
-  for (const std::string& s : options.settings) config += s + "\n";
-  config += "\n" + options.greeting + "\n";
-  dir_->WriteFile("config.wrj", config);
   if (options.zones.empty()) {
     dir_->WriteFile("zones/test.wrj", kTinyZone);
   } else {
@@ -69,9 +74,21 @@ bool TestServer::start(const TestServerOptions& options) {
     }
   }
   dir_->MakeDir("players");
+  return launch();
+}
+
+bool TestServer::launch() {
+  logs_ = std::make_unique<TempDir>("tarnway-e2e-log");
+  log_path_ = logs_->Join("stderr.log");
+  port_ = FreePort();
+  std::string config =
+      "Server.Port: " + std::to_string(port_) + "\nStats.Rate: 0s\n";
+  for (const std::string& s : options_.settings) config += s + "\n";
+  config += "\n" + options_.greeting + "\n";
+  dir_->WriteFile("config.wrj", config);
 
   ProcessOptions p;
-  p.binary = options.binary;
+  p.binary = options_.binary;
   p.env["TARNWAY_DIR"] = dir_->Path();
   p.working_dir = dir_->Path();
   p.stderr_path = log_path_;

@@ -70,9 +70,17 @@ class TestServer {
   // Whether players/<stem>.wrj exists.
   bool PlayerFileExists(std::string_view stem) const;
 
+  // Stops the server and starts it again on the same data directory (on a
+  // new port, with a new log); throws as the constructor does.
+  void Restart();
+
  private:
   bool start(const TestServerOptions& options);
+  // Writes config.wrj for a new port and starts the process on dir_.
+  bool launch();
+  void throwNotStarted() const;
 
+  TestServerOptions options_;
   std::unique_ptr<TempDir> dir_;
   std::unique_ptr<TempDir> logs_;
   std::string log_path_;
