@@ -44,6 +44,13 @@ has::Player& FindPlayer(const has::Thing& thing) {
   return FindKind<Player, has::Player>(thing);
 }
 
+void Player::Redirect(const std::shared_ptr<has::Writer>& writer) {
+  std::unique_lock lock(mu_);
+  writer_ = writer.get();
+  owner_ = writer;
+  tracked_ = true;
+}
+
 has::WriteResult Player::Write(std::string_view bytes) {
   if (null()) return {};
   has::PromptStyle style;

@@ -45,6 +45,10 @@ class Player final : public Attribute<has::Player> {
   has::VetoPtr Check(const has::Thing& actor,
                      std::span<const std::string_view> commands) const override;
 
+  // From now on writes go to `writer` (a login that takes the character
+  // over from another connection). Thread-safe.
+  void Redirect(const std::shared_ptr<has::Writer>& writer);
+
   // Drops the Writer, then clears the parent.
   void Free() override;
   // Same Writer and style, a new empty account.

@@ -173,6 +173,14 @@ void Connection::Decode(std::string_view raw, std::string& lines) {
   finishWrite(r, schedule, r.err);
 }
 
+std::string Connection::PeerAddress() const {
+  const std::string& remote = Remote();
+  std::string host = remote.substr(0, remote.rfind(':'));
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
+    host = host.substr(1, host.size() - 2);
+  return host;
+}
+
 void Connection::Hangup(std::string_view reason) {
   Fail(has::Error(has::ErrorKind::kClosed, std::string(reason)));
 }

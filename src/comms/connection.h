@@ -81,6 +81,9 @@ class Connection : public has::Writer,
 
   // "address:port" of the remote end. Thread-safe.
   const std::string& Remote() const { return transport_->Remote(); }
+  // Remote() without the port (and without IPv6 brackets), for the limits
+  // the front end keeps per address. Thread-safe.
+  std::string PeerAddress() const override;
   boost::asio::any_io_executor Executor() { return executor_; }
   // The transport, for reading. I/O thread only.
   Transport& Stream() { return *transport_; }

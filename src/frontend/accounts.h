@@ -6,12 +6,35 @@
 #ifndef TARNWAY_FRONTEND_ACCOUNTS_H_
 #define TARNWAY_FRONTEND_ACCOUNTS_H_
 
+#include <map>
+#include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <string_view>
 
+#include "has/thing_ptr.h"
+#include "has/writer.h"
+#include "sync/mutex.h"
+
 namespace tarnway::frontend {
+
+// What a logged-in front end leaves where a later login to its account can
+// find it: the connection and the character, so that the later login can
+// take the character over. Shared by the two front ends' threads.
+struct Seat {
+  sync::Mutex mu;
+  std::shared_ptr<has::Writer> output GUARDED_BY(mu);
+  has::ThingPtr player GUARDED_BY(mu);
+  // A later login has the character: this front end closes without QUIT.
+  bool taken GUARDED_BY(mu) = false;
+  // This front end is closing (and quitting): it cannot be taken over.
+  bool closing GUARDED_BY(mu) = false;
+
+  bool Taken() {
+    sync::MutexLock lock(mu);
+    return taken;
+  }
+};
 
 class AccountSet {
  public:
@@ -32,9 +55,17 @@ class AccountSet {
   void Remove(std::string_view stem);
   bool InUse(std::string_view stem);
 
+  // The seat filed for a stem in use (none until its front end has a
+  // character), and filing one for a stem in use.
+  std::shared_ptr<Seat> SeatOf(std::string_view stem);
+  void SetSeat(std::string_view stem, std::shared_ptr<Seat> seat);
+  void SetSeatHeld(const Held& held, std::string_view stem,
+                   std::shared_ptr<Seat> seat);
+
  private:
   std::mutex mu_;
-  std::set<std::string, std::less<>> stems_;  // GUARDED_BY(mu_)
+  std::map<std::string, std::shared_ptr<Seat>, std::less<>>
+      stems_;  // GUARDED_BY(mu_)
 };
 
 // The process's set.

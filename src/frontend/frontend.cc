@@ -5,6 +5,7 @@
 
 #include "attr/inventory.h"
 #include "attr/locate.h"
+#include "attr/player.h"
 #include "cmd/cmd.h"
 #include "cmd/offload.h"
 #include "config/config.h"
@@ -27,7 +28,13 @@ has::Error ClosedError() {
 }
 
 Frontend::Frontend(log::Conn log, std::shared_ptr<has::Writer> output)
-    : output_(std::move(output)), log_(std::move(log)) {
+    : output_(std::move(output)),
+      log_(std::move(log)),
+      seat_(std::make_shared<Seat>()) {
+  {
+    sync::MutexLock lock(seat_->mu);
+    seat_->output = output_;
+  }
   acquireBuffer();
   input_.reserve(kInputRoom);
   next_ = [this] { greetingDisplay(); };
@@ -50,6 +57,11 @@ std::unique_ptr<Frontend> New(log::Conn log,
 
 std::optional<has::Error> Frontend::Parse(std::string_view input) {
   if (err_) return err_;
+  // Another connection has the character now: nothing more from this one.
+  if (seat_->Taken()) {
+    Close();
+    return err_;
+  }
   {
     struct Wipe {
       std::string& s;
@@ -90,8 +102,19 @@ void Frontend::Close() {
   if (err_) return;
   err_ = ClosedError();
 
+  bool taken;
+  {
+    sync::MutexLock lock(seat_->mu);
+    taken = seat_->taken;
+    seat_->closing = true;  // from now on not to be taken over
+  }
   std::exception_ptr failure;
-  if (player_ && stats::Players().Find(*player_)) {
+  if (taken) {
+    // The character, its place in the world and its account belong to the
+    // front end that took it over.
+    player_.reset();
+    account_.clear();
+  } else if (player_ && stats::Players().Find(*player_)) {
     // Leaving properly: QUIT saves the character and takes it out of the
     // world and the player list.
     try {
@@ -111,6 +134,11 @@ void Frontend::Close() {
   if (player_) {
     player_->Free();
     player_.reset();
+  }
+  {
+    sync::MutexLock lock(seat_->mu);
+    seat_->player.reset();
+    seat_->output.reset();
   }
   // Reported by the connection, which logs it with its trace.
   if (failure) std::rethrow_exception(failure);
@@ -140,6 +168,46 @@ void Frontend::forceLeave() {
   }
   if (where) attr::FindLocate(*player_).SetWhere(nullptr);
   if (listed) stats::Players().Remove(*player_);
+}
+
+void Frontend::seatPlayer(const std::unique_lock<std::mutex>* held) {
+  {
+    sync::MutexLock lock(seat_->mu);
+    seat_->player = player_;
+  }
+  if (held) {
+    Accounts().SetSeatHeld(*held, account_, seat_);
+  } else {
+    Accounts().SetSeat(account_, seat_);
+  }
+}
+
+bool Frontend::takeOver(const std::string& stem) {
+  std::shared_ptr<Seat> old = Accounts().SeatOf(stem);
+  if (!old || old == seat_) return false;
+  has::ThingPtr player;
+  std::shared_ptr<has::Writer> old_output;
+  {
+    sync::MutexLock lock(old->mu);
+    if (old->closing || old->taken || !old->player) return false;
+    old->taken = true;
+    player = old->player;
+    old_output = old->output;
+  }
+  account_ = stem;
+  player_ = player;
+  seatPlayer();
+  // From here on the character's texts come to this connection.
+  if (auto* p = dynamic_cast<attr::Player*>(&attr::FindPlayer(*player)))
+    p->Redirect(output_);
+  if (old_output) {
+    old_output->Write(
+        "\n\x1b[31mYour account has been logged in from another connection, "
+        "which has taken over your character. Goodbye.\x1b[0m\n");
+    old_output->Hangup("account taken over by another login");
+  }
+  log_("Account taken over: {}.wrj", stem);
+  return true;
 }
 
 void Frontend::acquireBuffer() {

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,8 @@
 #include "message/pool.h"
 
 namespace tarnway::frontend {
+
+struct Seat;
 
 // The error of a closed front end: "frontend closed", temporary (the
 // connection still says goodbye).
@@ -107,6 +110,13 @@ class Frontend {
 
   // Takes a character still in the world out of it after QUIT failed to.
   void forceLeave();
+  // Files this front end's character for its account, so that a later login
+  // may take it over. Needs player_ and account_.
+  // `held` when the caller holds the accounts mutex.
+  void seatPlayer(const std::unique_lock<std::mutex>* held = nullptr);
+  // Takes over the character of the account's other front end: true when it
+  // did (this front end then has the character, in the game or the menu).
+  bool takeOver(const std::string& stem);
 
   std::shared_ptr<has::Writer> output_;
   message::BufferPtr buf_;  // none while in the game and once closed
@@ -114,9 +124,11 @@ class Frontend {
   std::string input_;       // the trimmed line; wiped after each step
   Step next_;
   has::ThingPtr player_;
-  std::string account_;  // the account file stem once logged in
+  std::string account_;      // the account file stem once logged in
+  int wrong_passwords_ = 0;  // wrong passwords on this connection
   std::optional<has::Error> err_;
   log::Conn log_;
+  std::shared_ptr<Seat> seat_;
 };
 
 // A front end for a new connection.

@@ -56,7 +56,20 @@ void ResumeResets(has::Inventory& inventory) {
   }
 }
 
+void Game::resume() {
+  // Whatever the front end has to say goes first, then the view.
+  if (fe_.buf_ && fe_.buf_->Len() > 0) fe_.buf_->Deliver(fe_);
+  fe_.releaseBuffer();
+  cmd::Parse(fe_.player_, "LOOK");
+  fe_.setNext([self = shared_from_this()] { self->process(); });
+}
+
 void Game::enter() {
+  if (attr::FindLocate(*fe_.player_).Where()) {
+    // Taken over from another connection while in the world.
+    resume();
+    return;
+  }
   has::InventoryPtr picked = attr::Start::Null().Pick();
   has::InventoryPtr where = picked ? picked->Outermost() : nullptr;
   if (!where) {

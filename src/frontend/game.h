@@ -24,6 +24,8 @@ class Game : public std::enable_shared_from_this<Game> {
   void enter();
 
  private:
+  // The character is in the world already: the user carries on with it.
+  void resume();
   void process();
 
   Frontend& fe_;

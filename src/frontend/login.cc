@@ -5,12 +5,15 @@
 #include <span>
 #include <string>
 
+#include "attr/locate.h"
 #include "attr/name.h"
 #include "attr/player.h"
 #include "cmd/gmcp.h"
 #include "cmd/player_file.h"
 #include "frontend/account.h"
 #include "frontend/accounts.h"
+#include "frontend/game.h"
+#include "frontend/login_limits.h"
 #include "frontend/player_file.h"
 #include "frontend/secret.h"
 #include "has/thing.h"
@@ -72,12 +75,41 @@ void Login::refuse(std::string_view text) {
   fe_.startLogin();
 }
 
+std::string Login::peer() const {
+  return fe_.output_ ? fe_.output_->PeerAddress() : std::string();
+}
+
+void Login::wrong() {
+  Throttle().Failed(peer());
+  if (++fe_.wrong_passwords_ < kWrongPerConnection) {
+    refuse(kIncorrect);
+    return;
+  }
+  fe_.log_("Too many failed logins, closing the connection");
+  fe_.sendRed(kIncorrect);
+  fe_.sendRed("Too many failed logins. Goodbye.\n");
+  // Told before closing: a closed front end writes nothing. The step may
+  // run after the disk work, outside Parse, so the connection is asked to
+  // end as well.
+  if (fe_.buf_) fe_.buf_->Deliver(fe_);
+  if (fe_.output_) fe_.output_->Hangup("too many failed logins");
+  fe_.Close();
+}
+
 void Login::passwordProcess() {
   fe_.output_->SetEcho(true);
   std::string& input = fe_.input_;
   if (input.empty()) {
     fe_.sendYellow("Login cancelled.\n");
     fe_.startLogin();
+    return;
+  }
+
+  if (std::chrono::seconds wait = Throttle().Wait(peer()); wait.count() > 0) {
+    Zero(input);
+    fe_.log_("Login refused: too many failed logins from this address");
+    refuse("Too many failed logins from your address. Please wait " +
+           std::to_string(wait.count()) + " seconds and try again.\n");
     return;
   }
 
@@ -98,8 +130,9 @@ void Login::passwordProcess() {
 
 void Login::passwordCheck(const PlayerFile& file, std::string& input) {
   if (file.status == PlayerFile::Status::kOpenFailed) {
+    Zero(input);
     fe_.log_("Error opening account: {}.wrj", account_);
-    refuse(kIncorrect);
+    wrong();
     return;
   }
   if (file.status == PlayerFile::Status::kCloseFailed) {
@@ -125,11 +158,25 @@ void Login::passwordCheck(const PlayerFile& file, std::string& input) {
   Zero(hash);
   if (!matches) {
     fe_.log_("Password invalid for: {}.wrj", account_);
-    refuse(kIncorrect);
+    wrong();
     return;
   }
 
   if (!Accounts().TryAdd(account_)) {
+    // A dropped link or another device: this login takes the character
+    // over where it is, and the other connection is told and closed.
+    if (fe_.takeOver(account_)) {
+      has::ThingPtr player = fe_.player_;
+      fe_.sendGreen("Welcome back ", attr::FindName(*player).Text("Someone"),
+                    "! You have taken over from your other connection.");
+      if (attr::FindLocate(*player).Where()) {
+        auto game = std::make_shared<Game>(fe_);
+        game->enter();  // already in the world: carries on where it is
+      } else {
+        fe_.menuDisplay();
+      }
+      return;
+    }
     fe_.log_("Account already logged in: {}.wrj", account_);
     refuse(kInUse);
     return;
@@ -146,6 +193,7 @@ void Login::passwordCheck(const PlayerFile& file, std::string& input) {
       std::span<const recordjar::Record>(file.jar).subspan(1));
   player->Add(std::move(player_attr));
   fe_.player_ = player;
+  fe_.seatPlayer();
 
   fe_.sendGreen("Welcome back ", attr::FindName(*player).Text("Someone"), "!");
   cmd::GmcpCharName(*player);

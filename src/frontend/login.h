@@ -32,6 +32,11 @@ class Login : public std::enable_shared_from_this<Login> {
   void passwordCheck(const PlayerFile& file, std::string& password);
   // Answers a failed login with the red text and starts a new login.
   void refuse(std::string_view text);
+  // A wrong password or unknown account ID: counted for the connection and
+  // its address; the third of a connection closes it.
+  void wrong();
+  // The connection's remote address, or empty.
+  std::string peer() const;
 
   Frontend& fe_;
   std::string account_;  // the stem of the account ID entered

@@ -90,6 +90,11 @@ class Writer {
   virtual void SetColour(bool /*on*/) {}
   virtual bool Colour() { return true; }
 
+  // The remote address without its port ("127.0.0.1", "::1"), for limits the
+  // front end keeps per address; empty when the transport does not know it.
+  // Thread-safe.
+  virtual std::string PeerAddress() const { return {}; }
+
   // Ends the connection from any thread, once what was written before has
   // gone out; its own thread then closes its front end as after any error,
   // logging `reason`. The default ignores it.

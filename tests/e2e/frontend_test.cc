@@ -137,13 +137,18 @@ TEST_F(FrontendE2ETest, LoginRefusals) {
   ASSERT_TRUE(Say(*c, "", "Login cancelled."));
   ASSERT_TRUE(Await(*c, kAccountAsk));
   ASSERT_TRUE(Say(*c, "login-account", kPasswordAsk));
-  ASSERT_TRUE(Say(*c, "login-passwort", "Account ID or password is incorrect."));
+  ASSERT_TRUE(
+      Say(*c, "login-passwort", "Account ID or password is incorrect."));
   ASSERT_TRUE(Await(*c, kAccountAsk));
   ASSERT_TRUE(Say(*c, "LOGIN-ACCOUNT", kPasswordAsk));
-  ASSERT_TRUE(Say(*c, "login-password", "Account ID or password is incorrect."));
+  ASSERT_TRUE(
+      Say(*c, "login-password", "Account ID or password is incorrect."));
   ASSERT_TRUE(Await(*c, kAccountAsk));
+  // Two wrong so far: the third would close this connection.
+  c = Greeted();
   ASSERT_TRUE(Say(*c, "no-such-account", kPasswordAsk));
-  ASSERT_TRUE(Say(*c, "login-password", "Account ID or password is incorrect."));
+  ASSERT_TRUE(
+      Say(*c, "login-password", "Account ID or password is incorrect."));
   ASSERT_TRUE(Await(*c, kAccountAsk));
   EXPECT_TRUE(server_.WaitForLog("Password invalid for: " + stem + ".wrj"));
   EXPECT_TRUE(server_.WaitForLog("Error opening account: ", 2));
@@ -158,22 +163,67 @@ TEST_F(FrontendE2ETest, LoginRefusals) {
   EXPECT_TRUE(server_.WaitForLog("Account file corrupted: " + stem + ".wrj"));
 }
 
-TEST_F(FrontendE2ETest, TwoLoginsToOneAccount) {
-  CreateAccount("twice-account", "twice-password", "Tia");
+TEST_F(FrontendE2ETest, TheThirdWrongPasswordClosesTheConnection) {
+  CreateAccount("limit-account", "limit-password", "Lim");
+  auto c = Greeted();
+  for (int i = 1; i <= 2; ++i) {
+    ASSERT_TRUE(Say(*c, "limit-account", kPasswordAsk));
+    ASSERT_TRUE(
+        Say(*c, "wrong-password", "Account ID or password is incorrect."));
+    ASSERT_TRUE(Await(*c, kAccountAsk)) << i;
+  }
+  ASSERT_TRUE(Say(*c, "limit-account", kPasswordAsk));
+  ASSERT_TRUE(c->SendLine("wrong-password"));
+  std::optional<std::string> rest = c->ReadUntilClosed();
+  ASSERT_TRUE(rest.has_value());
+  EXPECT_THAT(*rest, HasSubstr("Too many failed logins. Goodbye."));
+  EXPECT_THAT(*rest, HasSubstr(kBye));
+  EXPECT_TRUE(server_.WaitForLog("Too many failed logins, closing"));
+  // The right password still works on a new connection.
+  auto again = LogIn("limit-account", "limit-password", "Lim");
+  ASSERT_TRUE(Say(*again, "1", "The Test Hall"));
+}
+
+TEST_F(FrontendE2ETest, ASecondLoginTakesTheCharacterOver) {
+  const std::string stem =
+      CreateAccount("twice-account", "twice-password", "Tia");
   auto first = LogIn("twice-account", "twice-password", "Tia");
+  ASSERT_TRUE(Say(*first, "1", "The Test Hall"));
+  ASSERT_TRUE(Say(*first, "get pebble", "You get the smooth pebble."));
+  ASSERT_TRUE(Say(*first, "e", "The Test Yard"));
+
   auto second = Greeted();
   ASSERT_TRUE(Say(*second, "twice-account", kPasswordAsk));
-  ASSERT_TRUE(Say(*second, "twice-password", "Account is already logged in."));
-  ASSERT_TRUE(Await(*second, kAccountAsk));
-  // The first goes on as before.
-  ASSERT_TRUE(Say(*first, "1", "The Test Hall"));
-  // Once it leaves, the second gets in.
-  ASSERT_TRUE(Say(*first, "quit", kMenuAsk));
-  ASSERT_TRUE(Say(*first, "0", kBye));
-  ASSERT_TRUE(first->ReadUntilClosed().has_value());
-  ASSERT_TRUE(server_.WaitForLog("frontend closed"));
-  ASSERT_TRUE(Say(*second, "twice-account", kPasswordAsk));
   ASSERT_TRUE(Say(*second, "twice-password", "Welcome back Tia!"));
+  // Straight back in the game, where the character stood, with what it
+  // carried.
+  ASSERT_TRUE(Await(*second, "The Test Yard"));
+  ASSERT_TRUE(Say(*second, "i", "a smooth pebble"));
+  EXPECT_TRUE(server_.WaitForLog("Account taken over: " + stem + ".wrj"));
+
+  // The first is told and closed.
+  ASSERT_TRUE(Await(*first, "Your account has been logged in"));
+  std::optional<std::string> rest = first->ReadUntilClosed();
+  ASSERT_TRUE(rest.has_value()) << first->Pending();
+  EXPECT_THAT(*rest, HasSubstr(kBye));
+
+  // Nobody left the world: the second plays on and quits normally.
+  ASSERT_TRUE(Say(*second, "w", "The Test Hall"));
+  ASSERT_TRUE(Say(*second, "quit", kMenuAsk));
+  ASSERT_TRUE(Say(*second, "0", kBye));
+  ASSERT_TRUE(second->ReadUntilClosed().has_value());
+  auto again = LogIn("twice-account", "twice-password", "Tia");
+  ASSERT_TRUE(Say(*again, "1", "The Test Hall"));
+  ASSERT_TRUE(Say(*again, "i", "a smooth pebble"));
+}
+
+TEST_F(FrontendE2ETest, ATakeOverFromTheMenuLeadsToTheMenu) {
+  CreateAccount("menu-twice-account", "menu-twice-password", "Mia");
+  auto first = LogIn("menu-twice-account", "menu-twice-password", "Mia");
+  auto second = LogIn("menu-twice-account", "menu-twice-password", "Mia");
+  ASSERT_TRUE(Await(*first, "Your account has been logged in"));
+  ASSERT_TRUE(first->ReadUntilClosed().has_value());
+  ASSERT_TRUE(Say(*second, "1", "The Test Hall"));
 }
 
 TEST_F(FrontendE2ETest, QuitAtTheAccountPromptSaysGoodbye) {

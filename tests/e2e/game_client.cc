@@ -101,6 +101,14 @@ GameClient::LoginResult GameClient::Login(const Account& a, Deadline d) {
   if (got->find("already logged in") != std::string::npos) {
     return LoginResult::kInUse;
   }
+  if (got->find("taken over from") != std::string::npos) {
+    // Straight into the game: the view of where the character stands.
+    if (got->find("option:") == std::string::npos && !NextWrite(d)) {
+      failed("no view after taking over");
+      return LoginResult::kFailed;
+    }
+    return LoginResult::kResumed;
+  }
   if (got->find("Welcome back") == std::string::npos ||
       got->find("option:") == std::string::npos) {
     failed("login refused: " + Unix(*got));

@@ -59,7 +59,9 @@ class GameClient {
   // From the account ID prompt through every step of account creation to
   // the main menu.
   bool Create(const Account& account, Deadline d = kStep);
-  enum class LoginResult { kOk, kInUse, kFailed };
+  // kResumed: the login took the character over from a connection of the
+  // account still open, and the client is in the game where it stood.
+  enum class LoginResult { kOk, kInUse, kResumed, kFailed };
   // From the account ID prompt to the main menu; kInUse leaves the client
   // at the account ID prompt again.
   LoginResult Login(const Account& account, Deadline d = kStep);

@@ -150,7 +150,8 @@ class SoakPlayer {
   bool enter() { return check(client_->Enter().has_value(), "enter"); }
 
   // Drops the connection in the game and logs in again. The server frees
-  // the account once it has seen the drop, so a login may come too early.
+  // the account once it has seen the drop; a login that comes before takes
+  // the character over where it stands.
   void reconnect() {
     client_->Tcp().Close();
     if (!connect()) return;
@@ -158,6 +159,8 @@ class SoakPlayer {
     for (;;) {
       auto result = client_->Login(account_);
       if (result == GameClient::LoginResult::kOk) break;
+      // The dropped connection was not yet closed: this one took over.
+      if (result == GameClient::LoginResult::kResumed) return;
       if (result == GameClient::LoginResult::kFailed ||
           Clock::now() > give_up) {
         check(false, "login again");

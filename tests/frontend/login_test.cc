@@ -94,9 +94,10 @@ TEST_F(LoginTest, SurroundingSpaceOfThePasswordIsTrimmed) {
               HasSubstr("Welcome back Lena!"));
 }
 
-TEST_F(LoginTest, AnAccountInUseIsRefusedAfterTheRightPassword) {
-  Client& first = LogIn(kId, kPassword);
-  first.out->Clear();
+TEST_F(LoginTest, AnAccountInUseWithoutACharacterIsRefused) {
+  // Held by something that has no character to hand over (an account
+  // being created, or a front end closing).
+  ASSERT_TRUE(Accounts().TryAdd(stem_));
   tarnway::testing::LogCapture log;
   Client& second = Connect();
   second.Say(kId);
@@ -107,11 +108,45 @@ TEST_F(LoginTest, AnAccountInUseIsRefusedAfterTheRightPassword) {
                     "wait a while for the account to automatically logout.\n") +
                 "\n" + std::string(kAccountPrompt))});
   EXPECT_TRUE(log.Contains("Account already logged in: " + stem_ + ".wrj"));
-  EXPECT_EQ(first.out->Writes().size(), 0u);  // untouched
-  // Once the first closes the account is free.
-  first.fe->Close();
+  Accounts().Remove(stem_);
   second.Say(kId);
   EXPECT_THAT(second.Text(kPassword), HasSubstr("Welcome back Lena!"));
+}
+
+TEST_F(LoginTest, ASecondLoginTakesOverTheCharacter) {
+  Client& first = LogIn(kId, kPassword);
+  first.out->Clear();
+  tarnway::testing::LogCapture log;
+  Client& second = Connect();
+  second.Say(kId);
+  EXPECT_THAT(second.Text(kPassword),
+              HasSubstr("Welcome back Lena! You have taken over from your "
+                        "other connection."));
+  EXPECT_TRUE(log.Contains("Account taken over: " + stem_ + ".wrj"));
+  // The first is told, and hears nothing more of the game.
+  ASSERT_EQ(first.out->Writes().size(), 1u);
+  EXPECT_THAT(first.out->Writes()[0],
+              HasSubstr("Your account has been logged in from another"));
+  EXPECT_TRUE(first.Say("1").empty());
+  EXPECT_TRUE(first.fe->Closed());
+  // Its closing left the account to the second.
+  EXPECT_TRUE(Accounts().InUse(stem_));
+  second.fe->Close();
+  EXPECT_FALSE(Accounts().InUse(stem_));
+}
+
+TEST_F(LoginTest, TheThirdWrongPasswordClosesTheConnection) {
+  Client& c = Connect();
+  for (int i = 1; i <= 2; ++i) {
+    c.Say(kId);
+    EXPECT_EQ(c.Say("wrong-password"), Lines{Delivery(kIncorrect)}) << i;
+  }
+  c.Say(kId);
+  EXPECT_EQ(c.Say("wrong-password"),
+            Lines{Delivery(Red("Account ID or password is incorrect.\n") +
+                           "\n" + Red("Too many failed logins. Goodbye.\n"))});
+  EXPECT_TRUE(c.fe->Closed());
+  EXPECT_TRUE(c.last.has_value());
 }
 
 TEST_F(LoginTest, AFileWithOneRecordIsCorrupted) {
