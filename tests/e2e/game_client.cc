@@ -92,8 +92,11 @@ GameClient::LoginResult GameClient::Login(const Account& a, Deadline d) {
     failed("cannot send the password");
     return LoginResult::kFailed;
   }
-  // Either the menu, or a refusal followed by the account ID prompt.
+  // Either the menu, or a refusal followed by the account ID prompt. A login
+  // that takes a character over joins it in the world, where what others do
+  // may reach it before the answer (notices start with a line feed).
   auto got = NextWrite(d);
+  while (got && IsNotice(*got)) got = NextWrite(d);
   if (!got) {
     failed("no answer to the password");
     return LoginResult::kFailed;
@@ -103,7 +106,11 @@ GameClient::LoginResult GameClient::Login(const Account& a, Deadline d) {
   }
   if (got->find("taken over from") != std::string::npos) {
     // Straight into the game: the view of where the character stands.
-    if (got->find("option:") == std::string::npos && !NextWrite(d)) {
+    // Taken over from the menu: in the menu, as after any login.
+    if (got->find("option:") != std::string::npos) return LoginResult::kOk;
+    auto view = NextWrite(d);
+    while (view && IsNotice(*view)) view = NextWrite(d);
+    if (!view) {
       failed("no view after taking over");
       return LoginResult::kFailed;
     }
