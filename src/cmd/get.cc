@@ -2,6 +2,7 @@
 // in the order typed. Items inside containers are not within reach (TAKE).
 #include <vector>
 
+#include "attr/body.h"
 #include "attr/inventory.h"
 #include "attr/narrative.h"
 #include "attr/player.h"
@@ -77,11 +78,12 @@ void Get(State& s) {
   }
   std::vector<Result> results;
   if (AllAlone(s.words)) {
-    // Everything that could be picked up; people and fixtures are passed
-    // over rather than each refused.
+    // Everything that could be picked up; people, creatures and fixtures
+    // are passed over rather than each refused.
     has::ThingList things;
     for (const has::ThingPtr& t : s.where->Contents())
-      if (!attr::FindNarrative(*t).Found()) things.push_back(t);
+      if (!attr::FindNarrative(*t).Found() && !attr::FindBody(*t).Found())
+        things.push_back(t);
     if (things.empty()) {
       s.msg.Actor->SendInfo("You see nothing here to get.");
       return;

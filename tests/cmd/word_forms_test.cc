@@ -139,7 +139,10 @@ TEST_F(WordFormTest, AllAloneAndAllWithAnAlias) {
             Lines{Reply({Green("You drop the red ball."),
                          Green("You drop the blue ball.")})});
   EXPECT_EQ(Holds(bob_), has::ThingList{});
-  // ALL as the only word of GET passes over players, fixtures and oneself.
+  // ALL as the only word of GET passes over players, creatures, fixtures
+  // and oneself.
+  AddItem("a rat", {"RAT"}, hall_, attr::NewDefaultBody(),
+          Vetoing("GET", "The rat bites you."));
   Run(bob_, "get all");
   EXPECT_EQ(Holds(bob_).size(), 3u);  // two balls and the barrow
   EXPECT_EQ(Run(bob_, "get all"),
