@@ -4,6 +4,8 @@
 #include <chrono>
 #include <limits>
 #include <map>
+#include <mutex>
+#include <shared_mutex>
 
 #include "attr/dump_line.h"
 #include "attr/player.h"
@@ -70,12 +72,14 @@ void Health::regenerate() {
 
 std::pair<int64_t, int64_t> Health::State() {
   if (null()) return {0, 0};
+  std::unique_lock lock(mu_);
   regenerate();
   return {current_, maximum_};
 }
 
 void Health::Adjust(int64_t amount) {
   if (null()) return;
+  std::unique_lock lock(mu_);
   regenerate();
   current_ = std::clamp(addSat(current_, amount), int64_t{0},
                         std::max<int64_t>(maximum_, 0));
@@ -83,6 +87,7 @@ void Health::Adjust(int64_t amount) {
 
 void Health::AutoUpdate(bool on) {
   if (null()) return;
+  std::unique_lock lock(mu_);
   auto_update_ = on;
   update_ = 0;
 }
@@ -93,6 +98,7 @@ std::string Health::Prompt(has::PromptStyle style) {
     return "";
   }
   bool full = style == has::PromptStyle::kLong;
+  std::unique_lock lock(mu_);
   regenerate();
   std::string out = full ? "Health: " : "H:";
   if (maximum_ != 0) {
@@ -113,9 +119,15 @@ std::string Health::Prompt(has::PromptStyle style) {
 }
 
 has::Field Health::Marshal() const {
+  int64_t current, maximum;
+  {
+    std::shared_lock lock(mu_);
+    current = current_;
+    maximum = maximum_;
+  }
   std::map<std::string, std::string> pairs = {
-      {"current", recordjar::encode::Integer(current_)},
-      {"maximum", recordjar::encode::Integer(maximum_)},
+      {"current", recordjar::encode::Integer(current)},
+      {"maximum", recordjar::encode::Integer(maximum)},
       {"regenerates", recordjar::encode::Integer(regens_)},
       {"frequency",
        recordjar::encode::Duration(std::chrono::seconds(frequency_))},
@@ -147,6 +159,7 @@ has::AttributePtr Health::Unmarshal(std::string_view data) const {
 
 has::AttributePtr Health::Copy() const {
   if (null()) return std::make_unique<Health>(NullTag{});
+  std::shared_lock lock(mu_);
   return NewHealth(current_, maximum_, regens_, frequency_);
 }
 
@@ -156,6 +169,7 @@ void Health::Dump(text::tree::Node& node) const {
   // waiting writer, only for a writer that holds the lock.
   has::Thing* thing = null() ? nullptr : Parent();
   std::string head = DumpHead(this, "attr::Health");
+  std::shared_lock lock(mu_);  // after Parent, which takes it too
   if (thing != nullptr && FindPlayer(*thing).Found()) {
     node.Append(
         "{} - current: {}, maximum: {}, regens: {}, frequency: {}, "

@@ -1,8 +1,10 @@
 // Health: current and maximum health, regenerated on a grid of steps of
 // `frequency` seconds while automatic update is on, computed from the wall
 // clock of event/clock.h whenever health is read or changed; and the health
-// part of a player's prompt. No locks of its own: used under the inventory
-// lock of the place where the Thing is, and by prompt building.
+// part of a player's prompt. Thread-safe under the attribute's own lock:
+// prompt building and out-of-band vitals read it from whichever thread
+// writes to the player, and a game-wide channel holds none of the listeners'
+// location locks.
 #ifndef TARNWAY_ATTR_HEALTH_H_
 #define TARNWAY_ATTR_HEALTH_H_
 
@@ -46,13 +48,14 @@ class Health : public Attribute<has::Health> {
   void Dump(text::tree::Node& node) const override;
 
  private:
+  // Called with mu_ held exclusively.
   void regenerate();
 
   int64_t current_ = 0;
   int64_t maximum_ = 0;
-  int64_t regens_ = 0;
-  int64_t frequency_ = 0;  // seconds between steps
-  int64_t update_ = 0;     // Unix seconds of the next step; 0 not started
+  const int64_t regens_ = 0;
+  const int64_t frequency_ = 0;  // seconds between steps
+  int64_t update_ = 0;           // Unix seconds of the next step; 0 not started
   bool auto_update_ = false;
 };
 
