@@ -47,9 +47,13 @@ has::ThingPtr findReceiver(State& s, std::vector<std::string>& items) {
   }
   const bool someone =
       attr::FindPlayer(to).Found() || attr::FindBody(to).Found();
-  if (!someone || !attr::FindInventory(to).Found()) {
+  if (!someone) {
     out.SendBad("You can only give things to someone. PUT puts things into ",
                 name, ".");
+    return nullptr;
+  }
+  if (!attr::FindInventory(to).Found()) {
+    out.SendBad(text::TitleFirst(name), " has no way to carry anything.");
     return nullptr;
   }
   if (items.empty()) {

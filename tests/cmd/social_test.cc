@@ -34,6 +34,8 @@ class SocialTest : public ItemWorld {
     dog_ = AddItem("a dog", {"DOG"}, hall_, attr::NewDefaultBody(),
                    attr::NewInventory());
     ann_->Add(attr::NewDefaultBody());
+    AddItem("a rat", {"RAT"}, hall_, attr::NewDefaultBody());
+    AddItem("a stone", {"STONE"}, hall_);
   }
   has::ThingPtr apple_, cat_, dog_;
 };
@@ -83,6 +85,11 @@ INSTANTIATE_TEST_SUITE_P(
                 Reply({Red("You have no 'PEAR' to give to Ann.")})},
         Refusal{"VetoedByTheReceiver", "give apple to cat",
                 Reply({Red("The cat sniffs at it and turns away.")})},
+        Refusal{"ACreatureThatCannotCarry", "give apple to rat",
+                Reply({Red("The rat has no way to carry anything.")})},
+        Refusal{"AThingIsNoOne", "give apple to stone",
+                Reply({Red("You can only give things to someone. PUT puts "
+                           "things into the stone.")})},
         Refusal{"Oneself", "give apple to bob",
                 Reply({Yellow("You already have everything you carry.")})}),
     RefusalName);
