@@ -182,12 +182,14 @@ void Tally::Merge(const Tally& other) {
 
 LoadClient::LoadClient(int id, uint64_t seed,
                        std::chrono::milliseconds reply_timeout, bool quick_ack,
-                       bool websocket)
+                       bool websocket, bool echo, bool read_only)
     : id_(id),
       rng_(seed),
       reply_timeout_(reply_timeout),
       quick_ack_(quick_ack),
-      websocket_(websocket) {
+      websocket_(websocket),
+      echo_(echo),
+      read_only_(read_only) {
   const std::string_view kHex = "0123456789abcdef";
   const std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz";
   std::string account = "load-" + randomWord(kHex, 20);
@@ -242,6 +244,14 @@ void LoadClient::OnWritable(Tally& tally, const Window&) {
     ::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &err, &len);
     if (err != 0) {
       fail(std::string("connect: ") + std::strerror(err), tally);
+      return;
+    }
+    if (echo_) {
+      // Nothing to create: the first answer counts as being in the game.
+      phase_ = Phase::kPlaying;
+      last_command_ = "LOOK";
+      sendLine(last_command_);
+      flush(tally);
       return;
     }
     // The greeting and the account ID prompt come first.
@@ -360,6 +370,11 @@ std::string LoadClient::nextCommand() {
   };
   std::uniform_int_distribution<int> percent(0, 99);
   int p = percent(rng_);
+  if (read_only_) {
+    if (p < 50) return "LOOK";
+    if (p < 80) return "INVENTORY";
+    return "WHO";
+  }
   if (p < 20) return "LOOK";
   if (p < 45) return pick(kDirections);
   if (p < 60)

@@ -98,7 +98,8 @@ class LoadClient {
   // With websocket the client plays over the web listener's /ws instead
   // of plain telnet lines.
   LoadClient(int id, uint64_t seed, std::chrono::milliseconds reply_timeout,
-             bool quick_ack = false, bool websocket = false);
+             bool quick_ack = false, bool websocket = false, bool echo = false,
+             bool read_only = false);
   ~LoadClient();
   LoadClient(const LoadClient&) = delete;
   LoadClient& operator=(const LoadClient&) = delete;
@@ -140,6 +141,8 @@ class LoadClient {
   const std::chrono::milliseconds reply_timeout_;
   const bool quick_ack_;
   const bool websocket_;
+  const bool echo_;       // against the bare echo server: no account
+  const bool read_only_;  // LOOK, INVENTORY, WHO only
   WsCodec ws_;
   int fd_ = -1;
   Phase phase_ = Phase::kIdle;
