@@ -4,6 +4,8 @@
 #include <boost/asio/write.hpp>
 #include <utility>
 
+#include "comms/socket.h"
+
 namespace tarnway::web {
 namespace {
 
@@ -12,11 +14,24 @@ namespace beast = boost::beast;
 
 constexpr auto kCloseTimeout = std::chrono::seconds(5);
 
+// Closes without ever blocking the I/O thread (see ws_transport.cc).
+void closeSocket(asio::ip::tcp::socket& socket) {
+  beast::error_code ignored;
+  if (!socket.is_open()) return;
+  if (!comms::SendQueueDone(socket.native_handle())) {
+    socket.set_option(asio::socket_base::linger(true, 0), ignored);
+  }
+  socket.close(ignored);
+}
+
 }  // namespace
 
 TlsTransport::TlsTransport(TlsStream&& stream, std::string remote)
     : stream_(std::move(stream)), remote_(std::move(remote)) {
   beast::get_lowest_layer(stream_).expires_never();
+  // The same socket settings as a plain telnet player's.
+  comms::ApplyClientOptions(
+      beast::get_lowest_layer(stream_).socket().native_handle());
 }
 
 asio::any_io_executor TlsTransport::Executor() {
@@ -44,8 +59,7 @@ void TlsTransport::Abort() {
 void TlsTransport::AsyncClose(CloseHandler done) {
   auto& lowest = beast::get_lowest_layer(stream_);
   if (aborted_ || !lowest.socket().is_open()) {
-    beast::error_code ignored;
-    lowest.socket().close(ignored);
+    closeSocket(lowest.socket());
     done(std::nullopt);
     return;
   }
@@ -53,8 +67,9 @@ void TlsTransport::AsyncClose(CloseHandler done) {
   stream_.async_shutdown([this, done = std::move(done)](beast::error_code) {
     // Clients often close without a close_notify of their own; that is no
     // error worth reporting.
-    beast::error_code ignored;
-    beast::get_lowest_layer(stream_).socket().close(ignored);
+    auto& lowest_layer = beast::get_lowest_layer(stream_);
+    lowest_layer.expires_never();
+    closeSocket(lowest_layer.socket());
     done(std::nullopt);
   });
 }

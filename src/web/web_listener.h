@@ -43,7 +43,7 @@ using TlsUpgrade =
 struct WebListenerOptions {
   HttpLimits limits;
   size_t max_connections = 256;  // open HTTP connections, all addresses
-  size_t max_per_address = 16;   // open HTTP connections from one address
+  size_t max_per_address = 64;   // open HTTP connections from one address
   // The TLS handshake must be done within this.
   std::chrono::nanoseconds handshake_timeout = std::chrono::seconds(10);
 };

@@ -2,11 +2,16 @@
 // stream only.
 #include "web/ws_transport.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include <boost/asio/post.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 #include <cstring>
 #include <utility>
 
+#include "comms/socket.h"
 #include "web/ws_frames.h"
 
 namespace tarnway::web {
@@ -23,6 +28,26 @@ constexpr auto kHandshakeTimeout = std::chrono::seconds(5);
 void wipe(std::string& s) {
   std::memset(s.data(), 0, s.size());
   s.clear();
+}
+
+// Closes the socket without ever blocking the I/O thread: the game's
+// sockets linger on close, which would wait for a peer that does not take
+// what is unsent, so such a socket is reset instead.
+void closeSocket(asio::ip::tcp::socket& socket) {
+  beast::error_code ignored;
+  if (!socket.is_open()) return;
+  if (!comms::SendQueueDone(socket.native_handle())) {
+    socket.set_option(asio::socket_base::linger(true, 0), ignored);
+  }
+  socket.close(ignored);
+}
+
+// Holds back (true) or lets go (false) the partial segments of one
+// delivery's frames, so text and prompt leave together in one segment as a
+// telnet delivery does.
+void cork(asio::ip::tcp::socket& socket, bool on) {
+  int v = on ? 1 : 0;
+  ::setsockopt(socket.native_handle(), IPPROTO_TCP, TCP_CORK, &v, sizeof v);
 }
 
 void wipe(beast::flat_buffer& b) {
@@ -53,6 +78,15 @@ template <typename Next>
 WsTransport<Next>::WsTransport(Socket&& ws, std::string remote)
     : ws_(std::move(ws)), remote_(std::move(remote)) {
   ConfigureGameSocket(ws_);
+  // The socket settings of a telnet player, except for no-delay: a
+  // delivery is several frames (text, then prompt), each its own send, held
+  // together by the cork; once it is let go they leave at once instead of
+  // waiting for the acknowledgement of earlier output. (Without the cork,
+  // one segment a frame measured slower still.)
+  auto& socket = beast::get_lowest_layer(ws_).socket();
+  comms::ApplyClientOptions(socket.native_handle());
+  beast::error_code ignored;
+  socket.set_option(asio::ip::tcp::no_delay(true), ignored);
 }
 
 template <typename Next>
@@ -118,12 +152,16 @@ void WsTransport<Next>::AsyncWrite(std::span<const asio::const_buffer> bufs,
     out_partial_.append(bytes.substr(start));
   }
   write_done_ = std::move(done);
+  corked_ = out_.size() > 1;
+  if (corked_) cork(beast::get_lowest_layer(ws_).socket(), true);
   writeNext();
 }
 
 template <typename Next>
 void WsTransport<Next>::writeNext() {
   if (out_.empty()) {
+    if (corked_) cork(beast::get_lowest_layer(ws_).socket(), false);
+    corked_ = false;
     auto done = std::move(write_done_);
     write_done_ = nullptr;
     asio::post(ws_.get_executor(),
@@ -158,17 +196,14 @@ void WsTransport<Next>::Abort() {
 
 template <typename Next>
 void WsTransport<Next>::AsyncClose(CloseHandler done) {
-  auto& lowest = beast::get_lowest_layer(ws_);
   if (aborted_ || !ws_.is_open()) {
-    beast::error_code ignored;
-    lowest.socket().close(ignored);
+    closeSocket(beast::get_lowest_layer(ws_).socket());
     done(std::nullopt);
     return;
   }
   ws_.async_close(websocket::close_code::normal, [this, done = std::move(done)](
                                                      beast::error_code ec) {
-    beast::error_code ignored;
-    beast::get_lowest_layer(ws_).socket().close(ignored);
+    closeSocket(beast::get_lowest_layer(ws_).socket());
     if (ec && ec != websocket::error::closed && ec != asio::error::eof) {
       done(ec.message());
       return;

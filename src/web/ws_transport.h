@@ -56,6 +56,7 @@ class WsTransport : public comms::Transport {
   std::deque<std::string> out_;      // messages being sent, in order
   size_t out_bytes_ = 0;             // bytes the pending AsyncWrite took
   IoHandler write_done_;
+  bool corked_ = false;  // the delivery being sent holds several frames
   bool aborted_ = false;
 };
 
