@@ -36,10 +36,10 @@ std::string KeywordForm(std::string_view s) {
   // a white space character (C2 and A0 around a blank make U+00A0), so go
   // again until nothing is removed.
   std::string form = withoutSpace(s);
-  for (;;) {
-    std::string again = withoutSpace(form);
-    if (again.size() == form.size()) break;
-    form = std::move(again);
+  size_t before = s.size();
+  while (form.size() != before) {
+    before = form.size();
+    form = withoutSpace(form);
   }
   return text::ToUpper(form);
 }
