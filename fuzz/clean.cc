@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<char> line(data, data + size);
-  const size_t n = comms::clean(line);
+  const size_t n = comms::Clean(line);
   fuzz::Check(n <= size, "clean grew the line");
   for (size_t i = 0; i < n; ++i) {
     const auto b = static_cast<unsigned char>(line[i]);
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   fuzz::Check(validUtf8(line.data(), n), "invalid UTF-8 is left");
   std::vector<char> again(line.begin(), line.begin() + n);
-  const size_t m = comms::clean(again);
+  const size_t m = comms::Clean(again);
   fuzz::Check(
       m == n && std::equal(again.begin(), again.begin() + m, line.begin()),
       "cleaning twice changed the line");
