@@ -34,6 +34,11 @@ std::string words(FuzzedDataProvider& in, size_t max_words) {
     std::replace(w.begin(), w.end(), ' ', '_');
     std::replace(w.begin(), w.end(), '\n', '_');
     std::erase(w, '\r');
+    // Nor an escape byte: Fold takes what follows one for a terminal
+    // sequence of no width, line feeds included. Stored values never hold
+    // one (the input cleaner drops control bytes; colours are stored as
+    // tags), so that case is left out here.
+    std::replace(w.begin(), w.end(), '\x1b', '_');
     w = std::string(text::TrimSpace(w));
     if (w.empty()) continue;
     if (!out.empty()) out.push_back(' ');
