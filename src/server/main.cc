@@ -60,6 +60,10 @@ int main(int argc, char** argv) {
             frontend::New(std::move(conn_log), std::move(out)));
       });
 
+  // A shutdown signal from here on is kept until the watcher below acts on
+  // it; before, it would end the process as if killed.
+  server::InstallShutdownSignals();
+
   // Thousands of players need thousands of descriptors.
   comms::RaiseFileLimit();
 

@@ -22,6 +22,8 @@ namespace {
 std::atomic<bool> requested{false};
 // The write end, for the handler; -1 until installed.
 std::atomic<int> signal_pipe{-1};
+// The read end, for the watcher; main's thread only.
+int signal_read_end = -1;
 
 void onSignal(int sig) {
   const int saved = errno;
@@ -90,13 +92,14 @@ void watch(int fd, std::function<void()> on_first,
 
 }  // namespace
 
-void WatchShutdownSignals(std::function<void()> on_first,
-                          std::chrono::nanoseconds deadline) {
+void InstallShutdownSignals() {
+  if (signal_read_end >= 0) return;
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
     log::Printf("Cannot watch for shutdown signals: {}", std::strerror(errno));
     return;
   }
+  signal_read_end = fds[0];
   signal_pipe.store(fds[1]);
   struct sigaction action {};
   action.sa_handler = onSignal;
@@ -104,7 +107,14 @@ void WatchShutdownSignals(std::function<void()> on_first,
   action.sa_flags = SA_RESTART;
   ::sigaction(SIGTERM, &action, nullptr);
   ::sigaction(SIGINT, &action, nullptr);
-  std::thread(watch, fds[0], std::move(on_first), deadline).detach();
+}
+
+void WatchShutdownSignals(std::function<void()> on_first,
+                          std::chrono::nanoseconds deadline) {
+  InstallShutdownSignals();
+  if (signal_read_end < 0) return;
+  // A signal that came since the handlers were installed waits in the pipe.
+  std::thread(watch, signal_read_end, std::move(on_first), deadline).detach();
 }
 
 bool ShutdownRequested() { return requested.load(); }

@@ -14,10 +14,16 @@
 
 namespace tarnway::server {
 
-// Installs the handlers and starts the watcher thread, which runs until
-// the process ends. The first signal logs "Received SIGTERM, shutting
-// down." (or SIGINT) and calls on_first on the watcher thread, once: it
-// should only start the shutdown (stop the listener) and return. A second
+// Installs the handlers without acting on a signal yet: one that arrives
+// before WatchShutdownSignals is kept for it, so a signal sent as soon as
+// the server listens still shuts it down in order. Call early in start-up,
+// from main's thread; idempotent.
+void InstallShutdownSignals();
+
+// Installs the handlers if that has not happened and starts the watcher thread,
+// which runs until the process ends. The first signal logs "Received SIGTERM,
+// shutting down." (or SIGINT) and calls on_first on the watcher thread, once:
+// it should only start the shutdown (stop the listener) and return. A second
 // signal logs "Received SIGTERM again, exiting at once." and ends the
 // process with status 1, as does a shutdown not finished `deadline` after
 // the first signal. The handlers only write a byte to a pipe, so whichever
