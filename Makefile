@@ -2,14 +2,17 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
-# The fuzz targets are built by clang, in its AddressSanitizer build;
-# `make fuzz` runs each FUZZ_TIME seconds, FUZZ_JOBS at a time.
+# The sanitizer build's compiler: clang, whose -Wthread-safety checks the
+# lock annotations in the same build (Debian's clang 14 cannot compile
+# libstdc++ 12's std::source_location). The fuzz targets are built by clang
+# in that build too; `make fuzz` runs each FUZZ_TIME seconds, FUZZ_JOBS at a
+# time.
 CLANG_CXX ?= clang++-16
 FUZZ_BUILD ?= build-asan
 FUZZ_TIME ?= 60
 FUZZ_JOBS ?= 2
 
-.PHONY: fuzz all deps build run test unit e2e bench sanitize asan tsan format clean install
+.PHONY: fuzz all deps build run test quick unit e2e bench sanitize asan asan-build threadsafety tsan format clean install
 
 all: build
 
@@ -30,6 +33,10 @@ run: deps $(BUILD)/build.ninja
 test: build
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 300
 
+# Every test but the 20-second soak test.
+quick: build
+	ctest --test-dir $(BUILD) -LE soak -j $(JOBS) --output-on-failure --timeout 300
+
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	@for b in $(BUILD)/*_bench; do echo "== $$b"; $$b || exit 1; done
@@ -38,9 +45,17 @@ bench: build
 # then under ThreadSanitizer.
 sanitize: asan tsan
 
-asan: deps
-	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARNWAY_SANITIZE=address
+# The clang build in build-asan: AddressSanitizer and UndefinedBehaviorSanitizer,
+# and the thread-safety check, whose warnings fail the build.
+asan-build: deps
+	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARNWAY_SANITIZE=address \
+	  -DCMAKE_CXX_COMPILER=$(CLANG_CXX)
 	cmake --build build-asan -j $(JOBS)
+
+# Only the lock-annotation check (the clang build, without running tests).
+threadsafety: asan-build
+
+asan: asan-build
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir build-asan -L unit -j $(JOBS) --output-on-failure --timeout 600
 

@@ -1,12 +1,11 @@
 #include "attr/alias.h"
 
 #include <algorithm>
-#include <mutex>
-#include <shared_mutex>
 
 #include "attr/dump_line.h"
 #include "recordjar/decode/decode.h"
 #include "recordjar/encode/encode.h"
+#include "sync/shared_mutex.h"
 #include "text/strings.h"
 #include "text/tree/tree.h"
 
@@ -83,7 +82,7 @@ has::Alias& FindAlias(const has::Thing& thing) {
 
 bool Alias::HasAlias(std::string_view alias) const {
   if (null()) return false;
-  std::shared_lock lock(mu_);
+  sync::ReaderLock lock(mu_);
   return contains(aliases_, alias);
 }
 
@@ -109,7 +108,7 @@ bool Alias::HasQualifierForAlias(std::string_view alias,
 
 std::vector<std::string> Alias::Aliases() const {
   if (null()) return {};
-  std::shared_lock lock(mu_);
+  sync::ReaderLock lock(mu_);
   return aliases_;
 }
 
@@ -121,7 +120,7 @@ std::vector<std::string> Alias::Qualifiers() const {
 void Alias::SetParent(has::Thing* parent) {
   if (null()) return;
   {
-    std::unique_lock lock(mu_);
+    sync::WriterLock lock(mu_);
     std::erase_if(aliases_, [](const std::string& a) {
       return std::string_view(a).starts_with(kUIDPrefix);
     });

@@ -14,6 +14,7 @@
 
 #include "attr/attribute.h"
 #include "has/alias.h"
+#include "sync/thread_annotations.h"
 
 namespace tarnway::attr {
 
@@ -38,7 +39,7 @@ class Alias final : public Attribute<has::Alias> {
   void Dump(text::tree::Node& node) const override;
 
  private:
-  std::vector<std::string> aliases_;     // GUARDED_BY(mu_); sorted, distinct
+  std::vector<std::string> aliases_ GUARDED_BY(mu_);  // sorted, distinct
   std::vector<std::string> qualifiers_;  // sorted, distinct; immutable
 };
 

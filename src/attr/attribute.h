@@ -6,12 +6,10 @@
 #ifndef TARNWAY_ATTR_ATTRIBUTE_H_
 #define TARNWAY_ATTR_ATTRIBUTE_H_
 
-#include <mutex>
-#include <shared_mutex>
-
 #include "attr/internal/rwlock.h"
 #include "has/attribute.h"
 #include "has/thing.h"
+#include "sync/shared_mutex.h"
 
 namespace tarnway::attr {
 
@@ -24,7 +22,7 @@ class Attribute : public Interface {
   bool Found() const override { return !null_; }
 
   has::Thing* Parent() const override {
-    std::shared_lock lock(mu_);
+    sync::ReaderLock lock(mu_);
     return parent_;
   }
   has::ThingPtr ParentPtr() const override {
@@ -33,7 +31,7 @@ class Attribute : public Interface {
   }
   void SetParent(has::Thing* parent) override {
     if (null_) return;
-    std::unique_lock lock(mu_);
+    sync::WriterLock lock(mu_);
     parent_ = parent;
   }
   // Kinds override Free to release what they hold, then call this.

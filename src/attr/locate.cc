@@ -1,11 +1,10 @@
 #include "attr/locate.h"
 
-#include <mutex>
-#include <shared_mutex>
 #include <string>
 
 #include "attr/dump_line.h"
 #include "attr/name.h"
+#include "sync/shared_mutex.h"
 #include "text/strings.h"
 #include "text/tree/tree.h"
 
@@ -39,32 +38,32 @@ has::Locate& FindLocate(const has::Thing& thing) {
 
 has::InventoryPtr Locate::Where() const {
   if (null()) return nullptr;
-  std::shared_lock lock(mu_);
+  sync::ReaderLock lock(mu_);
   return where_.lock();
 }
 
 has::InventoryPtr Locate::Origin() const {
   if (null()) return nullptr;
-  std::shared_lock lock(mu_);
+  sync::ReaderLock lock(mu_);
   return origin_.lock();
 }
 
 void Locate::SetWhere(const has::InventoryPtr& where) {
   if (null()) return;
-  std::unique_lock lock(mu_);
+  sync::WriterLock lock(mu_);
   where_ = where;
 }
 
 void Locate::SetOrigin(const has::InventoryPtr& origin) {
   if (null()) return;
-  std::unique_lock lock(mu_);
+  sync::WriterLock lock(mu_);
   origin_ = origin;
 }
 
 void Locate::Free() {
   if (null()) return;
   {
-    std::unique_lock lock(mu_);
+    sync::WriterLock lock(mu_);
     where_.reset();
     origin_.reset();
   }

@@ -11,6 +11,7 @@
 
 #include "attr/attribute.h"
 #include "has/locate.h"
+#include "sync/thread_annotations.h"
 
 namespace tarnway::attr {
 
@@ -39,8 +40,8 @@ class Locate final : public Attribute<has::Locate> {
   void Dump(text::tree::Node& node) const override;
 
  private:
-  has::InventoryWeak where_;   // GUARDED_BY(mu_)
-  has::InventoryWeak origin_;  // GUARDED_BY(mu_)
+  has::InventoryWeak where_ GUARDED_BY(mu_);
+  has::InventoryWeak origin_ GUARDED_BY(mu_);
 };
 
 std::unique_ptr<Locate> NewLocate(const has::InventoryPtr& where,

@@ -2,9 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <mutex>
-#include <shared_mutex>
-
 #include "attr/dump_line.h"
 #include "attr/internal/find_kind.h"
 #include "attr/name.h"
@@ -12,6 +9,7 @@
 #include "has/health.h"
 #include "recordjar/decode/decode.h"
 #include "recordjar/encode/encode.h"
+#include "sync/shared_mutex.h"
 #include "text/list.h"
 #include "text/tree/tree.h"
 
@@ -55,7 +53,7 @@ has::WriteResult Player::Write(std::string_view bytes) {
   if (null()) return {};
   has::PromptStyle style;
   {
-    std::shared_lock lock(mu_);
+    sync::ReaderLock lock(mu_);
     style = style_;
   }
   std::string prompt;
@@ -88,7 +86,7 @@ void Player::withWriter(F f) {
   if (null()) return;
   // The shared lock is held through the call so that Free, which takes it
   // exclusively, cannot drop the Writer while it is in use.
-  std::shared_lock lock(mu_);
+  sync::ReaderLock lock(mu_);
   if (tracked_) {
     if (std::shared_ptr<has::Writer> writer = owner_.lock()) f(*writer);
     return;
@@ -112,7 +110,7 @@ bool Player::Colour() {
 
 has::PromptStyle Player::SetPromptStyle(has::PromptStyle style) {
   if (null()) return has::PromptStyle::kNone;
-  std::unique_lock lock(mu_);
+  sync::WriterLock lock(mu_);
   return std::exchange(style_, style);
 }
 
@@ -137,7 +135,7 @@ has::VetoPtr Player::Check(const has::Thing&,
 void Player::Free() {
   if (null()) return;
   {
-    std::unique_lock lock(mu_);
+    sync::WriterLock lock(mu_);
     writer_ = nullptr;
     owner_.reset();
   }
@@ -146,8 +144,9 @@ void Player::Free() {
 
 has::AttributePtr Player::Copy() const {
   if (null()) return nullptr;
-  std::shared_lock lock(mu_);
+  sync::ReaderLock lock(mu_);
   auto copy = std::make_unique<Player>(writer_);
+  sync::WriterLock copy_lock(copy->mu_);  // Not yet shared: never waits.
   copy->owner_ = owner_;
   copy->tracked_ = tracked_;
   copy->style_ = style_;

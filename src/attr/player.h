@@ -20,6 +20,7 @@
 #include "has/player.h"
 #include "has/writer.h"
 #include "recordjar/recordjar.h"
+#include "sync/thread_annotations.h"
 
 namespace tarnway::attr {
 
@@ -62,14 +63,14 @@ class Player final : public Attribute<has::Player> {
   void Dump(text::tree::Node& node) const override;
 
  private:
-  has::Writer* writer_ = nullptr;     // GUARDED_BY(mu_)
-  std::weak_ptr<has::Writer> owner_;  // GUARDED_BY(mu_)
-  bool tracked_ = false;              // owner_ decides liveness
+  has::Writer* writer_ GUARDED_BY(mu_) = nullptr;
+  std::weak_ptr<has::Writer> owner_ GUARDED_BY(mu_);
+  bool tracked_ = false;  // owner_ decides liveness
   // Calls f with the Writer, under the shared lock; not after Free.
   template <typename F>
   void withWriter(F f);
 
-  has::PromptStyle style_ = has::PromptStyle::kBrief;  // GUARDED_BY(mu_)
+  has::PromptStyle style_ GUARDED_BY(mu_) = has::PromptStyle::kBrief;
   // The health last sent as GMCP Char.Vitals: a change sends it again.
   // Racing writers may both send it, which does no harm.
   std::atomic<int64_t> sent_health_{-1};

@@ -1,20 +1,20 @@
 #include "attr/start.h"
 
 #include <algorithm>
-#include <mutex>
 #include <vector>
 
 #include "attr/dump_line.h"
 #include "attr/inventory.h"
 #include "config/random.h"
+#include "sync/mutex.h"
 #include "text/tree/tree.h"
 
 namespace tarnway::attr {
 namespace {
 
 struct Registry {
-  std::mutex mu;
-  std::vector<const Start*> starts;  // GUARDED_BY(mu), creation order
+  sync::Mutex mu;
+  std::vector<const Start*> starts GUARDED_BY(mu);  // creation order
 };
 
 Registry& registry() {
@@ -24,7 +24,7 @@ Registry& registry() {
 
 void unregister(const Start* start) {
   Registry& r = registry();
-  std::lock_guard lock(r.mu);
+  sync::MutexLock lock(r.mu);
   auto it = std::find(r.starts.begin(), r.starts.end(), start);
   if (it != r.starts.end()) r.starts.erase(it);
 }
@@ -33,7 +33,7 @@ void unregister(const Start* start) {
 
 Start::Start() {
   Registry& r = registry();
-  std::lock_guard lock(r.mu);
+  sync::MutexLock lock(r.mu);
   r.starts.push_back(this);
 }
 
@@ -54,7 +54,7 @@ has::Start& FindStart(const has::Thing& thing) {
 
 size_t StartCount() {
   Registry& r = registry();
-  std::lock_guard lock(r.mu);
+  sync::MutexLock lock(r.mu);
   return r.starts.size();
 }
 
@@ -62,7 +62,7 @@ has::InventoryPtr Start::Pick() const {
   has::ThingPtr place;
   {
     Registry& r = registry();
-    std::lock_guard lock(r.mu);
+    sync::MutexLock lock(r.mu);
     if (r.starts.empty()) return nullptr;
     const int64_t i = config::RandomInt(static_cast<int64_t>(r.starts.size()));
     // An owning handle taken under the mutex: the Start cannot go meanwhile,

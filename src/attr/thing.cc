@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <mutex>
-#include <shared_mutex>
 
 #include "attr/internal/find_kind.h"
 #include "attr/internal/thing_impl.h"
@@ -15,6 +13,8 @@
 #include "config/config.h"
 #include "has/reset.h"
 #include "log/log.h"
+#include "sync/mutex.h"
+#include "sync/shared_mutex.h"
 #include "text/strings.h"
 #include "text/tree/tree.h"
 
@@ -22,18 +22,18 @@ namespace tarnway::attr {
 namespace internal {
 namespace {
 
-std::mutex count_mu;
-uint64_t thing_count = 0;  // GUARDED_BY(count_mu)
+sync::Mutex count_mu;
+uint64_t thing_count GUARDED_BY(count_mu) = 0;
 
 }  // namespace
 
 void RaiseThingCount() {
-  std::lock_guard lock(count_mu);
+  sync::MutexLock lock(count_mu);
   ++thing_count;
 }
 
 void LowerThingCount() {
-  std::lock_guard lock(count_mu);
+  sync::MutexLock lock(count_mu);
   if (thing_count > 0) --thing_count;
 }
 
@@ -46,7 +46,7 @@ ThingImpl::~ThingImpl() {
 }
 
 void ThingImpl::Reserve(size_t n) {
-  std::unique_lock lock(mu_);
+  sync::WriterLock lock(mu_);
   attrs_.reserve(n);
 }
 
@@ -60,7 +60,7 @@ void ThingImpl::uncount() {
 
 void ThingImpl::Add(has::AttributePtr attribute) {
   if (!attribute) return;
-  std::unique_lock lock(mu_);
+  sync::WriterLock lock(mu_);
   // A freed Thing keeps what it is given, unparented, so that nothing
   // handed over is lost or found.
   if (!freed_) attribute->SetParent(this);
@@ -68,7 +68,7 @@ void ThingImpl::Add(has::AttributePtr attribute) {
 }
 
 has::AttributePtr ThingImpl::Remove(const has::Attribute* attribute) {
-  std::unique_lock lock(mu_);
+  sync::WriterLock lock(mu_);
   if (freed_ || attribute == nullptr) return nullptr;
   for (auto it = attrs_.end(); it != attrs_.begin();) {
     --it;
@@ -83,7 +83,7 @@ has::AttributePtr ThingImpl::Remove(const has::Attribute* attribute) {
 }
 
 has::Attribute& ThingImpl::FindAttr(has::Attribute& example) const {
-  std::shared_lock lock(mu_);
+  sync::ReaderLock lock(mu_);
   if (!freed_) {
     for (const has::AttributePtr& a : attrs_) {
       if (example.Is(*a)) return *a;
@@ -95,7 +95,7 @@ has::Attribute& ThingImpl::FindAttr(has::Attribute& example) const {
 std::vector<has::Attribute*> ThingImpl::FindAttrs(
     const has::Attribute& example) const {
   std::vector<has::Attribute*> found;
-  std::shared_lock lock(mu_);
+  sync::ReaderLock lock(mu_);
   if (freed_) return found;
   for (const has::AttributePtr& a : attrs_) {
     if (example.Is(*a)) found.push_back(a.get());
@@ -105,7 +105,7 @@ std::vector<has::Attribute*> ThingImpl::FindAttrs(
 
 std::vector<has::Attribute*> ThingImpl::Attributes() const {
   std::vector<has::Attribute*> all;
-  std::shared_lock lock(mu_);
+  sync::ReaderLock lock(mu_);
   if (freed_) return all;
   all.reserve(attrs_.size());
   for (const has::AttributePtr& a : attrs_) all.push_back(a.get());
@@ -115,7 +115,7 @@ std::vector<has::Attribute*> ThingImpl::Attributes() const {
 has::ThingPtr ThingImpl::copy(bool deep) const {
   std::vector<has::AttributePtr> list;
   {
-    std::shared_lock lock(mu_);
+    sync::ReaderLock lock(mu_);
     if (freed_) return nullptr;
     list.reserve(attrs_.size());
     for (const has::AttributePtr& a : attrs_) {
@@ -130,7 +130,7 @@ has::ThingPtr ThingImpl::copy(bool deep) const {
 void ThingImpl::Free() {
   std::vector<has::Attribute*> list;
   {
-    std::unique_lock lock(mu_);
+    sync::WriterLock lock(mu_);
     if (freed_) {
       if (!uid_.empty()) log::Warn("Warning, already freed: {}", String());
       return;
@@ -148,7 +148,7 @@ void ThingImpl::Free() {
 }
 
 bool ThingImpl::Freed() const {
-  std::shared_lock lock(mu_);
+  sync::ReaderLock lock(mu_);
   return freed_;
 }
 
@@ -204,7 +204,7 @@ std::string ThingImpl::String() const {
 void ThingImpl::Dump(text::tree::Node& node) const {
   // Collectable takes the read lock itself; never hold it twice.
   const bool collectable = Collectable();
-  std::shared_lock lock(mu_);
+  sync::ReaderLock lock(mu_);
   std::string name = "???";
   size_t count = 0;
   if (!freed_) {
@@ -267,7 +267,7 @@ has::ThingPtr NewThing(std::vector<has::AttributePtr> attributes) {
 }
 
 uint64_t ThingCount() {
-  std::lock_guard lock(internal::count_mu);
+  sync::MutexLock lock(internal::count_mu);
   return internal::thing_count;
 }
 

@@ -1,11 +1,9 @@
 #include "attr/vetoes.h"
 
-#include <mutex>
-#include <shared_mutex>
-
 #include "attr/dump_line.h"
 #include "recordjar/decode/decode.h"
 #include "recordjar/encode/encode.h"
+#include "sync/shared_mutex.h"
 #include "text/strings.h"
 #include "text/tree/tree.h"
 
@@ -46,7 +44,7 @@ std::vector<const has::Vetoes*> FindAllVetoes(const has::Thing& thing) {
 has::VetoPtr Vetoes::Check(const has::Thing&,
                            std::span<const std::string_view> commands) const {
   if (null()) return nullptr;
-  std::shared_lock lock(mu_);
+  sync::ReaderLock lock(mu_);
   for (std::string_view command : commands) {
     auto it = vetoes_.find(command);
     if (it != vetoes_.end()) return it->second;
@@ -55,14 +53,14 @@ has::VetoPtr Vetoes::Check(const has::Thing&,
 }
 
 size_t Vetoes::Count() const {
-  std::shared_lock lock(mu_);
+  sync::ReaderLock lock(mu_);
   return vetoes_.size();
 }
 
 void Vetoes::Free() {
   if (null()) return;
   {
-    std::unique_lock lock(mu_);
+    sync::WriterLock lock(mu_);
     vetoes_.clear();
   }
   Attribute::Free();
@@ -71,7 +69,7 @@ void Vetoes::Free() {
 has::AttributePtr Vetoes::Copy() const {
   if (null()) return nullptr;
   std::vector<has::VetoPtr> copies;
-  std::shared_lock lock(mu_);
+  sync::ReaderLock lock(mu_);
   for (const auto& [command, veto] : vetoes_) {
     copies.push_back(NewVeto(command, veto->Message()));
   }
@@ -80,7 +78,7 @@ has::AttributePtr Vetoes::Copy() const {
 
 has::Field Vetoes::Marshal() const {
   std::map<std::string, std::string> items;
-  std::shared_lock lock(mu_);
+  sync::ReaderLock lock(mu_);
   for (const auto& [command, veto] : vetoes_) items[command] = veto->Message();
   std::string keyword = items.size() > 1 ? "vetoes" : "veto";
   return {std::move(keyword), recordjar::encode::KeyedStringList(
@@ -98,7 +96,7 @@ has::AttributePtr Vetoes::Unmarshal(std::string_view data) const {
 }
 
 void Vetoes::Dump(text::tree::Node& node) const {
-  std::shared_lock lock(mu_);
+  sync::ReaderLock lock(mu_);
   text::tree::Node& line = node.Append(
       "{} - vetoes: {}", DumpHead(this, "attr::Vetoes"), vetoes_.size());
   if (vetoes_.empty()) return;

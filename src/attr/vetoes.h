@@ -15,6 +15,7 @@
 
 #include "attr/attribute.h"
 #include "has/vetoes.h"
+#include "sync/thread_annotations.h"
 
 namespace tarnway::attr {
 
@@ -56,7 +57,7 @@ class Vetoes final : public Attribute<has::VetoesAttribute> {
   void Dump(text::tree::Node& node) const override;
 
  private:
-  std::map<std::string, has::VetoPtr, std::less<>> vetoes_;  // GUARDED_BY(mu_)
+  std::map<std::string, has::VetoPtr, std::less<>> vetoes_ GUARDED_BY(mu_);
 };
 
 // Vetoes from vetoes; a later one for the same command replaces an earlier

@@ -6,8 +6,9 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
-#include <mutex>
 #include <vector>
+
+#include "sync/mutex.h"
 
 namespace tarnway::cmd {
 
@@ -23,8 +24,8 @@ struct Total {
 };
 
 std::atomic<bool> running{false};
-std::mutex records_mu;
-std::map<std::vector<void*>, Total> records;  // GUARDED_BY(records_mu)
+sync::Mutex records_mu;
+std::map<std::vector<void*>, Total> records GUARDED_BY(records_mu);
 
 }  // namespace
 
@@ -40,7 +41,7 @@ void LockRecordingWait(has::Inventory& inventory) {
 }
 
 void StartBlockProfile() {
-  std::lock_guard lock(records_mu);
+  sync::MutexLock lock(records_mu);
   records.clear();
   running.store(true, std::memory_order_relaxed);
 }
@@ -56,7 +57,7 @@ void RecordBlock(std::chrono::nanoseconds waited) {
   int skip = std::min(n, kOwnFrames);
   std::vector<void*> stack(frames + skip, frames + n);
 
-  std::lock_guard lock(records_mu);
+  sync::MutexLock lock(records_mu);
   Total& t = records[std::move(stack)];
   ++t.waits;
   t.nanoseconds += static_cast<uint64_t>(std::max<int64_t>(waited.count(), 0));
@@ -65,7 +66,7 @@ void RecordBlock(std::chrono::nanoseconds waited) {
 std::string BlockProfileText() {
   std::vector<std::pair<std::vector<void*>, Total>> sorted;
   {
-    std::lock_guard lock(records_mu);
+    sync::MutexLock lock(records_mu);
     sorted.assign(records.begin(), records.end());
   }
   std::stable_sort(sorted.begin(), sorted.end(),
@@ -85,7 +86,7 @@ std::string BlockProfileText() {
 }
 
 uint64_t BlockProfileWaits() {
-  std::lock_guard lock(records_mu);
+  sync::MutexLock lock(records_mu);
   uint64_t waits = 0;
   for (const auto& [stack, total] : records) waits += total.waits;
   return waits;

@@ -11,13 +11,14 @@
 #include "cmd/state.h"
 #include "config/config.h"
 #include "log/log.h"
+#include "sync/mutex.h"
 
 namespace tarnway::cmd {
 
 namespace {
 
-// Reports the profile's state. Requires ProfilesMutex.
-void status(State& s, const Profile& p) {
+// Reports the profile's state.
+void status(State& s, const Profile& p) REQUIRES(ProfilesMutex()) {
   if (p.running) {
     s.msg.Actor->SendGood(p.name, " is running.");
   } else {
@@ -29,7 +30,7 @@ void status(State& s, const Profile& p) {
 // The flag and the profiler change together under ProfilesMutex, so two
 // players switching the same profile at once cannot both start it.
 void startStopStatus(State& s, Profile& p, std::string_view action) {
-  std::lock_guard lock(ProfilesMutex());
+  sync::MutexLock lock(ProfilesMutex());
   if (action.empty()) {
     status(s, p);
   } else if (action == "ON" || action == "RUN" || action == "START") {
@@ -79,7 +80,7 @@ void Debug(State& s) {
   }
 
   if (s.words.empty()) {
-    std::lock_guard lock(ProfilesMutex());
+    sync::MutexLock lock(ProfilesMutex());
     for (const Profile& p : Profiles()) status(s, p);
   } else if (Profile* p = FindProfile(s.words[0])) {
     startStopStatus(s, *p, s.words.size() > 1 ? s.words[1] : "");

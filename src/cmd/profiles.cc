@@ -16,6 +16,8 @@
 #if TARNWAY_TCMALLOC
 #include <gperftools/heap-profiler.h>
 #include <gperftools/malloc_extension.h>
+
+#include "sync/mutex.h"
 #endif
 
 namespace tarnway::cmd {
@@ -152,8 +154,8 @@ constexpr std::array<std::string_view, 3> kWords = {"MEMPROF", "CPUPROF",
 
 }  // namespace
 
-std::mutex& ProfilesMutex() {
-  static std::mutex mu;
+sync::Mutex& ProfilesMutex() {
+  static sync::Mutex mu;
   return mu;
 }
 

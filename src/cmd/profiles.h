@@ -6,23 +6,23 @@
 #ifndef TARNWAY_CMD_PROFILES_H_
 #define TARNWAY_CMD_PROFILES_H_
 
-#include <mutex>
 #include <span>
 #include <string_view>
 
 #include "cmd/debug_file.h"
+#include "sync/mutex.h"
 
 namespace tarnway::cmd {
 
+// Guards every Profile's flag and its start and stop.
+sync::Mutex& ProfilesMutex();
+
 struct Profile {
   std::string_view name;  // shown in every message
-  bool running = false;   // GUARDED_BY(ProfilesMutex())
-  Error (*start)();       // begins collecting
-  Error (*stop)();        // ends collecting and writes the file
+  bool running GUARDED_BY(ProfilesMutex()) = false;
+  Error (*start)();  // begins collecting
+  Error (*stop)();   // ends collecting and writes the file
 };
-
-// Guards every Profile's flag and its start and stop.
-std::mutex& ProfilesMutex();
 
 // The profile filed under the upper-case sub-command word ("MEMPROF",
 // "CPUPROF", "BLOCKPROF"), or nullptr.

@@ -1,14 +1,16 @@
 #include "config/random.h"
 
-#include <mutex>
 #include <random>
+
+#include "sync/mutex.h"
 
 namespace tarnway::config {
 namespace {
 
 struct Generator {
-  std::mutex mu;
-  std::mt19937_64 engine;  // Guarded by mu; default-seeded until SeedRandom.
+  sync::Mutex mu;
+  // Default-seeded until SeedRandom.
+  std::mt19937_64 engine GUARDED_BY(mu);
 };
 
 Generator& generator() {
@@ -20,7 +22,7 @@ Generator& generator() {
 
 void SeedRandom(uint64_t seed) {
   Generator& g = generator();
-  std::lock_guard<std::mutex> lock(g.mu);
+  sync::MutexLock lock(g.mu);
   g.engine.seed(seed);
 }
 
@@ -28,7 +30,7 @@ int64_t RandomInt(int64_t n) {
   if (n <= 0) return 0;
   std::uniform_int_distribution<int64_t> dist(0, n - 1);
   Generator& g = generator();
-  std::lock_guard<std::mutex> lock(g.mu);
+  sync::MutexLock lock(g.mu);
   return dist(g.engine);
 }
 

@@ -2,7 +2,8 @@
 
 #include <atomic>
 #include <map>
-#include <mutex>
+
+#include "sync/mutex.h"
 
 namespace tarnway::event {
 namespace {
@@ -17,9 +18,9 @@ RealClock& realClock() {
 }
 
 struct Listeners {
-  std::mutex mu;
-  uint64_t next = 1;
-  std::map<uint64_t, std::function<void()>> wake;
+  sync::Mutex mu;
+  uint64_t next GUARDED_BY(mu) = 1;
+  std::map<uint64_t, std::function<void()>> wake GUARDED_BY(mu);
 };
 
 // Leaked on purpose: scheduler threads may still use it while the process
@@ -43,7 +44,7 @@ void SetClockForTest(Clock* clock) {
 
 uint64_t AddTimeListener(std::function<void()> wake) {
   Listeners& l = listeners();
-  std::lock_guard<std::mutex> lock(l.mu);
+  sync::MutexLock lock(l.mu);
   uint64_t id = l.next++;
   l.wake.emplace(id, std::move(wake));
   return id;
@@ -51,13 +52,13 @@ uint64_t AddTimeListener(std::function<void()> wake) {
 
 void RemoveTimeListener(uint64_t id) {
   Listeners& l = listeners();
-  std::lock_guard<std::mutex> lock(l.mu);
+  sync::MutexLock lock(l.mu);
   l.wake.erase(id);
 }
 
 void NotifyTimeJumped() {
   Listeners& l = listeners();
-  std::lock_guard<std::mutex> lock(l.mu);
+  sync::MutexLock lock(l.mu);
   for (auto& [id, wake] : l.wake) wake();
 }
 

@@ -6,7 +6,8 @@
 #include <cerrno>
 #include <chrono>
 #include <ctime>
-#include <mutex>
+
+#include "sync/mutex.h"
 
 namespace tarnway::log {
 namespace {
@@ -14,8 +15,8 @@ namespace {
 std::atomic<bool> long_format{true};
 std::atomic<uint64_t> warnings{0};
 
-std::mutex& sinkMutex() {
-  static std::mutex m;
+sync::Mutex& sinkMutex() {
+  static sync::Mutex m;
   return m;
 }
 
@@ -67,7 +68,7 @@ void Write(std::string_view message, const std::source_location& where) {
   line += message;
   if (line.empty() || line.back() != '\n') line += '\n';
 
-  std::lock_guard<std::mutex> lock(sinkMutex());
+  sync::MutexLock lock(sinkMutex());
   if (sink()) {
     sink()(line);
   } else {
@@ -88,7 +89,7 @@ void SetLongFormat(bool value) {
 bool LongFormat() { return long_format.load(std::memory_order_relaxed); }
 
 void SetSink(std::function<void(std::string_view line)> s) {
-  std::lock_guard<std::mutex> lock(sinkMutex());
+  sync::MutexLock lock(sinkMutex());
   sink() = std::move(s);
 }
 

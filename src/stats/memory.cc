@@ -5,12 +5,13 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
-#include <mutex>
 
 #if TARNWAY_TCMALLOC
 #include <gperftools/malloc_extension.h>
 #include <gperftools/malloc_hook.h>
 #endif
+
+#include "sync/mutex.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define TARNWAY_SANITIZER_ALLOCATOR 1
@@ -71,8 +72,8 @@ void mallocHook(const volatile void* ptr, size_t) { counted(ptr); }
 void freeHook(const volatile void* ptr) { uncounted(ptr); }
 #endif
 
-std::mutex hooks_mu;
-bool hooked = false;  // GUARDED_BY(hooks_mu)
+sync::Mutex hooks_mu;
+bool hooked GUARDED_BY(hooks_mu) = false;
 
 void installHooks() {
 #if TARNWAY_TCMALLOC
@@ -132,13 +133,13 @@ uint64_t bytesInUse() {
 }  // namespace
 
 void CountAllocations() {
-  std::lock_guard lock(hooks_mu);
+  sync::MutexLock lock(hooks_mu);
   if (!hooked) installHooks();
   hooked = true;
 }
 
 void StopCountingAllocations() {
-  std::lock_guard lock(hooks_mu);
+  sync::MutexLock lock(hooks_mu);
   if (hooked) removeHooks();
   hooked = false;
 }

@@ -4,6 +4,7 @@
 
 #include "attr/name.h"
 #include "log/log.h"
+#include "sync/mutex.h"
 
 namespace tarnway::stats {
 namespace {
@@ -19,12 +20,12 @@ bool PlayerList::Entry::Is(const has::Thing& other) const {
 }
 
 void PlayerList::Add(const has::Thing& player) {
-  std::lock_guard lock(mu_);
+  sync::MutexLock lock(mu_);
   list_.push_back({&player, player.weak_from_this()});
 }
 
 void PlayerList::Remove(const has::Thing& player) {
-  std::lock_guard lock(mu_);
+  sync::MutexLock lock(mu_);
   auto it = std::find_if(list_.begin(), list_.end(),
                          [&](const Entry& e) { return e.Is(player); });
   if (it != list_.end()) list_.erase(it);
@@ -37,13 +38,13 @@ void PlayerList::Remove(const has::Thing& player) {
 }
 
 bool PlayerList::Find(const has::Thing& player) const {
-  std::lock_guard lock(mu_);
+  sync::MutexLock lock(mu_);
   return std::any_of(list_.begin(), list_.end(),
                      [&](const Entry& e) { return e.Is(player); });
 }
 
 std::vector<std::string> PlayerList::List(const has::Thing* omit) const {
-  std::lock_guard lock(mu_);
+  sync::MutexLock lock(mu_);
   std::vector<std::string> names;
   names.reserve(list_.size());
   for (const Entry& e : list_) {
@@ -70,7 +71,7 @@ std::vector<std::shared_ptr<const has::Thing>> PlayerList::Things(
 }
 
 size_t PlayerList::Len() const {
-  std::lock_guard lock(mu_);
+  sync::MutexLock lock(mu_);
   return list_.size();
 }
 

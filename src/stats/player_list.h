@@ -11,11 +11,11 @@
 
 #include <cstddef>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "has/thing.h"
+#include "sync/mutex.h"
 
 namespace tarnway::stats {
 
@@ -52,8 +52,8 @@ class PlayerList {
     bool Is(const has::Thing& other) const;
   };
 
-  mutable std::mutex mu_;
-  std::vector<Entry> list_;  // GUARDED_BY(mu_)
+  mutable sync::Mutex mu_;
+  std::vector<Entry> list_ GUARDED_BY(mu_);
 };
 
 // The process's player list.

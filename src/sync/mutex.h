@@ -40,22 +40,27 @@ class CAPABILITY("mutex") Mutex {
   std::mutex mu_;
 };
 
-// Holds a Mutex for its scope.
+// Holds a Mutex for its scope. Unlock and Lock let go of it and take it
+// again within the scope (to run something slow without it); the destructor
+// releases it only when held.
 class SCOPED_CAPABILITY MutexLock {
  public:
-  explicit MutexLock(Mutex& mu) ACQUIRE(mu) : mu_(mu), lock_(mu.mu_) {}
+  explicit MutexLock(Mutex& mu) ACQUIRE(mu) : lock_(mu.mu_) {}
   ~MutexLock() RELEASE() {}
+  void Unlock() RELEASE() { lock_.unlock(); }
+  void Lock() ACQUIRE() { lock_.lock(); }
   MutexLock(const MutexLock&) = delete;
   MutexLock& operator=(const MutexLock&) = delete;
 
  private:
   friend class CondVar;
-  Mutex& mu_;
   std::unique_lock<std::mutex> lock_;
 };
 
 // A condition variable used with a MutexLock: waits release the lock while
-// they sleep and hold it again when they return.
+// they sleep and hold it again when they return. A predicate runs with the
+// lock held; the analysis cannot see that, so a predicate reading guarded
+// fields begins with mu.AssertHeld().
 class CondVar {
  public:
   void Wait(MutexLock& lock) { cv_.wait(lock.lock_); }
@@ -69,6 +74,21 @@ class CondVar {
                  std::chrono::time_point<Clock, Duration> deadline,
                  Predicate done) {
     return cv_.wait_until(lock.lock_, deadline, done);
+  }
+  template <typename Rep, typename Period, typename Predicate>
+  bool WaitFor(MutexLock& lock, std::chrono::duration<Rep, Period> timeout,
+               Predicate done) {
+    return cv_.wait_for(lock.lock_, timeout, done);
+  }
+  // Wakes when signalled, spuriously or when the time-out passed.
+  template <typename Rep, typename Period>
+  void WaitFor(MutexLock& lock, std::chrono::duration<Rep, Period> timeout) {
+    cv_.wait_for(lock.lock_, timeout);
+  }
+  template <typename Clock, typename Duration>
+  void WaitUntil(MutexLock& lock,
+                 std::chrono::time_point<Clock, Duration> deadline) {
+    cv_.wait_until(lock.lock_, deadline);
   }
   void Signal() { cv_.notify_one(); }
   void SignalAll() { cv_.notify_all(); }

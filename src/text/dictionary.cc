@@ -1,7 +1,6 @@
 #include "text/dictionary.h"
 
-#include <mutex>
-
+#include "sync/shared_mutex.h"
 #include "text/strings.h"
 
 namespace tarnway::text {
@@ -14,28 +13,28 @@ Dictionary::Dictionary(const std::vector<std::string>& words) { Add(words); }
 
 void Dictionary::Add(std::string_view word) {
   std::string upper = ToUpper(word);
-  std::unique_lock lock(mu_);
+  sync::WriterLock lock(mu_);
   words_.insert(std::move(upper));
 }
 
 void Dictionary::Add(std::initializer_list<std::string_view> words) {
-  std::unique_lock lock(mu_);
+  sync::WriterLock lock(mu_);
   for (std::string_view w : words) words_.insert(ToUpper(w));
 }
 
 void Dictionary::Add(const std::vector<std::string>& words) {
-  std::unique_lock lock(mu_);
+  sync::WriterLock lock(mu_);
   for (const std::string& w : words) words_.insert(ToUpper(w));
 }
 
 bool Dictionary::Contains(std::string_view word) const {
   std::string upper = ToUpper(word);
-  std::shared_lock lock(mu_);
+  sync::ReaderLock lock(mu_);
   return words_.find(std::string_view(upper)) != words_.end();
 }
 
 size_t Dictionary::Size() const {
-  std::shared_lock lock(mu_);
+  sync::ReaderLock lock(mu_);
   return words_.size();
 }
 

@@ -6,11 +6,12 @@
 #define TARNWAY_TEXT_DICTIONARY_H_
 
 #include <initializer_list>
-#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
+
+#include "sync/shared_mutex.h"
 
 namespace tarnway::text {
 
@@ -45,9 +46,8 @@ class Dictionary {
     }
   };
 
-  mutable std::shared_mutex mu_;
-  std::unordered_set<std::string, Hash, std::equal_to<>>
-      words_;  // GUARDED_BY(mu_)
+  mutable sync::SharedMutex mu_;
+  std::unordered_set<std::string, Hash, std::equal_to<>> words_ GUARDED_BY(mu_);
 };
 
 }  // namespace tarnway::text

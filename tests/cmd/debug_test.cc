@@ -61,7 +61,7 @@ class DebugTest : public testing::CommandTest {
 
   void TearDown() override {
     {
-      std::lock_guard lock(ProfilesMutex());
+      sync::MutexLock lock(ProfilesMutex());
       for (Profile& p : Profiles()) {
         if (p.running) p.stop();
         p.running = false;

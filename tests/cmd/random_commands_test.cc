@@ -496,7 +496,7 @@ class RandomCommandsTest : public ::testing::TestWithParam<Switches> {
 
   void TearDown() override {
     {
-      std::lock_guard lock(ProfilesMutex());
+      sync::MutexLock lock(ProfilesMutex());
       for (Profile& p : Profiles()) {
         if (p.running) p.stop();
         p.running = false;

@@ -2,9 +2,9 @@
 
 #include <functional>
 #include <map>
-#include <mutex>
 #include <string>
 
+#include "sync/mutex.h"
 #include "text/strings.h"
 
 namespace tarnway::attr::internal {
@@ -13,8 +13,9 @@ namespace {
 // Filled at start-up and read while things load; the mutex makes a late or
 // repeated registration (tests) harmless.
 struct Registry {
-  std::mutex mu;
-  std::map<std::string, const has::Marshaler*, std::less<>> by_keyword;
+  sync::Mutex mu;
+  std::map<std::string, const has::Marshaler*, std::less<>> by_keyword
+      GUARDED_BY(mu);
 };
 
 Registry& registry() {
@@ -27,7 +28,7 @@ Registry& registry() {
 void AddMarshaler(const has::Marshaler& prototype,
                   std::initializer_list<std::string_view> keywords) {
   Registry& r = registry();
-  std::lock_guard lock(r.mu);
+  sync::MutexLock lock(r.mu);
   for (std::string_view keyword : keywords) {
     r.by_keyword[text::ToUpper(keyword)] = &prototype;
   }
@@ -35,7 +36,7 @@ void AddMarshaler(const has::Marshaler& prototype,
 
 const has::Marshaler* Marshalers(std::string_view keyword) {
   Registry& r = registry();
-  std::lock_guard lock(r.mu);
+  sync::MutexLock lock(r.mu);
   auto it = r.by_keyword.find(keyword);
   return it == r.by_keyword.end() ? nullptr : it->second;
 }

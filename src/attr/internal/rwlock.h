@@ -2,21 +2,25 @@
 // whose locks are rarely contended (std::shared_mutex is 56 bytes). Waiters
 // sleep on the atomic itself. Not re-entrant; writers may starve under a
 // steady stream of readers, which the world's access pattern never makes.
+// Taken through sync::ReaderLock and sync::WriterLock, so the fields it
+// guards are checked by the thread-safety analysis.
 #ifndef TARNWAY_ATTR_INTERNAL_RWLOCK_H_
 #define TARNWAY_ATTR_INTERNAL_RWLOCK_H_
 
 #include <atomic>
 #include <cstdint>
 
+#include "sync/thread_annotations.h"
+
 namespace tarnway::attr::internal {
 
-class RWLock {
+class CAPABILITY("rwlock") RWLock {
  public:
   RWLock() = default;
   RWLock(const RWLock&) = delete;
   RWLock& operator=(const RWLock&) = delete;
 
-  void lock() {
+  void lock() ACQUIRE() {
     int32_t expected = 0;
     while (!state_.compare_exchange_weak(expected, kWriter,
                                          std::memory_order_acquire)) {
@@ -24,11 +28,11 @@ class RWLock {
       expected = 0;
     }
   }
-  void unlock() {
+  void unlock() RELEASE() {
     state_.store(0, std::memory_order_release);
     state_.notify_all();
   }
-  void lock_shared() {
+  void lock_shared() ACQUIRE_SHARED() {
     int32_t current = state_.load(std::memory_order_relaxed);
     for (;;) {
       if (current == kWriter) {
@@ -41,7 +45,7 @@ class RWLock {
         return;
     }
   }
-  void unlock_shared() {
+  void unlock_shared() RELEASE_SHARED() {
     if (state_.fetch_sub(1, std::memory_order_release) == 1)
       state_.notify_all();
   }

@@ -12,6 +12,7 @@
 
 #include "attr/internal/rwlock.h"
 #include "has/thing.h"
+#include "sync/thread_annotations.h"
 
 namespace tarnway::attr::internal {
 
@@ -65,12 +66,12 @@ class ThingImpl final : public has::Thing {
   void uncount();
 
   mutable RWLock mu_;
-  bool freed_ = false;  // GUARDED_BY(mu_): the list counts as absent.
+  bool freed_ GUARDED_BY(mu_) = false;  // the list counts as absent.
   bool log_finalizing_ = false;
   std::atomic<bool> counted_{false};
   std::string uid_;  // Cleared only by NotUnique, while loading.
   std::string ref_;  // Set only while loading.
-  std::vector<has::AttributePtr> attrs_;  // GUARDED_BY(mu_)
+  std::vector<has::AttributePtr> attrs_ GUARDED_BY(mu_);
 };
 
 // ThingCount bookkeeping, under the counter's own lock.

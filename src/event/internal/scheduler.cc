@@ -5,6 +5,7 @@
 
 #include "event/clock.h"
 #include "event/internal/delivery.h"
+#include "sync/mutex.h"
 
 namespace tarnway::event::internal {
 namespace {
@@ -35,10 +36,10 @@ Scheduler& Scheduler::Get() {
 Scheduler::Scheduler() : pool_([this](WorkerPool::Job& job) { deliver(job); }) {
   AddTimeListener([this] {
     {
-      std::lock_guard<std::mutex> lock(mu_);
+      sync::MutexLock lock(mu_);
       ++generation_;
     }
-    wake_.notify_one();
+    wake_.Signal();
     notifySettlers();
   });
   std::thread([this] { run(); }).detach();
@@ -49,7 +50,7 @@ void Scheduler::Add(std::shared_ptr<EventRecord> event) {
   Dropped dropped;
   bool first;
   {
-    std::lock_guard<std::mutex> lock(mu_);
+    sync::MutexLock lock(mu_);
     TimePoint due = event->due;
     heap_.push_back(Entry{due, seq_++, std::move(event)});
     std::push_heap(heap_.begin(), heap_.end(), Later{});
@@ -61,7 +62,7 @@ void Scheduler::Add(std::shared_ptr<EventRecord> event) {
       compactLocked(dropped);
     }
   }
-  if (first) wake_.notify_one();
+  if (first) wake_.Signal();
   // `dropped` goes here, outside the lock: freeing a Thing may queue events.
 }
 
@@ -86,7 +87,7 @@ void Scheduler::compactLocked(Dropped& dropped) {
 void Scheduler::run() {
   std::vector<WorkerPool::Job> ready;
   Dropped dropped;
-  std::unique_lock<std::mutex> lock(mu_);
+  sync::MutexLock lock(mu_);
   for (;;) {
     Clock& clock = GetClock();
     TimePoint now = clock.Now();
@@ -111,22 +112,25 @@ void Scheduler::run() {
       // Settle returns only once their Things are let go.
       int64_t dropping = static_cast<int64_t>(dropped.size());
       in_flight_.fetch_add(dropping, std::memory_order_relaxed);
-      lock.unlock();
+      lock.Unlock();
       pool_.Submit(ready);
       dropped.clear();
       in_flight_.fetch_sub(dropping, std::memory_order_acq_rel);
       notifySettlers();
-      lock.lock();
+      lock.Lock();
       continue;
     }
     bool backlog = pool_.Grow();
     uint64_t gen = generation_;
-    auto woken = [this, gen] { return generation_ != gen; };
+    auto woken = [this, gen] {
+      mu_.AssertHeld();
+      return generation_ != gen;
+    };
     if (heap_.empty() || !clock.Ticks()) {
       if (backlog) {
-        wake_.wait_for(lock, WorkerPool::kStallPeriod, woken);
+        wake_.WaitFor(lock, WorkerPool::kStallPeriod, woken);
       } else {
-        wake_.wait(lock, woken);
+        wake_.Wait(lock, woken);
       }
     } else {
       TimePoint until = heap_.front().due;
@@ -134,7 +138,7 @@ void Scheduler::run() {
         until = std::min(
             until, std::chrono::steady_clock::now() + WorkerPool::kStallPeriod);
       }
-      wake_.wait_until(lock, until, woken);
+      wake_.WaitUntil(lock, until, woken);
     }
   }
 }
@@ -153,8 +157,8 @@ void Scheduler::deliver(WorkerPool::Job& job) {
 
 void Scheduler::notifySettlers() {
   if (settle_waiters_.load() == 0) return;
-  std::lock_guard<std::mutex> lock(mu_);
-  settled_.notify_all();
+  sync::MutexLock lock(mu_);
+  settled_.SignalAll();
 }
 
 bool Scheduler::settledLocked() const {
@@ -165,10 +169,10 @@ bool Scheduler::settledLocked() const {
 void Scheduler::Settle() {
   settle_waiters_.fetch_add(1);
   {
-    std::unique_lock<std::mutex> lock(mu_);
+    sync::MutexLock lock(mu_);
     // The timed wait only guards against a wake-up lost to a clock swap.
     while (!settledLocked()) {
-      settled_.wait_for(lock, std::chrono::milliseconds(10));
+      settled_.WaitFor(lock, std::chrono::milliseconds(10));
     }
   }
   settle_waiters_.fetch_sub(1);
@@ -177,11 +181,11 @@ void Scheduler::Settle() {
 void Scheduler::DiscardAll() {
   std::vector<Entry> old;
   {
-    std::lock_guard<std::mutex> lock(mu_);
+    sync::MutexLock lock(mu_);
     old.swap(heap_);
     ++generation_;
   }
-  wake_.notify_one();
+  wake_.Signal();
   for (Entry& e : old) {
     uint8_t waiting = kWaiting;
     if (e.event->state.compare_exchange_strong(waiting, kCancelled)) {
@@ -193,9 +197,9 @@ void Scheduler::DiscardAll() {
   old.clear();
   settle_waiters_.fetch_add(1);
   {
-    std::unique_lock<std::mutex> lock(mu_);
+    sync::MutexLock lock(mu_);
     while (in_flight_.load() != 0) {
-      settled_.wait_for(lock, std::chrono::milliseconds(10));
+      settled_.WaitFor(lock, std::chrono::milliseconds(10));
     }
   }
   settle_waiters_.fetch_sub(1);

@@ -7,14 +7,13 @@
 #define TARNWAY_EVENT_INTERNAL_SCHEDULER_H_
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "event/internal/event_record.h"
 #include "event/internal/worker_pool.h"
+#include "sync/mutex.h"
 
 namespace tarnway::event::internal {
 
@@ -43,18 +42,19 @@ class Scheduler {
   using Dropped = std::vector<std::shared_ptr<EventRecord>>;
 
   Scheduler();
-  void run();
+  void run() EXCLUDES(mu_);
   void deliver(WorkerPool::Job& job);
-  bool settledLocked() const;
-  void compactLocked(Dropped& dropped);
+  bool settledLocked() const REQUIRES(mu_);
+  void compactLocked(Dropped& dropped) REQUIRES(mu_);
   void notifySettlers();
 
-  std::mutex mu_;
-  std::condition_variable wake_;
-  std::condition_variable settled_;
-  std::vector<Entry> heap_;  // guarded by mu_
-  uint64_t seq_ = 0;         // guarded by mu_
-  uint64_t generation_ = 0;  // bumped on every reason to wake; guarded by mu_
+  sync::Mutex mu_;
+  sync::CondVar wake_;
+  sync::CondVar settled_;
+  std::vector<Entry> heap_ GUARDED_BY(mu_);
+  uint64_t seq_ GUARDED_BY(mu_) = 0;
+  // Bumped on every reason to wake.
+  uint64_t generation_ GUARDED_BY(mu_) = 0;
 
   std::atomic<int64_t> pending_{0};
   std::atomic<int64_t> in_flight_{0};

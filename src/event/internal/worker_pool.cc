@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <thread>
 
+#include "sync/mutex.h"
+
 namespace tarnway::event::internal {
 namespace {
 
@@ -20,7 +22,7 @@ void WorkerPool::Submit(std::vector<Job>& jobs) {
   if (jobs.empty()) return;
   bool wake;
   {
-    std::lock_guard<std::mutex> lock(mu_);
+    sync::MutexLock lock(mu_);
     if (jobs_.empty()) last_take_ = std::chrono::steady_clock::now();
     for (Job& job : jobs) jobs_.push_back(std::move(job));
     // Idle workers will take jobs; start core workers for the rest.
@@ -29,13 +31,13 @@ void WorkerPool::Submit(std::vector<Job>& jobs) {
     wake = idle_ > 0;
   }
   jobs.clear();
-  if (wake) work_cv_.notify_one();
+  if (wake) work_cv_.Signal();
 }
 
 bool WorkerPool::Grow() {
   bool wake = false;
   {
-    std::lock_guard<std::mutex> lock(mu_);
+    sync::MutexLock lock(mu_);
     if (jobs_.empty()) return false;
     auto now = std::chrono::steady_clock::now();
     if (now - last_take_ < kStallPeriod) return true;
@@ -47,7 +49,7 @@ bool WorkerPool::Grow() {
     }
     last_take_ = now;  // One more worker per stall period.
   }
-  if (wake) work_cv_.notify_one();
+  if (wake) work_cv_.Signal();
   return true;
 }
 
@@ -57,20 +59,22 @@ void WorkerPool::startWorkerLocked() {
 }
 
 void WorkerPool::workerLoop() {
-  std::unique_lock<std::mutex> lock(mu_);
+  sync::MutexLock lock(mu_);
   for (;;) {
     while (jobs_.empty()) {
       ++idle_;
       if (threads_ > core_) {
-        bool woke = work_cv_.wait_for(lock, kExtraIdle,
-                                      [this] { return !jobs_.empty(); });
+        bool woke = work_cv_.WaitFor(lock, kExtraIdle, [this] {
+          mu_.AssertHeld();
+          return !jobs_.empty();
+        });
         --idle_;
         if (!woke && threads_ > core_) {
           --threads_;
           return;
         }
       } else {
-        work_cv_.wait(lock);
+        work_cv_.Wait(lock);
         --idle_;
       }
     }
@@ -80,11 +84,11 @@ void WorkerPool::workerLoop() {
     // One wake-up per job taken while jobs remain, rather than waking every
     // worker for each batch: fewer threads fight over the queue.
     bool more = !jobs_.empty() && idle_ > 0;
-    lock.unlock();
-    if (more) work_cv_.notify_one();
+    lock.Unlock();
+    if (more) work_cv_.Signal();
     run_(job);
     job.reset();  // Outside the lock: it may free a Thing.
-    lock.lock();
+    lock.Lock();
   }
 }
 

@@ -9,15 +9,14 @@
 #define TARNWAY_EVENT_INTERNAL_WORKER_POOL_H_
 
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "event/internal/event_record.h"
+#include "sync/mutex.h"
 
 namespace tarnway::event::internal {
 
@@ -48,20 +47,20 @@ class WorkerPool {
   size_t MaxSize() const { return max_; }
 
  private:
-  void startWorkerLocked();
+  void startWorkerLocked() REQUIRES(mu_);
   void workerLoop();
 
   const Runner run_;
   const size_t core_;
   const size_t max_;
 
-  std::mutex mu_;
-  std::condition_variable work_cv_;
-  std::deque<Job> jobs_;  // guarded by mu_
-  size_t threads_ = 0;    // guarded by mu_
-  size_t idle_ = 0;       // guarded by mu_
-  // When a worker last took a job, or the backlog began; guarded by mu_.
-  std::chrono::steady_clock::time_point last_take_;
+  sync::Mutex mu_;
+  sync::CondVar work_cv_;
+  std::deque<Job> jobs_ GUARDED_BY(mu_);
+  size_t threads_ GUARDED_BY(mu_) = 0;
+  size_t idle_ GUARDED_BY(mu_) = 0;
+  // When a worker last took a job, or the backlog began.
+  std::chrono::steady_clock::time_point last_take_ GUARDED_BY(mu_);
 };
 
 }  // namespace tarnway::event::internal
