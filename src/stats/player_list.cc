@@ -60,7 +60,7 @@ std::vector<std::string> PlayerList::List(const has::Thing* omit) const {
 
 std::vector<std::shared_ptr<const has::Thing>> PlayerList::Things(
     const has::Thing* omit) const {
-  std::lock_guard lock(mu_);
+  sync::MutexLock lock(mu_);
   std::vector<std::shared_ptr<const has::Thing>> things;
   things.reserve(list_.size());
   for (const Entry& e : list_) {
