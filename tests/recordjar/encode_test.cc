@@ -20,7 +20,9 @@ TEST(Encode, KeywordAndKeywordList) {
   EXPECT_EQ(KeywordList({}), "");
   // Invalid bytes that meet once a blank between them goes make no white
   // space: C2 and A0 would be U+00A0, which a reader trims at a line end.
-  for (const char* in : {"a\xc2 \xa0b", "\xc2\xc2  \xa0\xa0", "x\xc2\t\xa0"}) {
+  for (const char* in : {"a\xc2 \xa0"
+                         "b",
+                         "\xc2\xc2  \xa0\xa0", "x\xc2\t\xa0"}) {
     const std::string k = Keyword(in);
     EXPECT_EQ(text::TrimSpace(k), k) << text::Quote(in);
     EXPECT_EQ(k.find("\xc2\xa0"), std::string::npos) << text::Quote(in);
