@@ -43,7 +43,7 @@ has::Player& FindPlayer(const has::Thing& thing) {
 }
 
 void Player::Redirect(const std::shared_ptr<has::Writer>& writer) {
-  std::unique_lock lock(mu_);
+  sync::WriterLock lock(mu_);
   writer_ = writer.get();
   owner_ = writer;
   tracked_ = true;
