@@ -20,8 +20,10 @@ namespace {
 using namespace testing;  // NOLINT: the loopback helpers
 using tarnway::testing::LogCapture;
 
-// Keeps every connection's writer so the test can write to it from its own
-// threads, as commands of other players do.
+// Remembers every connection's writer so the test can write to it from its
+// own threads, as commands of other players do. Only weakly: a connection's
+// timers must go before the server's event loops do, so the test's own
+// references are locals that end before its server.
 class Writers {
  public:
   void Install() {
@@ -33,12 +35,12 @@ class Writers {
   }
   std::shared_ptr<has::Writer> At(size_t i) {
     std::lock_guard<std::mutex> lock(mu_);
-    return all_.at(i);
+    return all_.at(i).lock();
   }
 
  private:
   std::mutex mu_;
-  std::vector<std::shared_ptr<has::Writer>> all_;
+  std::vector<std::weak_ptr<has::Writer>> all_;
 };
 
 class StallTest : public ::testing::Test {
