@@ -15,7 +15,7 @@
 
 namespace tarnway::cmd {
 
-// Char.Name {"name":"Diddymus","fullname":"Diddymus"}. No lock needed.
+// Char.Name {"name":"Ann","fullname":"Ann"}. No lock needed.
 void GmcpCharName(const has::Thing& player);
 
 // Room.Info {"num":N,"name":"...","zone":"...","area":"...","exits":
