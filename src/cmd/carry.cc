@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "attr/action.h"
+#include "attr/body.h"
 #include "attr/cleanup.h"
 #include "attr/inventory.h"
 #include "attr/name.h"
@@ -87,6 +88,13 @@ ContainerTarget FindContainer(State& s, std::string_view veto,
     return {};
   }
   return {first.Thing, std::move(rest)};
+}
+
+bool LetGo(State& s, const has::Thing& item) {
+  const has::Body& body = attr::FindBody(*s.actor);
+  if (!body.Using(item)) return true;
+  s.scriptAll("REMOVE", item.UID());
+  return !body.Using(item);
 }
 
 bool AllAlone(std::span<const std::string> words) {

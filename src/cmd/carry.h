@@ -38,6 +38,11 @@ has::VetoPtr FirstVeto(const has::Thing& actor,
 has::ThingPtr PickUp(const has::ThingPtr& item, has::Inventory& from,
                      has::Inventory& to);
 
+// Takes the item out of use when the actor holds, wears or wields it, by
+// running REMOVE, which answers for itself. False when it is still in use
+// afterwards (REMOVE could not let go).
+bool LetGo(State& s, const has::Thing& item);
+
 // Where a command looks for what a phrase names: among what the actor
 // carries, or about it.
 enum class Among { kCarried, kAround };

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "attr/action.h"
-#include "attr/body.h"
 #include "attr/cleanup.h"
 #include "attr/inventory.h"
 #include "cmd/carry.h"
@@ -22,12 +21,7 @@ void dropOne(State& s, const Result& r, has::Inventory& carried) {
   message::Buffer& out = *s.msg.Actor;
   if (SendUnmatched(out, r, Among::kCarried, "' to drop.")) return;
   const has::Thing& item = *r;
-  const has::Body& body = attr::FindBody(*s.actor);
-  if (body.Using(item)) {
-    // REMOVE answers for itself, also when it cannot let go.
-    s.scriptAll("REMOVE", item.UID());
-    if (body.Using(item)) return;
-  }
+  if (!LetGo(s, item)) return;
   if (has::VetoPtr veto = FirstVeto(
           *s.actor, {&item, s.actor.get(), s.where->Parent()}, {s.cmd})) {
     out.SendBad(veto->Message());

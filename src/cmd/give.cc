@@ -78,11 +78,7 @@ bool giveOne(State& s, const Result& r, const has::ThingPtr& to) {
     out.SendBad(veto->Message());
     return false;
   }
-  const has::Body& body = attr::FindBody(*s.actor);
-  if (body.Using(item)) {
-    s.scriptAll("REMOVE", item.UID());
-    if (body.Using(item)) return false;
-  }
+  if (!LetGo(s, item)) return false;
   attr::FindInventory(*s.actor).Move(item, attr::FindInventory(*to));
   std::string what = NameOf(item, "something");
   out.SendGood("You give ", TheNameOf(item, "something"), " to ", them, ".");

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "attr/body.h"
 #include "attr/cleanup.h"
 #include "attr/inventory.h"
 #include "cmd/carry.h"
@@ -67,11 +66,7 @@ bool putOne(State& s, const Result& r, const has::ThingPtr& container,
     out.SendBad(veto->Message());
     return false;
   }
-  const has::Body& body = attr::FindBody(*s.actor);
-  if (body.Using(item)) {
-    s.scriptAll("REMOVE", item.UID());
-    if (body.Using(item)) return false;
-  }
+  if (!LetGo(s, item)) return false;
   has::Inventory& inside = attr::FindInventory(*container);
   attr::FindInventory(*s.actor).Move(item, inside);
   // Something put away in a player's bag is not litter.
