@@ -33,6 +33,11 @@ sockaddr_in loopback(uint16_t port, const std::string& host) {
 uint16_t FreePort() {
   int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) fail("socket");
+  // The socket stays bound, never listening, until this process ends: no
+  // other test's FreePort and no outgoing connection is handed the port
+  // meanwhile, and SO_REUSEADDR on both sides lets the server listen on it.
+  int on = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   sockaddr_in addr = loopback(0, "127.0.0.1");
   socklen_t len = sizeof addr;
   if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
@@ -42,7 +47,6 @@ uint16_t FreePort() {
     errno = err;
     fail("bind");
   }
-  ::close(fd);
   return ntohs(addr.sin_port);
 }
 

@@ -20,8 +20,10 @@
 
 namespace tarnway::e2e {
 
-// A loopback port that was free a moment ago: bound to port 0, read back,
-// closed. Throws std::system_error when no socket can be made.
+// A free loopback port, held for this process: bound to port 0 with
+// SO_REUSEADDR and kept open (not listening) until the process exits, so a
+// server started with it can listen there and nothing else takes it first.
+// Throws std::system_error when no socket can be made.
 uint16_t FreePort();
 
 class TcpClient {
