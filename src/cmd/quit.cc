@@ -58,6 +58,11 @@ void dispose(State& s, const has::Inventory& inventory) {
 }  // namespace
 
 void Quit(State& s) {
+  // Players quit; anything else leaves the world only when HIT kills it (and
+  // then there is a killer). A zone's script giving QUIT to an item would
+  // take it out of every inventory for good, never reset.
+  const bool killed = s.participant != nullptr;
+  if (!killed && !attr::FindPlayer(*s.actor).Found()) return;
   if (!LockOrigins(s, *s.actor)) return;
 
   has::Inventory& inventory = attr::FindInventory(*s.actor);
@@ -70,9 +75,7 @@ void Quit(State& s) {
   attr::FindHealth(*s.actor).AutoUpdate(false);
 
   if (s.where) {
-    // There is a participant only when HIT runs this for its victim: the
-    // killer. Someone who quits or whose link drops is seen to leave.
-    const bool killed = s.participant != nullptr;
+    // Someone who quits or whose link drops is seen to leave.
     const std::string name = attr::FindName(*s.actor).Text("someone");
     const std::string farewell =
         killed ? name +

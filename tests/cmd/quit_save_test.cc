@@ -399,6 +399,23 @@ TEST_F(QuitSaveTest, AQuietSaveNeedsAPlayerInTheWorld) {
   zed->Free();
 }
 
+// QUIT takes players out of the world; scripted for anything else it would
+// leave the Thing in no inventory, never freed and never reset.
+TEST_F(QuitSaveTest, QuitScriptedForAnItemOrCreatureChangesNothing) {
+  has::ThingPtr basket =
+      AddItem("a basket", {"BASKET"}, hall_, attr::NewInventory());
+  has::ThingPtr fish = AddItem("a fish", {"FISH"}, basket);
+  has::ThingPtr dog = AddItem("a dog", {"DOG"}, hall_);
+  for (const has::ThingPtr& actor : {basket, fish, dog}) {
+    SCOPED_TRACE(attr::FindName(*actor).Text("?"));
+    RunScript(actor, "QUIT");
+  }
+  EXPECT_TRUE(InPlay(hall_, basket));
+  EXPECT_TRUE(InPlay(basket, fish));
+  EXPECT_TRUE(InPlay(hall_, dog));
+  EXPECT_TRUE(Writes(ann_).empty());
+}
+
 TEST_F(QuitSaveTest, SavesOfOnePlayerAtOnceLeaveOneWholeFile) {
   // SAVE typed while the autosave writes: both use <stem>.tmp, so they must
   // take turns, and the file read back is always whole.
