@@ -180,17 +180,23 @@ void ThingImpl::ResetHooks() { runHooks(Hook::kReset); }
 void ThingImpl::SaveHooks() { runHooks(Hook::kSave); }
 
 void ThingImpl::runHooks(Hook hook) {
-  for (has::Attribute* a : Attributes()) {
-    bool has_step = hook == Hook::kLoad    ? a->HasLoadHook()
-                    : hook == Hook::kReset ? a->HasResetHook()
-                                           : a->HasSaveHook();
-    if (!has_step) continue;
-    // Contents before their holder.
-    for (const has::ThingPtr& t : FindInventory(*this).Contents()) {
-      if (hook == Hook::kLoad) t->LoadHooks();
-      if (hook == Hook::kReset) t->ResetHooks();
-      if (hook == Hook::kSave) t->SaveHooks();
-    }
+  auto has_step = [hook](const has::Attribute* a) {
+    return hook == Hook::kLoad    ? a->HasLoadHook()
+           : hook == Hook::kReset ? a->HasResetHook()
+                                  : a->HasSaveHook();
+  };
+  std::vector<has::Attribute*> hooked = Attributes();
+  std::erase_if(hooked, [&](const has::Attribute* a) { return !has_step(a); });
+  if (hooked.empty()) return;
+  // Contents before their holder, once however many of its attributes have
+  // the step: running them per attribute multiplied the calls down a chain
+  // of holders.
+  for (const has::ThingPtr& t : FindInventory(*this).Contents()) {
+    if (hook == Hook::kLoad) t->LoadHooks();
+    if (hook == Hook::kReset) t->ResetHooks();
+    if (hook == Hook::kSave) t->SaveHooks();
+  }
+  for (has::Attribute* a : hooked) {
     if (hook == Hook::kLoad) a->LoadHook();
     if (hook == Hook::kReset) a->ResetHook();
     if (hook == Hook::kSave) a->SaveHook();

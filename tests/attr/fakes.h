@@ -110,6 +110,30 @@ class HookRecorder : public Stub<Tagged<has::Kind::kBody>> {
   std::vector<std::string>* log_;
 };
 
+// An attribute of kind K with all three hook steps, counting the calls of
+// each into shared counters; three of them stand in for Holding, Wearing and
+// Wielding on one Thing.
+struct HookCalls {
+  int load = 0;
+  int reset = 0;
+  int save = 0;
+};
+
+template <has::Kind K>
+class HookCounter : public Stub<Tagged<K>> {
+ public:
+  explicit HookCounter(HookCalls* calls) : calls_(calls) {}
+  bool HasLoadHook() const override { return true; }
+  bool HasResetHook() const override { return true; }
+  bool HasSaveHook() const override { return true; }
+  void LoadHook() override { ++calls_->load; }
+  void ResetHook() override { ++calls_->reset; }
+  void SaveHook() override { ++calls_->save; }
+
+ private:
+  HookCalls* calls_;
+};
+
 class ThrowingDump : public Stub<Tagged<has::Kind::kCleanup>> {
  public:
   void Dump(text::tree::Node&) const override {

@@ -240,6 +240,43 @@ TEST(ThingTest, HooksRunOnContentsBeforeTheirHolder) {
   EXPECT_THAT(log, IsEmpty());
 }
 
+// Each hook runs once per Thing, however many of its attributes have the
+// step: a chain of holders with three hooked attributes each must not run
+// its contents' hooks once per attribute (3^depth calls at the bottom).
+TEST(ThingTest, HooksRunOncePerThingDownAChainOfHolders) {
+  constexpr int kDepth = 4;
+  testing::HookCalls leaf_calls;
+  testing::HookCalls holder_calls;
+  has::ThingPtr top = NewThingWith(
+      std::make_unique<testing::HookCounter<has::Kind::kHolding>>(&leaf_calls));
+  for (int i = 0; i < kDepth; ++i) {
+    top = NewThingWith(
+        NewInventory(top),
+        std::make_unique<testing::HookCounter<has::Kind::kHolding>>(
+            &holder_calls),
+        std::make_unique<testing::HookCounter<has::Kind::kWearing>>(
+            &holder_calls),
+        std::make_unique<testing::HookCounter<has::Kind::kWielding>>(
+            &holder_calls));
+  }
+  top->LoadHooks();
+  top->ResetHooks();
+  top->SaveHooks();
+  const struct {
+    const char* name;
+    const testing::HookCalls& calls;
+    int want;
+  } cases[] = {
+      {"leaf", leaf_calls, 1},
+      {"holders", holder_calls, 3 * kDepth},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.calls.load, c.want) << c.name << " load";
+    EXPECT_EQ(c.calls.reset, c.want) << c.name << " reset";
+    EXPECT_EQ(c.calls.save, c.want) << c.name << " save";
+  }
+}
+
 TEST(ThingTest, DumpShowsIdentityAndGuardsEachAttribute) {
   has::ThingPtr t =
       NewThingWith(NewName("a ball"), std::make_unique<testing::ThrowingDump>(),
