@@ -17,6 +17,7 @@ Options OptionsFromConfig() {
   o.quota_stats = config::Quota.Stats;
   o.leases = PlayerSlots();
   o.io_threads = IoThreadCount(config::Server.IOThreads);
+  o.no_delay = config::Server.NoDelay;
   return o;
 }
 

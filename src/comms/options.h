@@ -33,6 +33,8 @@ struct Options {
   std::chrono::nanoseconds close_wait = std::chrono::seconds(10);
   // I/O threads serving the connections; 0: one per core.
   int io_threads = 0;
+  // TCP no-delay on accepted sockets (ApplyClientOptions).
+  bool no_delay = true;
   // Where disk work of the front end and the commands runs (cmd/offload.h);
   // the server makes one when null.
   std::shared_ptr<BlockingPool> blocking;
@@ -43,7 +45,7 @@ struct Options {
 int IoThreadCount(int64_t setting);
 
 // The options of the configuration: Server.IdleTimeout, .MaxPlayers (through
-// PlayerSlots), .LogClient, .IOThreads, Quota.*, Debug.Panic.
+// PlayerSlots), .LogClient, .IOThreads, .NoDelay, Quota.*, Debug.Panic.
 Options OptionsFromConfig();
 
 }  // namespace tarnway::comms

@@ -246,7 +246,7 @@ void Server::onAccept(const boost::system::error_code& ec,
       quota_.Quota(IPString(RemoteAddress(socket.native_handle())))) {
     refuse(std::move(socket));
   } else {
-    Serve(std::make_unique<TcpTransport>(std::move(socket)),
+    Serve(std::make_unique<TcpTransport>(std::move(socket), opts_->no_delay),
           presentation_ ? presentation_() : nullptr);
   }
   accept();

@@ -183,15 +183,15 @@ bool SendQueueDone(int fd) {
   return info.tcpi_state == TCP_CLOSE;
 }
 
-void ApplyClientOptions(int fd) {
+void ApplyClientOptions(int fd, bool no_delay) {
   int on = 1;
-  int off = 0;
+  int delay = no_delay ? 1 : 0;
   linger lg{1, 10};
   int sndbuf = 1920;
   int rcvbuf = 512;
   setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
   setsockopt(fd, SOL_SOCKET, SO_LINGER, &lg, sizeof lg);
-  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &off, sizeof off);
+  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &delay, sizeof delay);
   setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &sndbuf, sizeof sndbuf);
   setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &rcvbuf, sizeof rcvbuf);
 }

@@ -73,9 +73,10 @@ Address RemoteAddress(int fd);
 // it was acknowledged, or the connection is gone (reset, closed).
 bool SendQueueDone(int fd);
 
-// Keep-alive on, linger 10 seconds, no-delay off, send buffer 1920 bytes,
-// receive buffer 512 bytes. Failures are ignored: these are tuning only.
-void ApplyClientOptions(int fd);
+// Keep-alive on, linger 10 seconds, no-delay as given (Server.NoDelay),
+// send buffer 1920 bytes, receive buffer 512 bytes. Failures are ignored:
+// these are tuning only.
+void ApplyClientOptions(int fd, bool no_delay);
 
 }  // namespace tarnway::comms
 

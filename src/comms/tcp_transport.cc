@@ -22,11 +22,11 @@ std::string remoteOf(boost::asio::ip::tcp::socket& s) {
 
 }  // namespace
 
-TcpTransport::TcpTransport(boost::asio::ip::tcp::socket socket)
+TcpTransport::TcpTransport(boost::asio::ip::tcp::socket socket, bool no_delay)
     : socket_(std::move(socket)),
       linger_(socket_.get_executor()),
       remote_(remoteOf(socket_)) {
-  ApplyClientOptions(socket_.native_handle());
+  ApplyClientOptions(socket_.native_handle(), no_delay);
 }
 
 boost::asio::any_io_executor TcpTransport::Executor() {

@@ -15,9 +15,10 @@ namespace tarnway::comms {
 
 class TcpTransport : public Transport {
  public:
-  // Takes the accepted socket and applies ApplyClientOptions. A socket of
-  // another kind (a socket pair in tests) works too; Remote is then empty.
-  explicit TcpTransport(boost::asio::ip::tcp::socket socket);
+  // Takes the accepted socket and applies ApplyClientOptions (no_delay is
+  // Server.NoDelay). A socket of another kind (a socket pair in tests) works
+  // too; Remote is then empty.
+  TcpTransport(boost::asio::ip::tcp::socket socket, bool no_delay);
 
   boost::asio::any_io_executor Executor() override;
   void AsyncRead(boost::asio::mutable_buffer buf, IoHandler done) override;

@@ -94,6 +94,10 @@ const Key kKeys[] = {
        Server.IOThreads =
            CheckedInteger(k, v, 0, 1024, ServerSettings{}.IOThreads);
      }},
+    {"SERVER.NODELAY",
+     [](std::string_view k, std::string_view v) {
+       Server.NoDelay = CheckedBoolean(k, v, ServerSettings{}.NoDelay);
+     }},
     {"QUOTA.WINDOW",
      [](std::string_view k, std::string_view v) {
        Quota.Window = CheckedDuration(k, v, seconds(0), kMaxPeriod,
@@ -210,17 +214,15 @@ const Key kKeys[] = {
        Mssp.Location = std::string(text::TrimSpace(v));
      }},
     {"MSSP.LANGUAGE",
-     [](std::string_view, std::string_view v) {
-       Mssp.Language = std::string(text::TrimSpace(v));
-     }},
+     [](std::string_view,
+        std::string_view
+            v) { Mssp.Language = std::string(text::TrimSpace(v)); }},
     {"MSSP.GENRE",
-     [](std::string_view, std::string_view v) {
-       Mssp.Genre = std::string(text::TrimSpace(v));
-     }},
+     [](std::string_view,
+        std::string_view v) { Mssp.Genre = std::string(text::TrimSpace(v)); }},
     {"MSSP.STATUS",
-     [](std::string_view, std::string_view v) {
-       Mssp.Status = std::string(text::TrimSpace(v));
-     }},
+     [](std::string_view,
+        std::string_view v) { Mssp.Status = std::string(text::TrimSpace(v)); }},
 };
 
 const Key* findKey(std::string_view name) {

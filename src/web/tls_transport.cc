@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "comms/socket.h"
+#include "config/config.h"
 
 namespace tarnway::web {
 namespace {
@@ -31,7 +32,8 @@ TlsTransport::TlsTransport(TlsStream&& stream, std::string remote)
   beast::get_lowest_layer(stream_).expires_never();
   // The same socket settings as a plain telnet player's.
   comms::ApplyClientOptions(
-      beast::get_lowest_layer(stream_).socket().native_handle());
+      beast::get_lowest_layer(stream_).socket().native_handle(),
+      config::Server.NoDelay);
 }
 
 asio::any_io_executor TlsTransport::Executor() {

@@ -84,9 +84,7 @@ WsTransport<Next>::WsTransport(Socket&& ws, std::string remote)
   // waiting for the acknowledgement of earlier output. (Without the cork,
   // one segment a frame measured slower still.)
   auto& socket = beast::get_lowest_layer(ws_).socket();
-  comms::ApplyClientOptions(socket.native_handle());
-  beast::error_code ignored;
-  socket.set_option(asio::ip::tcp::no_delay(true), ignored);
+  comms::ApplyClientOptions(socket.native_handle(), true);
 }
 
 template <typename Next>

@@ -2,6 +2,7 @@
 // real sockets and the connection sequence numbers.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -42,6 +43,25 @@ INSTANTIATE_TEST_SUITE_P(
                       JoinCase{"IPv6Full", "fe80::1:2", "0", "[fe80::1:2]:0"},
                       JoinCase{"EmptyHost", "", "4001", ":4001"}),
     [](const auto& c) { return c.param.name; });
+
+// The player socket's settings, no-delay as Server.NoDelay says.
+TEST(Listener, ClientOptionsFollowTheNoDelaySetting) {
+  for (bool no_delay : {true, false}) {
+    SCOPED_TRACE(no_delay);
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    ApplyClientOptions(fd, no_delay);
+    auto option = [fd](int level, int name) {
+      int value = -1;
+      socklen_t len = sizeof value;
+      ::getsockopt(fd, level, name, &value, &len);
+      return value;
+    };
+    EXPECT_EQ(option(IPPROTO_TCP, TCP_NODELAY) != 0, no_delay);
+    EXPECT_NE(option(SOL_SOCKET, SO_KEEPALIVE), 0);
+    ::close(fd);
+  }
+}
 
 TEST(Listener, UnresolvableAddressIsLoggedAndOpenFails) {
   LogCapture cap;

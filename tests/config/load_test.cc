@@ -51,6 +51,7 @@ TEST_F(LoadTest, AppliesEveryKeyInAnyCase) {
       "Server.MaxPlayers: 64\n"
       "Server.LogClient: true\n"
       "Server.AutoSave: 90s\n"
+      "Server.NoDelay: false\n"
       "Quota.Window: 30s\n"
       "Quota.Timeout: 2m\n"
       "Quota.Stats: 1h\n"
@@ -77,6 +78,7 @@ TEST_F(LoadTest, AppliesEveryKeyInAnyCase) {
   EXPECT_EQ(Server.MaxPlayers, 64);
   EXPECT_TRUE(Server.LogClient);
   EXPECT_EQ(Server.AutoSave, 90s);
+  EXPECT_FALSE(Server.NoDelay);
   EXPECT_EQ(Server.DataDir, dir_);
   EXPECT_TRUE(Server.SetPermissions);
   EXPECT_EQ(Quota.Window, 30s);
@@ -226,6 +228,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "\"99999999999999999999\""},
         InvalidCase{"LogClientWord", "Server.LogClient: yes",
                     "SERVER.LOGCLIENT has invalid value \"yes\""},
+        InvalidCase{"NoDelayWord", "Server.NoDelay: sometimes",
+                    "SERVER.NODELAY has invalid value \"sometimes\""},
         InvalidCase{"QuotaWindowNegative", "Quota.Window: -5s",
                     "QUOTA.WINDOW has invalid value \"-5s\""},
         InvalidCase{"StatsRateWord", "Stats.Rate: often",

@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# The network edge against its bare reference: for each client count, the
+# load tool plays the read-only mix (LOOK, INVENTORY, WHO) first against the
+# game server, then against bench/echo_server, back to back in the same run
+# with the same client, and prints one table row per count.
+#
+# The world is generated: "spread" is a ring of 300 start locations (players
+# are spread over them), "crowded" a single start location holding everyone.
+#
+#   bench/edge_run.sh [build dir] [seconds] [spread|crowded] [counts...]
+#   bench/edge_run.sh build 5 spread 1 10 100 1000
+#   bench/edge_run.sh build 5 crowded 100
+#
+# SERVER_CPUS / CLIENT_CPUS (taskset lists) pin the servers and the load
+# tool apart, e.g. SERVER_CPUS=8-11 CLIENT_CPUS=12-15; EXTRA_CONFIG adds
+# config.wrj lines (e.g. "Server.NoDelay: true").
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+seconds=${2:-5}
+world=${3:-spread}
+shift $(( $# >= 3 ? 3 : $# ))
+counts=("${@:-1 10 100 1000}")
+port=${LOAD_PORT:-4711}
+echo_port=$(( port + 2 ))
+server_cpus=${SERVER_CPUS:-}
+client_cpus=${CLIENT_CPUS:-}
+
+pinned() {  # pinned <cpu list> command...
+  local cpus=$1
+  shift
+  # exec: a background call's $! is then the program itself.
+  if [ -n "$cpus" ]; then exec taskset -c "$cpus" "$@"; else exec "$@"; fi
+}
+rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
+threads() { awk '/^Threads:/ { print $2 }' "/proc/$1/status"; }
+wait_for() {  # wait_for <file> <text>
+  for _ in $(seq 300); do
+    grep -q "$2" "$1" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# The load tool's result line: clients setup entered commands cmd/s mean p50
+# p90 p99 max notices failed.
+result() { awk '$1 ~ /^[0-9]+$/ && NF == 12 { print; exit }' "$1"; }
+
+write_world() {  # write_world <dir> <locations>
+  local n=$2 i next
+  {
+    printf 'Zone: Bench\nRef: BENCH\n\nA generated world for the load tool.\n'
+    for (( i = 0; i < n; ++i )); do
+      printf '%%%%\nRef: R%d\nName: Room %d\nStart:\n' "$i" "$i"
+      if (( n > 1 )); then
+        next=$(( (i + 1) % n ))
+        printf 'Exits: E→R%d W→R%d\n' "$next" $(( (i + n - 1) % n ))
+      fi
+      printf '\nA plain square room, number %d of %d.\n' "$i" "$n"
+    done
+  } >"$1/zones/bench.wrj"
+}
+
+cmake --build "$build" --target tarnway load_tool echo_server >/dev/null
+ulimit -n "$(ulimit -Hn)"
+locations=300
+[ "$world" = crowded ] && locations=1
+
+printf '| clients | world | server cmd/s | echo cmd/s | ratio | server p50 / p99 ms | echo p50 / p99 ms | server threads | RSS before -> during |\n'
+printf '|---|---|---|---|---|---|---|---|---|\n'
+for n in ${counts[@]}; do
+  dir=$(mktemp -d "${TMPDIR:-/tmp}/tarnway-edge-XXXXXX")
+  mkdir "$dir/zones" "$dir/players"
+  write_world "$dir" "$locations"
+  {
+    printf 'Server.Port: %d\nServer.MaxPlayers: %d\n' "$port" $(( n + 64 ))
+    printf 'Quota.Window: 0s\nStats.Rate: 0s\nServer.IdleTimeout: 1h\n'
+    printf '%s\n' "${EXTRA_CONFIG:-}"
+  } >"$dir/config.wrj"
+  TARNWAY_DIR="$dir" pinned "$server_cpus" "$build/tarnway" \
+    2>"$dir/server.log" &
+  server=$!
+  wait_for "$dir/server.log" "Accepting connections"
+  before=$(rss_kb "$server")
+  pinned "$client_cpus" "$build/load_tool" --port="$port" --clients="$n" \
+    --duration="$seconds" --mix=read >"$dir/load.out" 2>"$dir/load.log" &
+  tool=$!
+  wait_for "$dir/load.log" "measuring" || true
+  during=$(rss_kb "$server")
+  server_threads=$(threads "$server")
+  wait "$tool" || true
+  kill "$server"
+  wait "$server" 2>/dev/null || true
+
+  pinned "$server_cpus" "$build/echo_server" --port="$echo_port" \
+    2>"$dir/echo.log" &
+  echo_pid=$!
+  sleep 0.3
+  (pinned "$client_cpus" "$build/load_tool" --port="$echo_port" \
+    --clients="$n" --duration="$seconds" --mix=read --echo=1 \
+    >"$dir/echo.out" 2>"$dir/echo-load.log") || true
+  kill "$echo_pid"
+  wait "$echo_pid" 2>/dev/null || true
+
+  read -r _ _ _ _ s_rate _ s_p50 _ s_p99 _ _ s_failed <<<"$(result "$dir/load.out")"
+  read -r _ _ _ _ e_rate _ e_p50 _ e_p99 _ _ _ <<<"$(result "$dir/echo.out")"
+  ratio=$(awk -v s="$s_rate" -v e="$e_rate" 'BEGIN { printf "%.2f", (e > 0 ? s / e : 0) }')
+  printf '| %d | %s | %.1fk | %.1fk | %s | %s / %s | %s / %s | %s | %.1f -> %.1f MB |' \
+    "$n" "$world" "$(awk -v r="$s_rate" 'BEGIN { print r / 1000 }')" \
+    "$(awk -v r="$e_rate" 'BEGIN { print r / 1000 }')" "$ratio" \
+    "$s_p50" "$s_p99" "$e_p50" "$e_p99" "$server_threads" \
+    "$(awk -v k="$before" 'BEGIN { print k / 1024 }')" \
+    "$(awk -v k="$during" 'BEGIN { print k / 1024 }')"
+  [ "${s_failed:-0}" != 0 ] && printf ' %s failed' "$s_failed"
+  printf '\n'
+  if grep -q "PANICKED" "$dir/server.log"; then
+    echo "the server log of the $n-client run has failures: $dir/server.log"
+  else
+    rm -rf "$dir"
+  fi
+done
