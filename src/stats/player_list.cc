@@ -22,13 +22,17 @@ bool PlayerList::Entry::Is(const has::Thing& other) const {
 void PlayerList::Add(const has::Thing& player) {
   sync::MutexLock lock(mu_);
   list_.push_back({&player, player.weak_from_this()});
+  names_.reset();
 }
 
 void PlayerList::Remove(const has::Thing& player) {
   sync::MutexLock lock(mu_);
   auto it = std::find_if(list_.begin(), list_.end(),
                          [&](const Entry& e) { return e.Is(player); });
-  if (it != list_.end()) list_.erase(it);
+  if (it != list_.end()) {
+    list_.erase(it);
+    names_.reset();
+  }
   if (!list_.empty()) return;
   log::Printf("Last one out reclaims the player list: {} slots reclaimed",
               list_.capacity());
@@ -43,19 +47,34 @@ bool PlayerList::Find(const has::Thing& player) const {
                      [&](const Entry& e) { return e.Is(player); });
 }
 
-std::vector<std::string> PlayerList::List(const has::Thing* omit) const {
-  sync::MutexLock lock(mu_);
-  std::vector<std::string> names;
-  names.reserve(list_.size());
+std::shared_ptr<const PlayerList::Names> PlayerList::names() const {
+  if (names_) return names_;
+  auto fresh = std::make_shared<Names>();
+  fresh->reserve(list_.size());
   for (const Entry& e : list_) {
-    if (e.id == omit) continue;
     std::shared_ptr<const has::Thing> player = e.thing.lock();
     // A character whose storage has gone without leaving the list has no
     // name left to read.
     if (!player) continue;
-    names.push_back(attr::FindName(*player).Text("Someone"));
+    fresh->push_back({e.id, e.thing, attr::FindName(*player).Text("Someone")});
   }
-  return names;
+  names_ = std::move(fresh);
+  return names_;
+}
+
+std::vector<std::string> PlayerList::List(const has::Thing* omit) const {
+  std::shared_ptr<const Names> snapshot;
+  {
+    sync::MutexLock lock(mu_);
+    snapshot = names();
+  }
+  std::vector<std::string> out;
+  out.reserve(snapshot->size());
+  for (const Named& n : *snapshot) {
+    if (n.id == omit || n.thing.expired()) continue;
+    out.push_back(n.name);
+  }
+  return out;
 }
 
 std::vector<std::shared_ptr<const has::Thing>> PlayerList::Things(

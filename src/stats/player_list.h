@@ -2,7 +2,9 @@
 // entered. It refers to the Things without owning them (weak handles), so a
 // character that is gone is never touched; Things are told apart by
 // identity. One mutex serialises every call; it is taken after any
-// inventory locks and released before returning. Thread-safe.
+// inventory locks and released before returning. List reads a snapshot of
+// the names made once per change of the list, so WHO from every player at
+// once holds the mutex only to take it. Thread-safe.
 //
 //   stats::Players().Add(*character);   // entering the game
 //   stats::Players().List(&actor);      // WHO: everybody else's names
@@ -34,7 +36,8 @@ class PlayerList {
   // Whether the player is listed.
   bool Find(const has::Thing& player) const;
   // The Names (preset "Someone") of every listed player except `omit`
-  // (nullptr omits nobody), in list order.
+  // (nullptr omits nobody), in list order; a name is read when the list
+  // last changed.
   std::vector<std::string> List(const has::Thing* omit) const;
   // Every listed player still alive, except `omit`, in list order.
   std::vector<std::shared_ptr<const has::Thing>> Things(
@@ -52,8 +55,20 @@ class PlayerList {
     bool Is(const has::Thing& other) const;
   };
 
+  struct Named {
+    const has::Thing* id;
+    std::weak_ptr<const has::Thing> thing;  // only to see it is gone
+    std::string name;
+  };
+  using Names = std::vector<Named>;
+
+  // The names of the list as it is now; made when first asked for after a
+  // change.
+  std::shared_ptr<const Names> names() const REQUIRES(mu_);
+
   mutable sync::Mutex mu_;
   std::vector<Entry> list_ GUARDED_BY(mu_);
+  mutable std::shared_ptr<const Names> names_ GUARDED_BY(mu_);
 };
 
 // The process's player list.
