@@ -8,13 +8,15 @@
 #include <map>
 #include <vector>
 
+#include "attr/location_locks.h"
 #include "sync/mutex.h"
 
 namespace tarnway::cmd {
 
 namespace {
 
-// Frames kept per wait; the recording's own frames are left out.
+// Frames kept per wait; the recording's own two (RecordBlock and the
+// LocationLocks step that called it) are left out.
 constexpr int kMaxFrames = 32;
 constexpr int kOwnFrames = 2;
 
@@ -29,24 +31,17 @@ std::map<std::vector<void*>, Total> records GUARDED_BY(records_mu);
 
 }  // namespace
 
-void LockRecordingWait(has::Inventory& inventory) {
-  if (!running.load(std::memory_order_relaxed)) {
-    inventory.Lock();
-    return;
-  }
-  auto start = std::chrono::steady_clock::now();
-  inventory.Lock();
-  auto waited = std::chrono::steady_clock::now() - start;
-  if (waited > kBlockedAfter) RecordBlock(waited);
-}
-
 void StartBlockProfile() {
   sync::MutexLock lock(records_mu);
   records.clear();
   running.store(true, std::memory_order_relaxed);
+  attr::SetLockWaitHook(&RecordBlock);
 }
 
-void StopBlockProfile() { running.store(false, std::memory_order_relaxed); }
+void StopBlockProfile() {
+  attr::SetLockWaitHook(nullptr);
+  running.store(false, std::memory_order_relaxed);
+}
 
 bool BlockProfileRunning() { return running.load(std::memory_order_relaxed); }
 

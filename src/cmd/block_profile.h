@@ -1,8 +1,8 @@
 // The block profile of the debug command: where and for how long commands
-// wait for the locks of locations. While it runs, every wait for a lock
-// that lasts longer than kBlockedAfter is recorded with the waiter's call
-// stack; the profile adds them up per stack. When it is not running a lock
-// costs one extra relaxed load. Thread-safe.
+// wait for the locks of locations. While it runs, every wait of
+// attr::LocationLocks that lasts longer than attr::kBlockedAfter is recorded
+// with the waiter's call stack; the profile adds them up per stack. When it is
+// not running a lock costs one extra relaxed load. Thread-safe.
 #ifndef TARNWAY_CMD_BLOCK_PROFILE_H_
 #define TARNWAY_CMD_BLOCK_PROFILE_H_
 
@@ -10,18 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "has/inventory.h"
-
 namespace tarnway::cmd {
-
-// A lock taken without waiting takes well under this; a wait this long
-// means the lock was held by someone else.
-inline constexpr std::chrono::nanoseconds kBlockedAfter =
-    std::chrono::microseconds(1);
-
-// Takes the inventory's lock, recording the wait when the block profile
-// runs.
-void LockRecordingWait(has::Inventory& inventory);
 
 // Starts recording, forgetting any earlier records.
 void StartBlockProfile();
@@ -30,7 +19,8 @@ void StopBlockProfile();
 bool BlockProfileRunning();
 
 // Records one wait of the calling thread (its call stack is taken here)
-// when the profile runs. For LockRecordingWait and tests.
+// when the profile runs. The lock-wait hook of attr::LocationLocks while
+// the profile runs; for tests.
 void RecordBlock(std::chrono::nanoseconds waited);
 
 // The records in the text form of contention profiles: a header, then one

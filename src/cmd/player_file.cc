@@ -10,6 +10,7 @@
 #include "attr/body.h"
 #include "attr/health.h"
 #include "attr/inventory.h"
+#include "attr/location_locks.h"
 #include "attr/name.h"
 #include "attr/player.h"
 #include "attr/thing.h"
@@ -77,7 +78,7 @@ void linkInventories(std::span<const recordjar::Record> records,
     const std::string* list = field(records[i], "INVENTORY");
     has::Inventory& inventory = attr::FindInventory(*made[i]);
     if (list == nullptr || !inventory.Found()) continue;
-    inventory.Lock();
+    attr::LocationLocks lock(inventory);
     for (const std::string& entry : recordjar::decode::KeywordList(*list)) {
       bool disabled = false;
       has::ThingPtr t = lookUp(table, unbang(entry, disabled));
@@ -85,7 +86,6 @@ void linkInventories(std::span<const recordjar::Record> records,
       inventory.Add(t);
       if (!disabled) inventory.Enable(*t);
     }
-    inventory.Unlock();
   }
 }
 

@@ -6,11 +6,11 @@
 
 #include "attr/exits.h"
 #include "attr/locate.h"
+#include "attr/location_locks.h"
 #include "attr/player.h"
 #include "cmd/cmd.h"
 #include "cmd/handler.h"
 #include "cmd/help.h"
-#include "cmd/internal/lock_guard.h"
 #include "cmd/internal/stop_words.h"
 #include "stats/metrics.h"
 #include "text/strings.h"
@@ -128,7 +128,7 @@ void State::dispatchHandler() {
 }
 
 bool State::sync() {
-  internal::LockGuard guard(locks);  // Released, in reverse, however we leave.
+  attr::LocationLocks guard(locks);  // Released, in reverse, however we leave.
 
   // The actor may have been moved since the locks were chosen: follow it.
   has::InventoryPtr now = attr::FindLocate(*actor).Where();

@@ -5,6 +5,7 @@
 
 #include "attr/inventory.h"
 #include "attr/locate.h"
+#include "attr/location_locks.h"
 #include "attr/player.h"
 #include "cmd/cmd.h"
 #include "cmd/offload.h"
@@ -152,18 +153,14 @@ void Frontend::forceLeave() {
   if (!listed && !where) return;
   log_("taking the character out of the world after QUIT failed");
   for (int tries = 0; where && tries < 3; ++tries) {
-    has::InventoryPtr outermost = where->Outermost();
-    outermost->Lock();
-    try {
+    {
+      has::InventoryPtr outermost = where->Outermost();
+      attr::LocationLocks lock(*outermost);
       if (attr::FindLocate(*player_).Where() == where) {
         where->Disable(*player_);
         where->Remove(*player_);
       }
-    } catch (...) {
-      outermost->Unlock();
-      throw;
     }
-    outermost->Unlock();
     where = attr::FindLocate(*player_).Where();  // moved meanwhile: again
   }
   if (where) attr::FindLocate(*player_).SetWhere(nullptr);

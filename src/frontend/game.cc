@@ -1,11 +1,11 @@
 #include "frontend/game.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "attr/health.h"
 #include "attr/inventory.h"
 #include "attr/locate.h"
+#include "attr/location_locks.h"
 #include "attr/player.h"
 #include "attr/reset.h"
 #include "attr/start.h"
@@ -14,32 +14,6 @@
 #include "stats/player_list.h"
 
 namespace tarnway::frontend {
-namespace {
-
-// Holds inventory locks, taken in ascending LockID order (the order every
-// command takes them in) and released in reverse however the scope is left.
-class OrderedLocks {
- public:
-  explicit OrderedLocks(std::vector<has::Inventory*> inventories)
-      : held_(std::move(inventories)) {
-    std::sort(held_.begin(), held_.end(),
-              [](const has::Inventory* a, const has::Inventory* b) {
-                return a->LockID() < b->LockID();
-              });
-    held_.erase(std::unique(held_.begin(), held_.end()), held_.end());
-    for (has::Inventory* inv : held_) inv->Lock();
-  }
-  ~OrderedLocks() {
-    for (auto it = held_.rbegin(); it != held_.rend(); ++it) (*it)->Unlock();
-  }
-  OrderedLocks(const OrderedLocks&) = delete;
-  OrderedLocks& operator=(const OrderedLocks&) = delete;
-
- private:
-  std::vector<has::Inventory*> held_;
-};
-
-}  // namespace
 
 void ResumeResets(has::Inventory& inventory) {
   for (const has::ThingPtr& t : inventory.Contents()) {
@@ -88,7 +62,7 @@ void Game::enter() {
   {
     std::vector<has::Inventory*> inventories{where.get()};
     if (own.Found()) inventories.push_back(&own);
-    OrderedLocks locks(std::move(inventories));
+    attr::LocationLocks locks(inventories);
 
     attr::FindPlayer(*player).SetPromptStyle(has::PromptStyle::kShort);
     has::Health& health = attr::FindHealth(*player);

@@ -15,6 +15,7 @@
 
 #include "has/attribute.h"
 #include "has/thing_ptr.h"
+#include "sync/thread_annotations.h"
 
 namespace tarnway::has {
 
@@ -25,7 +26,7 @@ using InventoryPtr = std::shared_ptr<Inventory>;
 using InventoryWeak = std::weak_ptr<Inventory>;
 using ThingList = std::vector<ThingPtr>;
 
-class Inventory : public Attribute {
+class CAPABILITY("location lock") Inventory : public Attribute {
  public:
   Inventory() : Attribute(Kind::kInventory) {}
 
@@ -83,8 +84,9 @@ class Inventory : public Attribute {
   virtual InventoryPtr Ptr() = 0;
 
   // The location lock: exclusive, not re-entrant. Any thread, any time.
-  virtual void Lock() = 0;
-  virtual void Unlock() = 0;
+  // Taken through attr::LocationLocks, which keeps the order.
+  virtual void Lock() ACQUIRE() = 0;
+  virtual void Unlock() RELEASE() = 0;
   // Unique, fixed at creation, increasing with the age of the inventory.
   virtual uint64_t LockID() const = 0;
 };

@@ -10,10 +10,10 @@
 #include "attr/direction.h"
 #include "attr/exits.h"
 #include "attr/inventory.h"
+#include "attr/location_locks.h"
 #include "attr/reset.h"
 #include "log/log.h"
 #include "recordjar/decode/decode.h"
-#include "zones/internal/locks.h"
 #include "zones/internal/steps.h"
 
 namespace tarnway::zones::internal {
@@ -86,7 +86,7 @@ void linkStoreInventories(Zone& zone) {
         continue;
       }
       has::Inventory& inv = ensureInventory(*s.thing);
-      LockOne lock(inv);
+      attr::LocationLocks lock(inv);
       inv.Add(t->thing);
       inv.Enable(*t->thing);
     }
@@ -113,7 +113,7 @@ void linkStoreLocations(Zone& zone) {
         continue;
       }
       has::Inventory& inv = ensureInventory(*t->thing);
-      LockOne lock(inv);
+      attr::LocationLocks lock(inv);
       inv.Add(s.thing);
       inv.Enable(*s.thing);
     }
@@ -158,7 +158,7 @@ void copyInventories(Zone& zone, const Oversize& oversized) {
   log::Printf("  Copying (Inventory)");
   for (auto& [ref, l] : zone.locations) {
     has::Inventory& inv = attr::FindInventory(*l.thing);
-    LockOne lock(inv);
+    attr::LocationLocks lock(inv);
     for (const std::string& item : keywordList(l.record, "INVENTORY")) {
       bool disabled = false;
       std::string_view t_ref = unbang(item, disabled);
@@ -190,7 +190,7 @@ void copyLocations(Zone& zone, const Oversize& oversized) {
                   l_ref);
       } else if (l != nullptr) {
         has::Inventory& inv = attr::FindInventory(*l->thing);
-        LockOne lock(inv);
+        attr::LocationLocks lock(inv);
         placeCopy(*s.thing, inv, disabled);
       } else if (find(zone.store, l_ref) == nullptr) {
         log::Warn("Invalid Location reference, ref not found {}", l_ref);

@@ -8,9 +8,9 @@
 #include "attr/exits.h"
 #include "attr/inventory.h"
 #include "attr/locate.h"
+#include "attr/location_locks.h"
 #include "log/log.h"
 #include "recordjar/decode/decode.h"
-#include "zones/internal/locks.h"
 #include "zones/internal/steps.h"
 
 namespace tarnway::zones::internal {
@@ -49,7 +49,7 @@ void linkLocation(ZoneTable& zones, const std::string& zone_key,
       }
       has::Inventory& to = attr::FindInventory(*target);
       // A link back into the location itself takes its lock once.
-      LockTwo lock(from, to);
+      attr::LocationLocks lock(from, to);
       attr::FindExits(location).Link(*dir, to.Ptr());
     }
   }
@@ -63,7 +63,7 @@ void otherSide(has::Thing& location, has::Inventory& here, has::Thing& door) {
   for (;;) {
     has::InventoryPtr to;
     {
-      LockOne lock(here);
+      attr::LocationLocks lock(here);
       if (attr::FindLocate(door).Where().get() != &here) return;
       to = attr::FindExits(location).LeadsTo(side.Direction());
       if (!to) {
@@ -72,7 +72,7 @@ void otherSide(has::Thing& location, has::Inventory& here, has::Thing& door) {
         return;
       }
     }
-    LockTwo lock(here, *to);
+    attr::LocationLocks lock(here, *to);
     if (attr::FindLocate(door).Where().get() != &here) return;
     if (attr::FindExits(location).LeadsTo(side.Direction()) != to) continue;
     side.OtherSide();
@@ -107,7 +107,7 @@ void MakeOtherSides(ZoneTable& zones) {
       has::Inventory& here = attr::FindInventory(*l.thing);
       has::ThingList things;
       {
-        LockOne lock(here);
+        attr::LocationLocks lock(here);
         things = here.Everything();
       }
       for (const has::ThingPtr& t : things) {

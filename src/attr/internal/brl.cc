@@ -5,7 +5,8 @@
 namespace tarnway::attr::internal {
 namespace {
 
-std::atomic<uint64_t> next_lock_id{0};
+// 0 is the null inventory's, so no real inventory shares it.
+std::atomic<uint64_t> next_lock_id{1};
 
 }  // namespace
 

@@ -1,7 +1,9 @@
 // The steps Load is made of, one file each: reading one zone file, the seven
 // passes that assemble a zone, the links between zones, detagging, the other
 // sides of doors and the empty world. Start-up thread only; each step logs
-// its own problems and leaves the offending item out.
+// its own problems and leaves the offending item out. Events started while
+// loading may already run and take locks, so the steps take location locks
+// through attr::LocationLocks like everywhere else.
 #ifndef TARNWAY_ZONES_INTERNAL_STEPS_H_
 #define TARNWAY_ZONES_INTERNAL_STEPS_H_
 
