@@ -16,6 +16,9 @@ namespace tarnway::frontend {
 
 namespace {
 
+constexpr std::string_view kIndexHeader =
+    "// Character names and their accounts, kept by the server.\n";
+
 std::string lower(std::string_view name) {
   std::string out(recordjar::decode::String(name));
   for (char& c : out)
@@ -76,7 +79,7 @@ void NameIndex::write() {
   for (const auto& [name, stem] : owners_)
     jar.push_back({{"name", name}, {"account", stem}});
   std::ostringstream text;
-  text << "// Character names and their accounts, kept by the server.\n";
+  text << kIndexHeader;
   recordjar::Write(jar, text, "");
   const std::filesystem::path path = NameIndexPath();
   std::filesystem::path tmp = path;
@@ -97,6 +100,28 @@ void NameIndex::write() {
                 path.string(), ec.message());
 }
 
+void NameIndex::append(const std::string& name, std::string_view stem) {
+  std::ostringstream text;
+  recordjar::Write({{{"name", name}, {"account", std::string(stem)}}}, text,
+                   "");
+  const std::filesystem::path path = NameIndexPath();
+  char last = '\n';
+  bool fresh = true;
+  if (std::ifstream old(path, std::ios::binary | std::ios::ate); old) {
+    fresh = old.tellg() <= 0;
+    if (!fresh && old.seekg(-1, std::ios::end)) old.get(last);
+  }
+  std::ofstream out(path, std::ios::binary | std::ios::app);
+  if (fresh) out << kIndexHeader;
+  // A record cut short by a crash is closed off, not run into this one.
+  if (last != '\n') out << "\n%%\n";
+  out << text.str();
+  out.flush();
+  if (!out) {
+    log::Printf("Error writing the character name index: {}", path.string());
+  }
+}
+
 bool NameIndex::Taken(std::string_view name, std::string_view stem) {
   sync::MutexLock lock(mu_);
   load();
@@ -109,7 +134,7 @@ bool NameIndex::Reserve(std::string_view name, std::string_view stem) {
   load();
   auto [it, added] = owners_.emplace(lower(name), std::string(stem));
   if (!added) return it->second == stem;
-  write();
+  append(it->first, stem);
   return true;
 }
 

@@ -1,9 +1,11 @@
 // The index of character names across all accounts: a name belongs to one
 // account, whatever its case. It is kept in DataDir/player_names.wrj (one
-// record a name: Name and Account), written whole to a temporary file and
-// renamed over the old one at each new name, and rebuilt from the player
-// files when it is missing, so it survives restarts. Player files that share
-// a name from before the index still load; only new names are checked.
+// record a name: Name and Account). A new name is appended as one record
+// (so the n-th name costs one small write, not a rewrite of n); the file is
+// written whole, to a temporary file renamed over it, only when it is
+// rebuilt from the player files because it is missing. It survives restarts
+// and a record cut short by a crash is skipped when read. Player files that
+// share a name from before the index still load; only new names are checked.
 // Thread-safe: one mutex, taken after the accounts mutex where both are held.
 #ifndef TARNWAY_FRONTEND_NAMES_H_
 #define TARNWAY_FRONTEND_NAMES_H_
@@ -36,6 +38,7 @@ class NameIndex {
   // the player files, the first time and whenever DataDir changes.
   void load() REQUIRES(mu_);
   void write() REQUIRES(mu_);
+  void append(const std::string& name, std::string_view stem) REQUIRES(mu_);
 
   sync::Mutex mu_;
   std::string dir_ GUARDED_BY(mu_);

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "fixture.h"
 #include "frontend/accounts.h"
@@ -337,6 +339,31 @@ TEST_F(AccountTest, TheNameIndexIsReadBackAndRebuiltFromThePlayerFiles) {
   EXPECT_TRUE(std::filesystem::exists(NameIndexPath()));
   NameIndex again;
   EXPECT_TRUE(again.Taken("ula", stem));
+}
+
+// Names are appended one record each; a record cut short by a crash does
+// not swallow the next name.
+TEST_F(AccountTest, NewNamesAreAppendedAndATornRecordIsClosedOff) {
+  {
+    NameIndex index;
+    EXPECT_TRUE(index.Reserve("Olga", "stem-one"));
+    EXPECT_TRUE(index.Reserve("Pia", "stem-two"));
+  }
+  {
+    std::ofstream torn(NameIndexPath(), std::ios::binary | std::ios::app);
+    torn << "   Name: quen\nAcc";
+  }
+  {
+    NameIndex index;
+    EXPECT_TRUE(index.Reserve("Rhea", "stem-three"));
+  }
+  NameIndex reread;
+  for (auto [name, stem] : std::vector<std::pair<const char*, const char*>>{
+           {"olga", "stem-one"}, {"pia", "stem-two"}, {"rhea", "stem-three"}}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(reread.Taken(name, "someone-else"));
+    EXPECT_FALSE(reread.Taken(name, stem));
+  }
 }
 
 }  // namespace
