@@ -11,7 +11,7 @@
 #include "comms/clean.h"
 #include "comms/socket.h"
 #include "comms/wake_batch.h"
-#include "event/internal/throw_trace.h"
+#include "event/throw_trace.h"
 
 namespace tarnway::comms {
 namespace {
@@ -54,11 +54,11 @@ Client::Failure Client::caught() {
   try {
     throw;
   } catch (const std::exception& ex) {
-    f.what = event::internal::CaughtValue(&ex);
-    f.trace = event::internal::CaughtTrace(&ex);
+    f.what = event::CaughtValue(&ex);
+    f.trace = event::CaughtTrace(&ex);
   } catch (...) {
-    f.what = event::internal::CaughtValue(nullptr);
-    f.trace = event::internal::CaughtTrace(nullptr);
+    f.what = event::CaughtValue(nullptr);
+    f.trace = event::CaughtTrace(nullptr);
   }
   return f;
 }

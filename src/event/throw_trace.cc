@@ -1,4 +1,4 @@
-#include "event/internal/throw_trace.h"
+#include "event/throw_trace.h"
 
 #include <cxxabi.h>
 #include <dlfcn.h>
@@ -9,7 +9,7 @@
 #include <memory>
 #include <typeinfo>
 
-namespace tarnway::event::internal {
+namespace tarnway::event {
 namespace {
 
 constexpr int kMaxFrames = 48;
@@ -95,17 +95,17 @@ std::string CaughtValue(const std::exception* caught) {
          (type != nullptr ? demangle(type->name()) : std::string("?"));
 }
 
-}  // namespace tarnway::event::internal
+}  // namespace tarnway::event
 
 // Every throw in the process passes here first: record where it happened,
 // then hand over to the C++ runtime's own __cxa_throw.
 namespace __cxxabiv1 {
 extern "C" void __cxa_throw(void* object, std::type_info* type,
                             void (*destroy)(void*)) {
-  auto& site = tarnway::event::internal::last_throw;
+  auto& site = tarnway::event::last_throw;
   site.object = object;
-  site.depth = backtrace(site.frames, tarnway::event::internal::kMaxFrames);
-  auto real = tarnway::event::internal::realThrow();
+  site.depth = backtrace(site.frames, tarnway::event::kMaxFrames);
+  auto real = tarnway::event::realThrow();
   if (real == nullptr) std::abort();  // No runtime to throw with.
   real(object, type, destroy);
   __builtin_unreachable();

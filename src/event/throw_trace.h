@@ -3,13 +3,13 @@
 // thread's call stack (a few microseconds) before the usual unwinding, so a
 // failure caught at an event or connection boundary can be logged with the
 // stack of its origin rather than of the catch. Thread-safe (per thread).
-#ifndef TARNWAY_EVENT_INTERNAL_THROW_TRACE_H_
-#define TARNWAY_EVENT_INTERNAL_THROW_TRACE_H_
+#ifndef TARNWAY_EVENT_THROW_TRACE_H_
+#define TARNWAY_EVENT_THROW_TRACE_H_
 
 #include <exception>
 #include <string>
 
-namespace tarnway::event::internal {
+namespace tarnway::event {
 
 // The trace of the exception being handled, for use inside a catch block:
 // the frames recorded when it was thrown on this thread, one per line
@@ -23,6 +23,6 @@ std::string CaughtTrace(const std::exception* caught);
 // text of a std::exception, else "unknown failure of type T".
 std::string CaughtValue(const std::exception* caught);
 
-}  // namespace tarnway::event::internal
+}  // namespace tarnway::event
 
-#endif  // TARNWAY_EVENT_INTERNAL_THROW_TRACE_H_
+#endif  // TARNWAY_EVENT_THROW_TRACE_H_

@@ -4,7 +4,7 @@
 
 #include "config/config.h"
 #include "event/internal/hooks.h"
-#include "event/internal/throw_trace.h"
+#include "event/throw_trace.h"
 #include "log/log.h"
 #include "text/strings.h"
 
