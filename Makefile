@@ -12,7 +12,7 @@ FUZZ_BUILD ?= build-asan
 FUZZ_TIME ?= 60
 FUZZ_JOBS ?= 2
 
-.PHONY: fuzz all deps build run test quick unit e2e bench sanitize asan asan-build threadsafety tsan format clean install
+.PHONY: fuzz all deps check-includes build run test quick unit e2e bench sanitize asan asan-build threadsafety tsan format clean install
 
 all: build
 
@@ -32,6 +32,10 @@ run: deps $(BUILD)/build.ninja
 
 test: build
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 300
+
+# Each package includes only what its tarnway_package(...) line declares.
+check-includes:
+	scripts/check-includes
 
 # Every test but the 20-second soak test.
 quick: build
