@@ -50,6 +50,8 @@ enum class Kind : uint8_t {
   kWieldable,
   kWielding,
   kWriting,
+  // Not a kind: how many there are, for tables indexed by kind. Stays last.
+  kCount,
 };
 
 class Attribute;

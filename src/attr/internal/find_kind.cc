@@ -23,11 +23,17 @@ class Probe final : public has::Attribute {
   }
 };
 
-constexpr size_t kKinds = static_cast<size_t>(has::Kind::kWriting) + 1;
+// One probe per kind, indexed by the kind's value; a kind added before
+// kCount gets its probe without a change here.
+constexpr size_t kKinds = static_cast<size_t>(has::Kind::kCount);
+using Probes = std::array<Probe*, kKinds>;
+static_assert(std::tuple_size_v<Probes> ==
+                  static_cast<size_t>(has::Kind::kCount),
+              "every kind has a probe");
 
 Probe& probe(has::Kind kind) {
-  static std::array<Probe*, kKinds>* probes = [] {
-    auto* all = new std::array<Probe*, kKinds>;  // Never destroyed.
+  static Probes* probes = [] {
+    auto* all = new Probes;  // Never destroyed.
     for (size_t i = 0; i < kKinds; ++i) {
       (*all)[i] = new Probe(static_cast<has::Kind>(i));
     }
