@@ -10,6 +10,7 @@
 #include <utility>
 #include <variant>
 
+#include "comms/accept_error.h"
 #include "comms/socket.h"
 #include "comms/tcp_transport.h"
 #include "log/log.h"
@@ -26,35 +27,6 @@ constexpr std::string_view kRefusal =
 constexpr auto kRefusedGrace = std::chrono::seconds(2);
 constexpr size_t kMaxRefused = 64;
 constexpr auto kReapEvery = std::chrono::milliseconds(20);
-
-// Failures of accept that only mean one connection went away before it was
-// taken (or a signal came): the next accept goes on at once, quietly.
-bool expectedAcceptError(int err) {
-  switch (err) {
-    case ECONNABORTED:
-    case EINTR:
-    case EAGAIN:
-    case EPROTO:
-    case EPERM:  // a firewall refused it
-    case ENETDOWN:
-    case ENOPROTOOPT:
-    case EHOSTDOWN:
-    case ENONET:
-    case EHOSTUNREACH:
-    case EOPNOTSUPP:
-    case ENETUNREACH:
-    case ECONNRESET:
-      return true;
-    default:
-      return false;
-  }
-}
-
-// Out of descriptors or memory: accepting again at once would only fail
-// again.
-bool resourceAcceptError(int err) {
-  return err == EMFILE || err == ENFILE || err == ENOBUFS || err == ENOMEM;
-}
 
 std::string connectHint(const boost::asio::ip::tcp::endpoint& ep) {
   auto addr = ep.address();
@@ -223,17 +195,19 @@ void Server::onAccept(const boost::system::error_code& ec,
                       boost::asio::ip::tcp::socket socket) {
   if (ec == boost::asio::error::operation_aborted) return;  // stopping
   if (ec) {
-    int err =
-        ec.category() == boost::system::system_category() ? ec.value() : EIO;
-    if (expectedAcceptError(err)) {
+    AcceptFailure failure = ClassifyAcceptError(ec);
+    if (failure == AcceptFailure::kConnection) {
       accept();
       return;
     }
+    int err =
+        ec.category() == boost::system::system_category() ? ec.value() : EIO;
     log::Printf("Error accepting connection: {}", ErrnoText(err));
     // Out of descriptors, say: do not spin on the log while it lasts.
     auto pause = std::chrono::milliseconds(
-        resourceAcceptError(err) ? std::min(1000, 20 << std::min(failures_, 6))
-                                 : 5);
+        failure == AcceptFailure::kResources
+            ? std::min(1000, 20 << std::min(failures_, 6))
+            : 5);
     ++failures_;
     backoff_.expires_after(pause);
     backoff_.async_wait([this](boost::system::error_code wait_ec) {

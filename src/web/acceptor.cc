@@ -5,6 +5,7 @@
 #include <boost/asio/post.hpp>
 #include <utility>
 
+#include "comms/accept_error.h"
 #include "log/log.h"
 
 namespace tarnway::web {
@@ -18,13 +19,6 @@ std::string bareHost(const std::string& host) {
     return host.substr(1, host.size() - 2);
   }
   return host;
-}
-
-// Errors that end only the connection being accepted.
-bool connectionError(const boost::system::error_code& ec) {
-  return ec == asio::error::connection_aborted ||
-         ec == asio::error::connection_reset || ec == asio::error::try_again ||
-         ec == asio::error::interrupted;
 }
 
 }  // namespace
@@ -92,31 +86,30 @@ void Acceptor::Stop() {
 
 void Acceptor::accept() {
   if (!acceptor_.is_open()) return;
-  acceptor_.async_accept(
-      pick_(), [this](boost::system::error_code ec, tcp::socket socket) {
-        if (ec == asio::error::operation_aborted || !acceptor_.is_open())
-          return;
-        if (!ec) {
-          failures_ = 0;
-          on_accept_(std::move(socket));
-          accept();
-          return;
-        }
-        if (connectionError(ec)) {
-          accept();
-          return;
-        }
-        // Out of descriptors and the like: pause, growing to a second, rather
-        // than spin on the log while it lasts.
-        log::Printf("Error accepting connection on {}: {}", Address(),
-                    ec.message());
-        backoff_.expires_after(std::chrono::milliseconds(
-            std::min(1000, 20 << std::min(failures_, 6))));
-        ++failures_;
-        backoff_.async_wait([this](boost::system::error_code wait_ec) {
-          if (!wait_ec) accept();
-        });
-      });
+  acceptor_.async_accept(pick_(), [this](boost::system::error_code ec,
+                                         tcp::socket socket) {
+    if (ec == asio::error::operation_aborted || !acceptor_.is_open()) return;
+    if (!ec) {
+      failures_ = 0;
+      on_accept_(std::move(socket));
+      accept();
+      return;
+    }
+    if (comms::ClassifyAcceptError(ec) == comms::AcceptFailure::kConnection) {
+      accept();
+      return;
+    }
+    // Out of descriptors and the like: pause, growing to a second, rather
+    // than spin on the log while it lasts.
+    log::Printf("Error accepting connection on {}: {}", Address(),
+                ec.message());
+    backoff_.expires_after(std::chrono::milliseconds(
+        std::min(1000, 20 << std::min(failures_, 6))));
+    ++failures_;
+    backoff_.async_wait([this](boost::system::error_code wait_ec) {
+      if (!wait_ec) accept();
+    });
+  });
 }
 
 }  // namespace tarnway::web
