@@ -128,33 +128,50 @@ void State::dispatchHandler() {
 }
 
 bool State::sync() {
-  attr::LocationLocks guard(locks);  // Released, in reverse, however we leave.
+  {
+    // Released, in reverse, however we leave.
+    attr::LocationLocks guard(locks);
 
-  // The actor may have been moved since the locks were chosen: follow it.
-  has::InventoryPtr now = attr::FindLocate(*actor).Where();
-  if (now != where || !CanLock(now)) {
-    where = std::move(now);
-    locks.clear();
-    AddLock(where);
-    return false;
+    // The actor may have been moved since the locks were chosen: follow it.
+    has::InventoryPtr now = attr::FindLocate(*actor).Where();
+    if (now != where || !CanLock(now)) {
+      where = std::move(now);
+      locks.clear();
+      AddLock(where);
+      return false;
+    }
+    // An actor in no inventory has left the world, unless it is a location
+    // itself (clean-ups and resets): its handler asks for what it needs.
+    if (!where && !attr::FindExits(*actor).Found()) return true;
+
+    msg.Allocate(where.get(), locks);
+    size_t wanted = locks.size();
+    dispatchHandler();
+    if (locks.size() > wanted) return false;
+    deliverToOthers();
   }
-  // An actor in no inventory has left the world, unless it is a location
-  // itself (clean-ups and resets): its handler asks for what it needs.
-  if (!where && !attr::FindExits(*actor).Found()) return true;
-
-  msg.Allocate(where.get(), locks);
-  size_t wanted = locks.size();
-  dispatchHandler();
-  if (locks.size() > wanted) return false;
-  messenger();
+  // The actor's own answer is this command's alone (its buffer belongs to
+  // the command), so it is laid out and queued after the locks are let go:
+  // in a crowd the next player's command need not wait while a long answer
+  // (WHO of a thousand names) is folded.
+  deliverToActor();
+  msg.Deallocate();
   return true;
 }
 
 void State::messenger() {
+  deliverToActor();
+  deliverToOthers();
+  msg.Deallocate();
+}
+
+void State::deliverToActor() {
   has::Player& player = attr::FindPlayer(*actor);
   // Even an empty delivery writes the prompt: every line is answered.
   if (player.Found() && !unnoticed) msg.Actor->Deliver(player);
+}
 
+void State::deliverToOthers() {
   if (participant && msg.Participant->Len() > 0) {
     has::Player& other = attr::FindPlayer(*participant);
     if (other.Found()) msg.Participant->Deliver(other);
@@ -177,7 +194,6 @@ void State::messenger() {
       }
     });
   }
-  msg.Deallocate();
 }
 
 std::string State::joinTexts(std::initializer_list<std::string_view> texts) {

@@ -117,8 +117,9 @@ class State {
   // Splits the line into input, cmd and words; a line without words leaves
   // cmd and words as they are.
   void tokenizeInput(std::string_view line);
-  // One pass: lock, check where the actor is, dispatch, deliver. True when
-  // the command is done.
+  // One pass: lock, check where the actor is, dispatch, deliver to the
+  // others, unlock, then deliver the actor's answer. True when the command
+  // is done.
   bool sync();
   // Runs the handler filed under cmd ("Eh?", "Ehh?" when there is none or
   // a player typed a "$" command).
@@ -128,6 +129,11 @@ class State {
   void messenger();
 
  private:
+  // The two halves of messenger: the actor's own buffer (needs no lock),
+  // and the participant's and observers' (need every lock in `locks`).
+  void deliverToActor();
+  void deliverToOthers();
+
   static std::string joinTexts(std::initializer_list<std::string_view> texts);
   void scriptLine(bool to_actor, bool to_participant, bool to_observers,
                   std::string line);
