@@ -17,32 +17,6 @@
 
 namespace tarnway::cmd {
 
-namespace {
-
-// The words of the line, split at runs of Unicode white space.
-std::vector<std::string> splitWords(std::string_view line) {
-  std::vector<std::string> words;
-  size_t start = std::string_view::npos;
-  size_t i = 0;
-  while (i < line.size()) {
-    size_t size = 0;
-    char32_t c = text::DecodeRune(line.substr(i), &size);
-    if (text::IsSpace(c)) {
-      if (start != std::string_view::npos) {
-        words.emplace_back(line.substr(start, i - start));
-        start = std::string_view::npos;
-      }
-    } else if (start == std::string_view::npos) {
-      start = i;
-    }
-    i += size;
-  }
-  if (start != std::string_view::npos) words.emplace_back(line.substr(start));
-  return words;
-}
-
-}  // namespace
-
 std::string SplitShortSpeech(std::string_view line) {
   size_t start = 0;
   while (start < line.size() && (line[start] == ' ' || line[start] == '\t'))
@@ -60,7 +34,8 @@ State::State(has::ThingPtr who, std::string_view line) : actor(std::move(who)) {
 }
 
 void State::tokenizeInput(std::string_view line) {
-  std::vector<std::string> typed = splitWords(line);
+  std::vector<std::string> typed;
+  for (std::string_view word : text::SplitSpace(line)) typed.emplace_back(word);
   if (typed.empty()) {
     input.clear();
     return;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "text/strings.h"
+#include "text/wipe.h"
 
 namespace tarnway::comms {
 namespace {
@@ -21,11 +22,12 @@ bool isCombiningMark(char32_t c) {
 // Removes the kept character before w (and, for a combining mark, the
 // characters before it up to and including its base), zeroing the bytes.
 // Returns the new write position. What is kept is always valid UTF-8.
-size_t rubOut(char* data, size_t w) {
+size_t rubOut(std::span<char> line, size_t w) {
+  const char* data = line.data();
   while (w > 0) {
     size_t size = 0;
     char32_t c = text::DecodeLastRune(std::string_view(data, w), &size);
-    std::memset(data + w - size, 0, size);
+    text::Wipe(line.subspan(w - size, size));
     w -= size;
     if (!isCombiningMark(c)) break;
   }
@@ -46,7 +48,7 @@ size_t Clean(std::span<char> line) {
     if (b >= 32 && b <= 126) {
       keep = true;
     } else if (b == 8 || b == 127) {
-      w = rubOut(data, w);
+      w = rubOut(line, w);
     } else if (b >= 128) {
       char32_t c = text::DecodeRune(std::string_view(data + r, len - r), &n);
       keep = c != kReplacement && !(c >= 0x80 && c <= 0x9F);
@@ -57,7 +59,7 @@ size_t Clean(std::span<char> line) {
     }
     // Zero what was read unless it now holds kept output (w <= r always).
     size_t from = std::max(r, keep ? w : r);
-    if (from < r + n) std::memset(data + from, 0, r + n - from);
+    if (from < r + n) text::Wipe(line.subspan(from, r + n - from));
     r += n;
   }
   return w;

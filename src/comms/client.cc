@@ -11,6 +11,7 @@
 #include "comms/clean.h"
 #include "comms/socket.h"
 #include "comms/wake_batch.h"
+#include "event/clock.h"
 #include "event/throw_trace.h"
 
 namespace tarnway::comms {
@@ -22,13 +23,6 @@ constexpr std::string_view kIdle =
 constexpr std::string_view kBusy =
     "\x1b[31m\nServer too busy. Please come back in a short while.\n";
 constexpr std::string_view kGoodbye = "\x1b[33m\nBye bye...\n\n\x1b[0m";
-
-std::chrono::steady_clock::duration clamped(std::chrono::nanoseconds d) {
-  // A huge idle time-out must not overflow the timer's time point.
-  const auto kMax = std::chrono::hours(24 * 365 * 100);
-  if (d > kMax) d = kMax;
-  return std::chrono::duration_cast<std::chrono::steady_clock::duration>(d);
-}
 
 std::string replaceAll(std::string s, const std::string& what,
                        std::string_view with) {
@@ -262,7 +256,7 @@ void Client::onRead(const boost::system::error_code& ec, size_t n) {
 void Client::armIdle() {
   const uint64_t generation = ++idle_generation_;
   if (opts_->idle_timeout <= std::chrono::nanoseconds(0)) return;
-  idle_.expires_after(clamped(opts_->idle_timeout));
+  idle_.expires_after(event::HeldToLongestWait(opts_->idle_timeout));
   idle_.async_wait(
       [weak = weak_from_this(), generation](boost::system::error_code ec) {
         if (ec) return;

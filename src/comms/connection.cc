@@ -10,20 +10,9 @@
 
 #include "comms/socket.h"
 #include "comms/wake_batch.h"
+#include "event/clock.h"
 
 namespace tarnway::comms {
-namespace {
-
-// A huge setting must not overflow the timer's time point.
-std::chrono::steady_clock::duration clamped(std::chrono::nanoseconds d) {
-  const auto kMax = std::chrono::hours(24 * 365 * 100);
-  if (d > kMax) d = kMax;
-  if (d < std::chrono::nanoseconds(0)) d = std::chrono::nanoseconds(0);
-  return std::chrono::duration_cast<std::chrono::steady_clock::duration>(d);
-}
-
-}  // namespace
-
 Connection::Connection(std::unique_ptr<Transport> transport, Limits limits,
                        std::unique_ptr<Presentation> presentation)
     : transport_(std::move(transport)),
@@ -216,7 +205,7 @@ void Connection::Flush() {
   for (const std::string& s : inflight_) iov_.emplace_back(s.data(), s.size());
   writing_ = true;
   const uint64_t generation = ++write_generation_;
-  write_timer_.expires_after(clamped(limits_.write_deadline));
+  write_timer_.expires_after(event::HeldToLongestWait(limits_.write_deadline));
   write_timer_.async_wait(
       [self = shared_from_this(), generation](boost::system::error_code ec) {
         if (!ec) self->onWriteDeadline(generation);
@@ -279,7 +268,7 @@ void Connection::Close(std::function<void(std::optional<std::string>)> done) {
     // Text whose send a batch on another thread still holds goes now.
     Flush();
     if (writing_) {
-      close_timer_.expires_after(clamped(limits_.close_wait));
+      close_timer_.expires_after(event::HeldToLongestWait(limits_.close_wait));
       close_timer_.async_wait(
           [self = shared_from_this()](boost::system::error_code ec) {
             if (!ec) self->finishClose();

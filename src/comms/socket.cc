@@ -183,6 +183,12 @@ bool SendQueueDone(int fd) {
   return info.tcpi_state == TCP_CLOSE;
 }
 
+void AbortSocket(int fd) {
+  linger off{1, 0};
+  setsockopt(fd, SOL_SOCKET, SO_LINGER, &off, sizeof off);
+  ::shutdown(fd, SHUT_RDWR);
+}
+
 void ApplyClientOptions(int fd, bool no_delay) {
   int on = 1;
   int delay = no_delay ? 1 : 0;

@@ -73,6 +73,11 @@ Address RemoteAddress(int fd);
 // it was acknowledged, or the connection is gone (reset, closed).
 bool SendQueueDone(int fd);
 
+// Gives up on the peer: linger zero, so the close resets instead of waiting
+// for a peer that does not read, and both sides shut down, which ends the
+// socket's outstanding operations.
+void AbortSocket(int fd);
+
 // Keep-alive on, linger 10 seconds, no-delay as given (Server.NoDelay),
 // send buffer 1920 bytes, receive buffer 512 bytes. Failures are ignored:
 // these are tuning only.

@@ -2,8 +2,6 @@
 
 #include <sys/socket.h>
 
-#include <boost/asio/read.hpp>
-#include <boost/asio/write.hpp>
 #include <utility>
 
 #include "comms/socket.h"
@@ -22,41 +20,31 @@ std::string remoteOf(boost::asio::ip::tcp::socket& s) {
 
 }  // namespace
 
+void CloseWithoutWaiting(boost::asio::ip::tcp::socket& socket) {
+  boost::system::error_code ignored;
+  if (!socket.is_open()) return;
+  if (!SendQueueDone(socket.native_handle())) {
+    socket.set_option(boost::asio::socket_base::linger(true, 0), ignored);
+  }
+  socket.close(ignored);
+}
+
 TcpTransport::TcpTransport(boost::asio::ip::tcp::socket socket, bool no_delay)
-    : socket_(std::move(socket)),
-      linger_(socket_.get_executor()),
-      remote_(remoteOf(socket_)) {
-  ApplyClientOptions(socket_.native_handle(), no_delay);
-}
-
-boost::asio::any_io_executor TcpTransport::Executor() {
-  return socket_.get_executor();
-}
-
-void TcpTransport::AsyncRead(boost::asio::mutable_buffer buf, IoHandler done) {
-  socket_.async_read_some(buf, std::move(done));
-}
-
-void TcpTransport::AsyncWrite(std::span<const boost::asio::const_buffer> bufs,
-                              IoHandler done) {
-  // async_write gathers the buffers into one sendmsg, and sends the rest
-  // again only when the kernel takes part of it.
-  boost::asio::async_write(socket_, bufs, std::move(done));
+    // The stream parameter is a reference: socket moves only once the
+    // remote address has been read from it.
+    : StreamTransport(std::move(socket), remoteOf(socket)),
+      linger_(stream_.get_executor()) {
+  ApplyClientOptions(stream_.native_handle(), no_delay);
 }
 
 void TcpTransport::Abort() {
-  if (aborted_ || !socket_.is_open()) return;
+  if (aborted_ || !stream_.is_open()) return;
   aborted_ = true;
-  int s = socket_.native_handle();
-  // Linger zero: the close resets instead of waiting for a peer that does
-  // not read. Shutting down both sides ends outstanding operations.
-  linger off{1, 0};
-  setsockopt(s, SOL_SOCKET, SO_LINGER, &off, sizeof off);
-  ::shutdown(s, SHUT_RDWR);
+  AbortSocket(stream_.native_handle());
 }
 
 void TcpTransport::AsyncClose(CloseHandler done) {
-  if (!socket_.is_open()) {
+  if (!stream_.is_open()) {
     done(std::nullopt);
     return;
   }
@@ -64,7 +52,7 @@ void TcpTransport::AsyncClose(CloseHandler done) {
     done(closeNow());
     return;
   }
-  ::shutdown(socket_.native_handle(), SHUT_WR);
+  ::shutdown(stream_.native_handle(), SHUT_WR);
   lingerThenClose(std::chrono::steady_clock::now() + kLinger, std::move(done));
 }
 
@@ -73,7 +61,7 @@ void TcpTransport::lingerThenClose(std::chrono::steady_clock::time_point until,
   // A socket set to linger blocks close(2) until the peer has taken what is
   // unsent, even a non-blocking one; wait for that here instead, so the
   // close itself never blocks the I/O thread.
-  bool gone = SendQueueDone(socket_.native_handle());
+  bool gone = SendQueueDone(stream_.native_handle());
   if (!gone && std::chrono::steady_clock::now() >= until) {
     Abort();  // the linger time is up: what is left is dropped
     gone = true;
@@ -91,12 +79,12 @@ void TcpTransport::lingerThenClose(std::chrono::steady_clock::time_point until,
 
 std::optional<std::string> TcpTransport::closeNow() {
   boost::system::error_code ec;
-  socket_.cancel(ec);
+  stream_.cancel(ec);
   // Released and closed by hand: nothing is unsent now (or linger is zero),
   // so close(2) returns at once, and its error is ours to report.
-  Fd fd(socket_.release(ec));
+  Fd fd(stream_.release(ec));
   if (ec) {
-    socket_.close(ec);
+    stream_.close(ec);
     return std::nullopt;
   }
   return fd.Close();

@@ -9,37 +9,36 @@
 #include <chrono>
 #include <string>
 
-#include "comms/transport.h"
+#include "comms/stream_transport.h"
 
 namespace tarnway::comms {
 
-class TcpTransport : public Transport {
+// Closes the socket without ever blocking the I/O thread: a client socket
+// lingers on close, which would wait for a peer that does not take what is
+// unsent, so such a socket is reset instead. Does nothing when it is closed.
+// For transports over other streams; TcpTransport itself waits for the peer.
+void CloseWithoutWaiting(boost::asio::ip::tcp::socket& socket);
+
+class TcpTransport : public StreamTransport<boost::asio::ip::tcp::socket> {
  public:
   // Takes the accepted socket and applies ApplyClientOptions (no_delay is
   // Server.NoDelay). A socket of another kind (a socket pair in tests) works
   // too; Remote is then empty.
   TcpTransport(boost::asio::ip::tcp::socket socket, bool no_delay);
 
-  boost::asio::any_io_executor Executor() override;
-  void AsyncRead(boost::asio::mutable_buffer buf, IoHandler done) override;
-  void AsyncWrite(std::span<const boost::asio::const_buffer> bufs,
-                  IoHandler done) override;
   void Abort() override;
   // Ends the sending side at once (the peer sees end of stream after all that
   // was sent), then keeps the socket until the peer has taken what is unsent
   // or the 10-second linger time passes, checking without blocking; a close
   // after Abort is immediate.
   void AsyncClose(CloseHandler done) override;
-  const std::string& Remote() const override { return remote_; }
 
  private:
   void lingerThenClose(std::chrono::steady_clock::time_point until,
                        CloseHandler done);
   std::optional<std::string> closeNow();
 
-  boost::asio::ip::tcp::socket socket_;
   boost::asio::steady_timer linger_;
-  const std::string remote_;
   bool aborted_ = false;
 };
 

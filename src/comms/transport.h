@@ -29,6 +29,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 
 namespace tarnway::comms {
 
@@ -57,7 +58,13 @@ class Transport {
   virtual void AsyncClose(CloseHandler done) = 0;
 
   // "address:port" of the remote end, fixed at creation. Thread-safe.
-  virtual const std::string& Remote() const = 0;
+  const std::string& Remote() const { return remote_; }
+
+ protected:
+  explicit Transport(std::string remote) : remote_(std::move(remote)) {}
+
+ private:
+  const std::string remote_;
 };
 
 }  // namespace tarnway::comms

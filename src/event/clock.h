@@ -18,6 +18,21 @@ using TimePoint = std::chrono::steady_clock::time_point;
 // A calendar point in time (UTC).
 using WallTime = std::chrono::system_clock::time_point;
 
+// The longest wait any timer of the server is set for: a due time a century
+// from now still fits a TimePoint, whatever the setting asked for.
+inline constexpr std::chrono::hours kLongestWait{24 * 365 * 100};
+
+// d held between zero and kLongestWait, in d's own unit (which must hold a
+// century: nanoseconds or coarser). Thread-safe.
+template <typename Rep, typename Period>
+constexpr std::chrono::duration<Rep, Period> HeldToLongestWait(
+    std::chrono::duration<Rep, Period> d) {
+  using Duration = std::chrono::duration<Rep, Period>;
+  constexpr Duration kMost = std::chrono::duration_cast<Duration>(kLongestWait);
+  if (d < Duration::zero()) return Duration::zero();
+  return d > kMost ? kMost : d;
+}
+
 class Clock {
  public:
   virtual ~Clock() = default;

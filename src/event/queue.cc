@@ -16,16 +16,13 @@ namespace {
 using std::chrono::duration_cast;
 using std::chrono::seconds;
 
-// Longer waits are held here so that a due time never overflows the clock.
-constexpr int64_t kMaxDelaySeconds = int64_t{100} * 365 * 24 * 60 * 60;
-
 // Whole seconds: the delay cut toward zero plus a jitter draw, at least one.
 seconds totalDelay(std::chrono::nanoseconds delay,
                    std::chrono::nanoseconds jitter) {
   int64_t j = duration_cast<seconds>(jitter).count();
   int64_t r = j > 0 ? config::RandomInt(j) : 0;
   int64_t total = duration_cast<seconds>(delay).count() + r;
-  return seconds(std::clamp<int64_t>(total, 1, kMaxDelaySeconds));
+  return std::max(seconds(1), HeldToLongestWait(seconds(total)));
 }
 
 }  // namespace

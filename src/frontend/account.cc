@@ -24,6 +24,7 @@
 #include "frontend/accounts.h"
 #include "frontend/names.h"
 #include "text/strings.h"
+#include "text/wipe.h"
 
 namespace tarnway::frontend {
 
@@ -46,8 +47,8 @@ bool VerifyName(std::string_view name) {
 }
 
 Account::~Account() {
-  Zero(password_);
-  Zero(salt_);
+  text::Wipe(password_);
+  text::Wipe(salt_);
 }
 
 template <void (Account::*Process)()>
@@ -108,7 +109,7 @@ void Account::newPasswordProcess() {
   if (cancelled()) return;
   std::string& input = fe_.input_;
   if (static_cast<int64_t>(input.size()) < config::Login.PasswordLength) {
-    Zero(input);
+    text::Wipe(input);
     fe_.sendRed("Password is too short. Needs to be ",
                 std::to_string(config::Login.PasswordLength),
                 " characters or longer.\n");
@@ -117,7 +118,7 @@ void Account::newPasswordProcess() {
   }
   std::optional<std::string> salt = NewSalt(config::Login.SaltLength);
   if (!salt) {
-    Zero(input);
+    text::Wipe(input);
     fe_.log_("Error making a salt: the random source failed");
     fe_.sendRed(
         "Sorry, accounts cannot be created right now, please try again "
@@ -125,10 +126,10 @@ void Account::newPasswordProcess() {
     fe_.startLogin();
     return;
   }
-  Zero(salt_);
+  text::Wipe(salt_);
   salt_ = std::move(*salt);
   password_ = SaltedHash(salt_, input);
-  Zero(input);
+  text::Wipe(input);
   confirmPasswordDisplay();
 }
 
@@ -144,11 +145,11 @@ void Account::confirmPasswordProcess() {
   if (cancelled()) return;
   std::string& input = fe_.input_;
   Digest again = SaltedHash(salt_, input);
-  Zero(input);
+  text::Wipe(input);
   const bool same = SameDigest(again, password_);
-  Zero(again);
+  text::Wipe(again);
   if (!same) {
-    Zero(password_);
+    text::Wipe(password_);
     fe_.sendRed("Passwords do not match, please try again.\n");
     newPasswordDisplay();
     return;
@@ -239,7 +240,7 @@ void Account::write() {
   player_attr->Account().Set(account_, EncodeHash(password_), salt_,
                              std::chrono::floor<std::chrono::seconds>(
                                  std::chrono::system_clock::now()));
-  Zero(password_);
+  text::Wipe(password_);
 
   has::ThingPtr player = attr::NewThingWith(
       attr::NewName(name_), attr::NewAlias({std::string_view(name_), "PLAYER"}),

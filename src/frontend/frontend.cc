@@ -17,6 +17,7 @@
 #include "has/thing.h"
 #include "stats/player_list.h"
 #include "text/strings.h"
+#include "text/wipe.h"
 
 namespace tarnway::frontend {
 
@@ -64,9 +65,9 @@ std::optional<has::Error> Frontend::Parse(std::string_view input) {
     return err_;
   }
   {
-    struct Wipe {
+    struct WipeInput {
       std::string& s;
-      ~Wipe() { Zero(s); }
+      ~WipeInput() { text::Wipe(s); }
     } wipe{input_};
     input_.assign(text::TrimSpace(input));
     // A copy, so the step's state lives on while the step installs another.
@@ -131,7 +132,7 @@ void Frontend::Close() {
   releaseBuffer();
   output_.reset();
   next_ = nullptr;
-  Zero(input_);
+  text::Wipe(input_);
   if (player_) {
     player_->Free();
     player_.reset();

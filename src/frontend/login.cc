@@ -19,6 +19,7 @@
 #include "has/thing.h"
 #include "recordjar/decode/decode.h"
 #include "text/strings.h"
+#include "text/wipe.h"
 
 namespace tarnway::frontend {
 namespace {
@@ -106,7 +107,7 @@ void Login::passwordProcess() {
   }
 
   if (std::chrono::seconds wait = Throttle().Wait(peer()); wait.count() > 0) {
-    Zero(input);
+    text::Wipe(input);
     fe_.log_("Login refused: too many failed logins from this address");
     refuse("Too many failed logins from your address. Please wait " +
            std::to_string(wait.count()) + " seconds and try again.\n");
@@ -118,10 +119,10 @@ void Login::passwordProcess() {
   auto file = std::make_shared<PlayerFile>();
   std::shared_ptr<std::string> password(new std::string(input),
                                         [](std::string* p) {
-                                          Zero(*p);
+                                          text::Wipe(*p);
                                           delete p;
                                         });
-  Zero(input);
+  text::Wipe(input);
   fe_.later([file, stem = account_] { *file = ReadPlayerFile(stem); },
             [self = shared_from_this(), file, password] {
               self->passwordCheck(*file, *password);
@@ -130,7 +131,7 @@ void Login::passwordProcess() {
 
 void Login::passwordCheck(const PlayerFile& file, std::string& input) {
   if (file.status == PlayerFile::Status::kOpenFailed) {
-    Zero(input);
+    text::Wipe(input);
     fe_.log_("Error opening account: {}.wrj", account_);
     wrong();
     return;
@@ -151,11 +152,11 @@ void Login::passwordCheck(const PlayerFile& file, std::string& input) {
   std::string stored =
       std::string(text::TrimSpace(field(account_record, "PASSWORD")));
   Digest digest = SaltedHash(salt, input);
-  Zero(input);
+  text::Wipe(input);
   std::string hash = EncodeHash(digest);
-  Zero(digest);
+  text::Wipe(digest);
   const bool matches = SameBytes(hash, stored);
-  Zero(hash);
+  text::Wipe(hash);
   if (!matches) {
     fe_.log_("Password invalid for: {}.wrj", account_);
     wrong();

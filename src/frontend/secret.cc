@@ -6,20 +6,9 @@
 
 #include <algorithm>
 
+#include "text/wipe.h"
+
 namespace tarnway::frontend {
-
-void Zero(std::span<char> bytes) {
-  if (!bytes.empty()) OPENSSL_cleanse(bytes.data(), bytes.size());
-}
-
-void Zero(std::span<unsigned char> bytes) {
-  if (!bytes.empty()) OPENSSL_cleanse(bytes.data(), bytes.size());
-}
-
-void Zero(std::string& bytes) {
-  Zero(std::span<char>(bytes.data(), bytes.size()));
-  bytes.clear();
-}
 
 std::string AccountStem(std::string_view account_id) {
   unsigned char md[EVP_MAX_MD_SIZE];
@@ -47,7 +36,7 @@ Digest SaltedHash(std::string_view salt, std::string_view password) {
   unsigned int len = 0;
   EVP_Digest(joined.data(), joined.size(), digest.data(), &len, EVP_sha512(),
              nullptr);
-  Zero(joined);
+  text::Wipe(joined);
   return digest;
 }
 
@@ -72,8 +61,8 @@ std::optional<std::string> NewSalt(int64_t length) {
   while (salt.size() < static_cast<size_t>(length)) {
     if (used == pool.size()) {
       if (RAND_bytes(pool.data(), static_cast<int>(pool.size())) != 1) {
-        Zero(pool);
-        Zero(salt);
+        text::Wipe(pool);
+        text::Wipe(salt);
         return std::nullopt;
       }
       used = 0;
@@ -82,7 +71,7 @@ std::optional<std::string> NewSalt(int64_t length) {
     if (c == 0x20 || c == 0x7f) continue;  // drawn again
     salt.push_back(static_cast<char>(c));
   }
-  Zero(pool);
+  text::Wipe(pool);
   return salt;
 }
 

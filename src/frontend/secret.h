@@ -1,7 +1,7 @@
 // Password material of the front end: account file stems (MD5), salted
 // password hashes (SHA-512), their stored text form (URL-safe Base64 with
 // padding), salts from the cryptographic random source, comparisons that take
-// the same time whatever the bytes, and a wipe the compiler cannot drop.
+// the same time whatever the bytes (text/wipe.h wipes them after use).
 // Plain functions over OpenSSL's libcrypto; thread-safe.
 #ifndef TARNWAY_FRONTEND_SECRET_H_
 #define TARNWAY_FRONTEND_SECRET_H_
@@ -18,12 +18,6 @@ namespace tarnway::frontend {
 
 // A SHA-512 digest.
 using Digest = std::array<unsigned char, 64>;
-
-// Overwrites every byte with 0, in place; never optimised away.
-void Zero(std::span<char> bytes);
-void Zero(std::span<unsigned char> bytes);
-// Wipes the string's bytes, then empties it (its storage is kept).
-void Zero(std::string& bytes);
 
 // The account file stem of an account ID: its MD5 digest as 32 lower-case
 // hexadecimal digits.

@@ -112,6 +112,25 @@ std::string_view TrimSpace(std::string_view s) {
   return TrimRightSpace(TrimLeftSpace(s));
 }
 
+std::vector<std::string_view> SplitSpace(std::string_view s) {
+  std::vector<std::string_view> pieces;
+  size_t start = std::string_view::npos;
+  size_t i = 0;
+  while (i < s.size()) {
+    size_t size = 0;
+    const bool space = IsSpace(DecodeRune(s.substr(i), &size));
+    if (space && start != std::string_view::npos) {
+      pieces.push_back(s.substr(start, i - start));
+      start = std::string_view::npos;
+    } else if (!space && start == std::string_view::npos) {
+      start = i;
+    }
+    i += size;
+  }
+  if (start != std::string_view::npos) pieces.push_back(s.substr(start));
+  return pieces;
+}
+
 char32_t ToUpperRune(char32_t c) {
   // The character data has no simple upper case for sharp s; the library
   // maps it to the capital sharp s, which would make "STRAẞE" the upper case

@@ -1,7 +1,8 @@
 // Small UTF-8 text helpers shared by every package: Unicode white space,
-// trimming, simple case mapping, decoding and encoding one code point, and the
-// print forms of quoted texts, durations and booleans. Texts are UTF-8 bytes;
-// invalid bytes never fail. All functions are pure and thread-safe.
+// trimming, splitting at white space, simple case mapping, decoding and
+// encoding one code point, and the print forms of quoted texts, durations and
+// booleans. Texts are UTF-8 bytes; invalid bytes never fail. All functions are
+// pure and thread-safe.
 #ifndef TARNWAY_TEXT_STRINGS_H_
 #define TARNWAY_TEXT_STRINGS_H_
 
@@ -9,6 +10,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarnway::text {
 
@@ -20,6 +22,10 @@ bool IsSpace(char32_t c);
 std::string_view TrimSpace(std::string_view s);
 std::string_view TrimLeftSpace(std::string_view s);
 std::string_view TrimRightSpace(std::string_view s);
+
+// The pieces of s between runs of Unicode white space, in order; none for a
+// text of only white space. The pieces view the argument.
+std::vector<std::string_view> SplitSpace(std::string_view s);
 
 // Simple (one to one) Unicode case mapping of every code point. Invalid
 // UTF-8 bytes are copied unchanged.

@@ -8,28 +8,21 @@
 
 #include <string>
 
-#include "comms/transport.h"
+#include "comms/stream_transport.h"
 #include "web/http_session.h"
 
 namespace tarnway::web {
 
-class TlsTransport : public comms::Transport {
+class TlsTransport : public comms::StreamTransport<TlsStream> {
  public:
   TlsTransport(TlsStream&& stream, std::string remote);
 
-  boost::asio::any_io_executor Executor() override;
-  void AsyncRead(boost::asio::mutable_buffer buf, IoHandler done) override;
-  void AsyncWrite(std::span<const boost::asio::const_buffer> bufs,
-                  IoHandler done) override;
   void Abort() override;
   // Sends TLS close_notify and waits (at most 5 seconds) for the client's,
   // then closes the socket.
   void AsyncClose(CloseHandler done) override;
-  const std::string& Remote() const override { return remote_; }
 
  private:
-  TlsStream stream_;
-  const std::string remote_;
   bool aborted_ = false;
 };
 

@@ -12,6 +12,8 @@
 #include <utility>
 
 #include "comms/socket.h"
+#include "comms/tcp_transport.h"
+#include "text/wipe.h"
 #include "web/ws_frames.h"
 
 namespace tarnway::web {
@@ -23,25 +25,6 @@ namespace websocket = beast::websocket;
 
 constexpr auto kHandshakeTimeout = std::chrono::seconds(5);
 
-// Typed text may hold a password: what this layer copied is zeroed before
-// it is let go.
-void wipe(std::string& s) {
-  std::memset(s.data(), 0, s.size());
-  s.clear();
-}
-
-// Closes the socket without ever blocking the I/O thread: the game's
-// sockets linger on close, which would wait for a peer that does not take
-// what is unsent, so such a socket is reset instead.
-void closeSocket(asio::ip::tcp::socket& socket) {
-  beast::error_code ignored;
-  if (!socket.is_open()) return;
-  if (!comms::SendQueueDone(socket.native_handle())) {
-    socket.set_option(asio::socket_base::linger(true, 0), ignored);
-  }
-  socket.close(ignored);
-}
-
 // Holds back (true) or lets go (false) the partial segments of one
 // delivery's frames, so text and prompt leave together in one segment as a
 // telnet delivery does.
@@ -50,10 +33,12 @@ void cork(asio::ip::tcp::socket& socket, bool on) {
   ::setsockopt(socket.native_handle(), IPPROTO_TCP, TCP_CORK, &v, sizeof v);
 }
 
+// Typed text may hold a password: what this layer copied is wiped before
+// it is let go.
 void wipe(beast::flat_buffer& b) {
   // A flat_buffer's readable bytes are one contiguous block.
   auto part = b.data();
-  std::memset(part.data(), 0, part.size());
+  text::Wipe(std::span<char>(static_cast<char*>(part.data()), part.size()));
   b.consume(b.size());
 }
 
@@ -76,7 +61,7 @@ void ConfigureGameSocket(websocket::stream<Next>& ws) {
 
 template <typename Next>
 WsTransport<Next>::WsTransport(Socket&& ws, std::string remote)
-    : ws_(std::move(ws)), remote_(std::move(remote)) {
+    : Transport(std::move(remote)), ws_(std::move(ws)) {
   ConfigureGameSocket(ws_);
   // The socket settings of a telnet player, except for no-delay: a
   // delivery is several frames (text, then prompt), each its own send, held
@@ -90,7 +75,7 @@ WsTransport<Next>::WsTransport(Socket&& ws, std::string remote)
 template <typename Next>
 WsTransport<Next>::~WsTransport() {
   wipe(frame_);
-  wipe(in_);
+  text::Wipe(in_);
 }
 
 template <typename Next>
@@ -103,7 +88,7 @@ bool WsTransport<Next>::deliver(asio::mutable_buffer buf, IoHandler& done) {
   if (in_.empty()) return false;
   size_t n = std::min(buf.size(), in_.size());
   std::memcpy(buf.data(), in_.data(), n);
-  std::memset(in_.data(), 0, n);
+  text::Wipe(std::span<char>(in_.data(), n));
   in_.erase(0, n);
   asio::post(ws_.get_executor(), [done = std::move(done), n] { done({}, n); });
   return true;
@@ -125,9 +110,9 @@ void WsTransport<Next>::AsyncRead(asio::mutable_buffer buf, IoHandler done) {
     for (std::string& line : LinesFromFrame(payload)) {
       in_ += line;
       in_ += '\n';
-      wipe(line);
+      text::Wipe(line);
     }
-    wipe(payload);
+    text::Wipe(payload);
     // A frame of another type gives no line: read the next one.
     if (!deliver(buf, done)) AsyncRead(buf, std::move(done));
   });
@@ -184,24 +169,19 @@ template <typename Next>
 void WsTransport<Next>::Abort() {
   if (aborted_) return;
   aborted_ = true;
-  beast::error_code ignored;
-  auto& socket = beast::get_lowest_layer(ws_).socket();
-  // Linger zero: no waiting for a client that does not read; shutting both
-  // sides ends the outstanding operations.
-  socket.set_option(asio::socket_base::linger(true, 0), ignored);
-  socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+  comms::AbortSocket(beast::get_lowest_layer(ws_).socket().native_handle());
 }
 
 template <typename Next>
 void WsTransport<Next>::AsyncClose(CloseHandler done) {
   if (aborted_ || !ws_.is_open()) {
-    closeSocket(beast::get_lowest_layer(ws_).socket());
+    comms::CloseWithoutWaiting(beast::get_lowest_layer(ws_).socket());
     done(std::nullopt);
     return;
   }
   ws_.async_close(websocket::close_code::normal, [this, done = std::move(done)](
                                                      beast::error_code ec) {
-    closeSocket(beast::get_lowest_layer(ws_).socket());
+    comms::CloseWithoutWaiting(beast::get_lowest_layer(ws_).socket());
     if (ec && ec != websocket::error::closed && ec != asio::error::eof) {
       done(ec.message());
       return;

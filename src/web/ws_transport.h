@@ -41,7 +41,6 @@ class WsTransport : public comms::Transport {
   void Abort() override;
   // Sends a close frame and waits (at most 5 seconds) for the client's.
   void AsyncClose(CloseHandler done) override;
-  const std::string& Remote() const override { return remote_; }
 
  private:
   // Hands out what is decoded and waiting; false when nothing is.
@@ -49,7 +48,6 @@ class WsTransport : public comms::Transport {
   void writeNext();
 
   Socket ws_;
-  const std::string remote_;
   boost::beast::flat_buffer frame_;  // the frame being read
   std::string in_;                   // decoded line bytes not yet read
   std::string out_partial_;          // a message not yet ended by "\n"

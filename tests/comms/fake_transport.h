@@ -50,7 +50,7 @@ struct Sent {
 class FakeTransport : public Transport {
  public:
   FakeTransport(boost::asio::io_context& io, std::shared_ptr<Sent> sent)
-      : io_(io), sent_(std::move(sent)) {}
+      : Transport("10.1.2.3:4567"), io_(io), sent_(std::move(sent)) {}
   boost::asio::any_io_executor Executor() override {
     return io_.get_executor();
   }
@@ -91,12 +91,10 @@ class FakeTransport : public Transport {
     }
     done(std::nullopt);
   }
-  const std::string& Remote() const override { return remote_; }
 
  private:
   boost::asio::io_context& io_;
   std::shared_ptr<Sent> sent_;
-  std::string remote_ = "10.1.2.3:4567";
   IoHandler held_;  // the loop's thread only
 };
 

@@ -80,16 +80,5 @@ TEST(SameBytesTest, ComparesWholeTexts) {
   EXPECT_FALSE(SameDigest(a, b));
 }
 
-TEST(ZeroTest, WipesInPlaceAndEmptiesStrings) {
-  std::string s = "secret";
-  const char* data = s.data();
-  Zero(s);
-  EXPECT_TRUE(s.empty());
-  EXPECT_EQ(std::string(data, 6), std::string(6, '\0'));
-  char raw[4] = {'a', 'b', 'c', 'd'};
-  Zero(std::span<char>(raw, 4));
-  EXPECT_EQ(std::string(raw, 4), std::string(4, '\0'));
-}
-
 }  // namespace
 }  // namespace tarnway::frontend

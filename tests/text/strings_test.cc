@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace tarnway::text {
 namespace {
@@ -51,6 +53,28 @@ INSTANTIATE_TEST_SUITE_P(
                       TrimCase{"Empty", "", "", "", ""},
                       TrimCase{"InvalidBytesKept", "\xa0 x \xc2", "\xa0 x \xc2",
                                "\xa0 x \xc2", "\xa0 x \xc2"}),
+    [](const auto& p) { return p.param.name; });
+
+struct SplitCase {
+  std::string name, in;
+  std::vector<std::string_view> want;
+};
+
+class SplitSpaceTest : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitSpaceTest, Splits) {
+  EXPECT_EQ(SplitSpace(GetParam().in), GetParam().want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SplitSpaceTest,
+    ::testing::Values(
+        SplitCase{"Ascii", "  get \t the\r\nlamp ", {"get", "the", "lamp"}},
+        SplitCase{"Unicode", "a\u00a0b\u3000\u2028c", {"a", "b", "c"}},
+        SplitCase{"OneWord", "lamp", {"lamp"}},
+        SplitCase{"AllSpace", " \u2000 \n", {}}, SplitCase{"Empty", "", {}},
+        // An invalid byte is not white space: it stays in its piece.
+        SplitCase{"InvalidBytesKept", "a\xc2 \xa0z", {"a\xc2", "\xa0z"}}),
     [](const auto& p) { return p.param.name; });
 
 TEST(CaseTest, SimpleMappingKeepsInvalidBytes) {

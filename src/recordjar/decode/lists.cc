@@ -16,26 +16,6 @@ namespace {
 
 constexpr char kListSeparator = ':';
 
-// The items of s between runs of Unicode white space.
-std::vector<std::string_view> splitFields(std::string_view s) {
-  std::vector<std::string_view> items;
-  size_t start = std::string_view::npos;
-  size_t i = 0;
-  while (i < s.size()) {
-    size_t size = 0;
-    const bool space = text::IsSpace(text::DecodeRune(s.substr(i), &size));
-    if (space && start != std::string_view::npos) {
-      items.push_back(s.substr(start, i - start));
-      start = std::string_view::npos;
-    } else if (!space && start == std::string_view::npos) {
-      start = i;
-    }
-    i += size;
-  }
-  if (start != std::string_view::npos) items.push_back(s.substr(start));
-  return items;
-}
-
 // Every piece of s between colons, empty ones included.
 std::vector<std::string_view> splitList(std::string_view s) {
   std::vector<std::string_view> items;
@@ -91,7 +71,7 @@ std::string Keyword(std::string_view data) {
 
 std::vector<std::string> KeywordList(std::string_view data) {
   std::vector<std::string> items;
-  for (std::string_view field : splitFields(data)) {
+  for (std::string_view field : text::SplitSpace(data)) {
     items.push_back(internal::KeywordForm(field));
   }
   std::sort(items.begin(), items.end());
@@ -101,7 +81,7 @@ std::vector<std::string> KeywordList(std::string_view data) {
 
 std::map<std::string, std::string> PairList(std::string_view data) {
   std::map<std::string, std::string> pairs;
-  for (std::string_view item : splitFields(data)) {
+  for (std::string_view item : text::SplitSpace(data)) {
     // "!" starts a negated name; it is not the separator.
     const size_t from = item.starts_with('!') ? 1 : 0;
     const auto [name_text, value_text] = splitPair(item, from);
