@@ -1,6 +1,7 @@
-// Test doubles for the attribute tests: a Writer that records every write,
-// and stand-ins for kinds this folder's tests do not build on (Reset,
-// Health) plus an attribute with hook steps that records the order they run.
+// Test doubles for the attribute tests: the recording Writer of
+// testing/recording_writer.h, stand-ins for kinds this folder's tests do not
+// build on (Reset, Health) plus an attribute with hook steps that records the
+// order they run.
 #ifndef TARNWAY_TESTS_ATTR_FAKES_H_
 #define TARNWAY_TESTS_ATTR_FAKES_H_
 
@@ -16,29 +17,12 @@
 #include "has/health.h"
 #include "has/reset.h"
 #include "has/writer.h"
+#include "testing/recording_writer.h"
 #include "text/tree/tree.h"
 
 namespace tarnway::attr::testing {
 
-class RecordingWriter : public has::Writer {
- public:
-  has::WriteResult Write(std::string_view bytes) override {
-    std::lock_guard lock(mu_);
-    writes_.emplace_back(bytes);
-    if (fail_) return {0, has::Error(has::ErrorKind::kNetwork, "broken")};
-    return {bytes.size(), std::nullopt};
-  }
-  std::vector<std::string> Writes() const {
-    std::lock_guard lock(mu_);
-    return writes_;
-  }
-  void Fail() { fail_ = true; }
-
- private:
-  mutable std::mutex mu_;
-  std::vector<std::string> writes_;
-  bool fail_ = false;
-};
+using RecordingWriter = ::tarnway::testing::RecordingWriter;
 
 // An interface that is only a kind tag, for attributes standing in for a
 // kind whose real interface the test does not need.

@@ -165,37 +165,30 @@ TEST(FindAllVetoesTest, EveryAttributeThatCanVetoInOrder) {
 namespace tarnway::attr {
 namespace {
 
-// Records the GMCP messages besides the text.
-class GmcpWriter : public testing::RecordingWriter {
- public:
-  void SendGmcp(std::string_view package, std::string_view json) override {
-    gmcp_.push_back(std::string(package) + " " + std::string(json));
-  }
-  std::vector<std::string> gmcp_;
-};
-
 TEST(PlayerTest, EachWriteSendsVitalsWhenHealthChanged) {
-  GmcpWriter writer;
+  testing::RecordingWriter writer;
   has::ThingPtr hero = NewThingWith(NewName("a hero"), NewPlayer(&writer),
                                     NewHealth(30, 30, 0, 10));
   has::Player& player = FindPlayer(*hero);
   player.Write("one\n");
   player.Write("two\n");
-  EXPECT_THAT(writer.gmcp_, ElementsAre(R"(Char.Vitals {"hp":30,"maxhp":30})"));
+  EXPECT_THAT(writer.Gmcp(),
+              ElementsAre(R"(Char.Vitals {"hp":30,"maxhp":30})"));
   FindHealth(*hero).Adjust(-5);
   player.Write("ouch\n");
   player.Write("again\n");
-  EXPECT_THAT(writer.gmcp_, ElementsAre(R"(Char.Vitals {"hp":30,"maxhp":30})",
-                                        R"(Char.Vitals {"hp":25,"maxhp":30})"));
+  EXPECT_THAT(writer.Gmcp(),
+              ElementsAre(R"(Char.Vitals {"hp":30,"maxhp":30})",
+                          R"(Char.Vitals {"hp":25,"maxhp":30})"));
   // The text went as before, one write each.
   EXPECT_EQ(writer.Writes().size(), 4u);
 }
 
 TEST(PlayerTest, NoHealthNoVitals) {
-  GmcpWriter writer;
+  testing::RecordingWriter writer;
   has::ThingPtr ghost = NewThingWith(NewName("a ghost"), NewPlayer(&writer));
   FindPlayer(*ghost).Write("boo\n");
-  EXPECT_THAT(writer.gmcp_, IsEmpty());
+  EXPECT_THAT(writer.Gmcp(), IsEmpty());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "cmd/profiles.h"
 #include "fixture.h"
 #include "testing/log_capture.h"
+#include "testing/temp_dir.h"
 
 namespace tarnway::cmd {
 namespace {
@@ -48,11 +49,8 @@ class DebugTest : public testing::CommandTest {
  protected:
   void SetUp() override {
     old_cwd_ = fs::current_path();
-    dir_ = fs::temp_directory_path() /
-           ("debug_test_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directory(dir_);
+    temp_ = std::make_unique<tarnway::testing::TempDir>("tarnway-debug");
+    dir_ = temp_->Path();
     fs::current_path(dir_);
     config::Debug.AllowDebug = true;
     hall_ = AddLocation("the hall");
@@ -68,7 +66,7 @@ class DebugTest : public testing::CommandTest {
       }
     }
     fs::current_path(old_cwd_);
-    fs::remove_all(dir_);
+    temp_.reset();
     CommandTest::TearDown();
   }
 
@@ -76,6 +74,7 @@ class DebugTest : public testing::CommandTest {
     return fs::status(name).permissions() & fs::perms::all;
   }
 
+  std::unique_ptr<tarnway::testing::TempDir> temp_;
   fs::path old_cwd_, dir_;
   has::ThingPtr hall_, bob_;
   tarnway::testing::LogCapture log_;

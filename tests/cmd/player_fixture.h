@@ -18,6 +18,7 @@
 #include "config/config.h"
 #include "has/thing.h"
 #include "recordjar/recordjar.h"
+#include "testing/temp_dir.h"
 
 namespace tarnway::cmd::testing {
 
@@ -25,30 +26,22 @@ namespace tarnway::cmd::testing {
 class TempDataDir {
  public:
   TempDataDir() {
-    namespace fs = std::filesystem;
-    std::string pattern =
-        (fs::temp_directory_path() / "tarnway-players-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-      ADD_FAILURE() << "mkdtemp failed";
-      return;
-    }
-    dir_ = pattern;
-    fs::create_directory(dir_ / "players");
-    config::Server.DataDir = dir_.string();
+    dir_.MakeDir("players");
+    config::Server.DataDir = dir_.Path();
   }
+  // A test may have taken the owner's rights to "players" away.
   ~TempDataDir() {
     std::error_code ignored;
     std::filesystem::permissions(Players(), std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(dir_, ignored);
   }
   TempDataDir(const TempDataDir&) = delete;
   TempDataDir& operator=(const TempDataDir&) = delete;
 
-  std::filesystem::path Players() const { return dir_ / "players"; }
+  std::filesystem::path Players() const { return dir_.Join("players"); }
 
  private:
-  std::filesystem::path dir_;
+  ::tarnway::testing::TempDir dir_{"tarnway-players"};
 };
 
 // A 32-digit stem as login makes them.

@@ -51,6 +51,7 @@
 #include "fixture.h"
 #include "stats/player_list.h"
 #include "testing/log_capture.h"
+#include "testing/temp_dir.h"
 #include "testing/zone_damage.h"
 #include "world.h"
 #include "zones/zones.h"
@@ -459,11 +460,9 @@ class RandomCommandsTest : public ::testing::TestWithParam<Switches> {
 
   void SetUp() override {
     things_before_ = attr::ThingCount();
-    std::string tmpl =
-        (fs::temp_directory_path() / "tarnway-random-cmd-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    fs::create_directory(dir_ / "players");
+    temp_ = std::make_unique<tarnway::testing::TempDir>("tarnway-random-cmd");
+    dir_ = temp_->Path();
+    temp_->MakeDir("players");
     old_cwd_ = fs::current_path();
     fs::current_path(dir_);  // where #DEBUG writes its files
 
@@ -507,8 +506,7 @@ class RandomCommandsTest : public ::testing::TestWithParam<Switches> {
       near_by_actor.clear();
     }
     fs::current_path(old_cwd_);
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
+    temp_.reset();
     event::SetClockForTest(nullptr);
     config::ResetForTest();
   }
@@ -632,6 +630,7 @@ class RandomCommandsTest : public ::testing::TestWithParam<Switches> {
   }
 
   event::FakeClock clock_;
+  std::unique_ptr<tarnway::testing::TempDir> temp_;
   fs::path dir_, old_cwd_;
   uint64_t things_before_ = 0;
 };

@@ -18,53 +18,14 @@
 #include "attr/player.h"
 #include "attr/thing.h"
 #include "has/writer.h"
+#include "testing/recording_writer.h"
 
 namespace tarnway::cmd::testing {
 
 // The prompt a new player's Write adds (brief style, no health).
 inline constexpr std::string_view kPrompt = "\x1b[35m>";
 
-// A connection's output that records every write, the GMCP messages apart
-// ("Room.Info {...}"), and keeps a colour choice. Thread-safe.
-class RecordingWriter : public has::Writer {
- public:
-  has::WriteResult Write(std::string_view bytes) override {
-    std::lock_guard lock(mu_);
-    writes_.emplace_back(bytes);
-    return {bytes.size(), std::nullopt};
-  }
-  void SendGmcp(std::string_view package, std::string_view json) override {
-    std::lock_guard lock(mu_);
-    gmcp_.push_back(std::string(package) + " " + std::string(json));
-  }
-  void SetColour(bool on) override {
-    std::lock_guard lock(mu_);
-    colour_ = on;
-  }
-  bool Colour() override {
-    std::lock_guard lock(mu_);
-    return colour_;
-  }
-  std::vector<std::string> Writes() const {
-    std::lock_guard lock(mu_);
-    return writes_;
-  }
-  std::vector<std::string> Gmcp() const {
-    std::lock_guard lock(mu_);
-    return gmcp_;
-  }
-  void Clear() {
-    std::lock_guard lock(mu_);
-    writes_.clear();
-    gmcp_.clear();
-  }
-
- private:
-  mutable std::mutex mu_;
-  std::vector<std::string> writes_;
-  std::vector<std::string> gmcp_;
-  bool colour_ = true;
-};
+using RecordingWriter = ::tarnway::testing::RecordingWriter;
 
 inline has::ThingPtr NewLocation(std::string name) {
   return attr::NewThingWith(attr::NewName(std::move(name)),

@@ -6,16 +6,16 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "config/config.h"
 #include "log/log.h"
+#include "testing/temp_dir.h"
 
 namespace tarnway::config {
 
@@ -23,12 +23,8 @@ class ConfigFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     namespace fs = std::filesystem;
-    std::string templ =
-        (fs::temp_directory_path() / "tarnway-config-XXXXXX").string();
-    std::vector<char> buf(templ.begin(), templ.end());
-    buf.push_back('\0');
-    ASSERT_NE(::mkdtemp(buf.data()), nullptr);
-    dir_ = fs::canonical(buf.data()).string();
+    temp_ = std::make_unique<::tarnway::testing::TempDir>("tarnway-config");
+    dir_ = temp_->Path();
     old_cwd_ = fs::current_path();
     fs::current_path(dir_);
     ::unsetenv("TARNWAY_DIR");
@@ -39,7 +35,7 @@ class ConfigFixture : public ::testing::Test {
   void TearDown() override {
     std::error_code ignored;
     std::filesystem::current_path(old_cwd_, ignored);
-    std::filesystem::remove_all(dir_, ignored);
+    temp_.reset();
     ::unsetenv("TARNWAY_DIR");
     ResetForTest();
     log::SetLongFormat(true);
@@ -47,24 +43,20 @@ class ConfigFixture : public ::testing::Test {
 
   // The absolute path of `relative` in the temporary directory.
   std::string Path(std::string_view relative) const {
-    return (std::filesystem::path(dir_) / relative).lexically_normal().string();
+    return temp_->Join(relative);
   }
 
   // Writes a file (creating its directories) and returns its path.
   std::string WriteFile(std::string_view relative, std::string_view content) {
-    std::filesystem::path path = Path(relative);
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << content;
-    return path.string();
+    return temp_->WriteFile(relative, content);
   }
 
   std::string MakeDir(std::string_view relative) {
-    std::filesystem::create_directories(Path(relative));
-    return Path(relative);
+    return temp_->MakeDir(relative);
   }
 
   bool Exists(std::string_view relative) const {
-    return std::filesystem::exists(Path(relative));
+    return temp_->Exists(relative);
   }
 
   // Replaces every "{D}" with the temporary directory.
@@ -82,6 +74,7 @@ class ConfigFixture : public ::testing::Test {
   std::string dir_;
 
  private:
+  std::unique_ptr<::tarnway::testing::TempDir> temp_;
   std::filesystem::path old_cwd_;
 };
 

@@ -14,7 +14,7 @@
 
 #include "e2e/support/log_lines.h"
 #include "e2e/support/process.h"
-#include "e2e/support/temp_dir.h"
+#include "testing/temp_dir.h"
 
 namespace tarnway::e2e {
 namespace {
@@ -38,7 +38,7 @@ struct Result {
 };
 
 // Runs the binary with `args` and waits for it to end on its own.
-Result run(const std::vector<std::string>& args, const TempDir& logs) {
+Result run(const std::vector<std::string>& args, const testing::TempDir& logs) {
   ProcessOptions options;
   options.binary = TARNWAY_BINARY;
   options.args = args;
@@ -64,8 +64,8 @@ class CheckTest : public ::testing::Test {
     return run({"--check", path}, logs_);
   }
 
-  TempDir world_{"tarnway-check"};
-  TempDir logs_{"tarnway-check-log"};
+  testing::TempDir world_{"tarnway-check"};
+  testing::TempDir logs_{"tarnway-check-log"};
 };
 
 TEST_F(CheckTest, BundledWorldIsClean) {
@@ -258,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(CheckArgumentsTest, VersionHelpAndBadArguments) {
-  TempDir logs("tarnway-check-args");
+  testing::TempDir logs("tarnway-check-args");
   Result version = run({"--version"}, logs);
   EXPECT_EQ(version.status, 0);
   ASSERT_EQ(version.output.size(), 1u);

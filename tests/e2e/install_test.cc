@@ -12,7 +12,7 @@
 #include <string>
 
 #include "e2e/support/process.h"
-#include "e2e/support/temp_dir.h"
+#include "testing/temp_dir.h"
 
 namespace tarnway::e2e {
 namespace {
@@ -35,8 +35,8 @@ int runToEnd(ProcessOptions options) {
 }
 
 TEST(InstallTest, PutsEverythingWhereADebianSystemKeepsIt) {
-  TempDir stage("tarnway-install");
-  TempDir logs("tarnway-install-log");
+  testing::TempDir stage("tarnway-install");
+  testing::TempDir logs("tarnway-install-log");
   ProcessOptions install;
   install.binary = TARNWAY_CMAKE;
   install.args = {"--install", fs::path(TARNWAY_BINARY).parent_path().string(),
@@ -70,7 +70,7 @@ TEST(InstallTest, PutsEverythingWhereADebianSystemKeepsIt) {
               HasSubstr("\nWeb.Root: /usr/share/tarnway/web\n"));
 
   // What the unit's first start does, then the check an operator runs.
-  TempDir state("tarnway-install-state");
+  testing::TempDir state("tarnway-install-state");
   fs::copy(share / "data", state.Path(), fs::copy_options::recursive);
   ProcessOptions check;
   check.binary = (root / "usr/bin/tarnway").string();

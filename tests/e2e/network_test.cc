@@ -16,8 +16,8 @@
 #include "e2e/support/many_clients.h"
 #include "e2e/support/process.h"
 #include "e2e/support/tcp_client.h"
-#include "e2e/support/temp_dir.h"
 #include "e2e/support/test_server.h"
+#include "testing/temp_dir.h"
 
 namespace tarnway::e2e {
 namespace {
@@ -33,8 +33,8 @@ TEST(NetworkE2ETest, LogsTheFileLimitAndHowPlayersConnect) {
 
 TEST(NetworkE2ETest, AServerThatCannotListenLogsWhyAndExitsWithFailure) {
   TestServer holder;  // holds the port
-  TempDir dir("tarnway-e2e-data");
-  TempDir logs("tarnway-e2e-log");
+  testing::TempDir dir("tarnway-e2e-data");
+  testing::TempDir logs("tarnway-e2e-log");
   dir.WriteFile("config.wrj", "Server.Port: " + std::to_string(holder.Port()) +
                                   "\nStats.Rate: 0s\n\nWelcome.\n");
   dir.WriteFile("zones/test.wrj", kTinyZone);

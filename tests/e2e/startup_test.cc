@@ -12,7 +12,7 @@
 
 #include "e2e/support/log_lines.h"
 #include "e2e/support/process.h"
-#include "e2e/support/temp_dir.h"
+#include "testing/temp_dir.h"
 
 namespace tarnway::e2e {
 namespace {
@@ -60,8 +60,8 @@ class StartupTest : public ::testing::Test {
     return stopAndRead(seen, message);
   }
 
-  TempDir dir_{"tarnway-startup"};
-  TempDir logs_{"tarnway-startup-log"};
+  testing::TempDir dir_{"tarnway-startup"};
+  testing::TempDir logs_{"tarnway-startup-log"};
   std::string log_path_ = logs_.Join("stderr.log");
   std::unique_ptr<Process> process_;
 

@@ -12,10 +12,10 @@
 
 #include "e2e/game_client.h"
 #include "e2e/support/dialogue.h"
-#include "e2e/support/temp_dir.h"
 #include "e2e/support/test_server.h"
 #include "e2e/support/tls_client.h"
 #include "e2e/support/ws_client.h"
+#include "testing/temp_dir.h"
 
 namespace tarnway::e2e {
 namespace {
@@ -57,7 +57,7 @@ class TlsTest : public ::testing::Test {
     server_ = std::make_unique<TestServer>(options);
   }
 
-  TempDir certs_{"tarnway-e2e-certs"};
+  testing::TempDir certs_{"tarnway-e2e-certs"};
   uint16_t tls_port_ = FreePort();
   uint16_t web_port_ = FreePort();
   uint16_t wss_port_ = FreePort();

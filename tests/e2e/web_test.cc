@@ -13,9 +13,9 @@
 #include "e2e/game_client.h"
 #include "e2e/support/dialogue.h"
 #include "e2e/support/tcp_client.h"
-#include "e2e/support/temp_dir.h"
 #include "e2e/support/test_server.h"
 #include "e2e/support/ws_client.h"
+#include "testing/temp_dir.h"
 
 namespace tarnway::e2e {
 namespace {
@@ -73,7 +73,7 @@ class WebTest : public ::testing::Test {
     return fetch("GET " + std::string(target) + " HTTP/1.1");
   }
 
-  TempDir site_{"tarnway-e2e-site"};
+  testing::TempDir site_{"tarnway-e2e-site"};
   uint16_t web_port_;
   std::unique_ptr<TestServer> server_;
 };
@@ -166,7 +166,7 @@ void expectWellFormed(const WsClient& c) {
     ASSERT_TRUE(f.is_object()) << f.dump();
     ASSERT_TRUE(f.contains("t")) << f.dump();
     std::string t = f["t"];
-    EXPECT_THAT(t, testing::AnyOf("text", "prompt", "echo", "gmcp"));
+    EXPECT_THAT(t, ::testing::AnyOf("text", "prompt", "echo", "gmcp"));
     if (t == "text" || t == "prompt") {
       std::string d = f["d"];
       EXPECT_EQ(d.find('\xff'), std::string::npos) << f.dump();
@@ -195,7 +195,10 @@ TEST_F(WebTest, AWholeGameOverTheWebSocket) {
   ASSERT_TRUE(c.SendLine("1") && c.ReadUntil("The Test Hall")) << c.Pending();
   ASSERT_TRUE(c.ReadUntil(kPromptEnd));
   // Typed text is cleaned like telnet input: the control bytes go.
-  ASSERT_TRUE(c.SendLine("\x07" "e" "\x07") && c.ReadUntil("The Test Yard"))
+  ASSERT_TRUE(c.SendLine("\x07"
+                         "e"
+                         "\x07") &&
+              c.ReadUntil("The Test Yard"))
       << c.Pending();
   ASSERT_TRUE(c.ReadUntil(kPromptEnd));
   // A bare frame that is not JSON is one typed line.

@@ -31,6 +31,8 @@
 #include "has/thing.h"
 #include "has/writer.h"
 #include "log/log.h"
+#include "testing/recording_writer.h"
+#include "testing/temp_dir.h"
 
 namespace tarnway::frontend::testing {
 
@@ -69,27 +71,8 @@ inline std::string Green(std::string_view text) {
   return "\x1b[32m" + std::string(text) + "\x1b[0m";
 }
 
-// A connection's output that records every write. Thread-safe.
-class Recorder : public has::Writer {
- public:
-  has::WriteResult Write(std::string_view bytes) override {
-    std::lock_guard lock(mu_);
-    writes_.emplace_back(bytes);
-    return {bytes.size(), std::nullopt};
-  }
-  Lines Writes() const {
-    std::lock_guard lock(mu_);
-    return writes_;
-  }
-  void Clear() {
-    std::lock_guard lock(mu_);
-    writes_.clear();
-  }
-
- private:
-  mutable std::mutex mu_;
-  Lines writes_;
-};
+// A connection's output that records every write.
+using Recorder = ::tarnway::testing::RecordingWriter;
 
 // One connection: its output and its front end.
 struct Client {
@@ -121,12 +104,9 @@ class FrontendTest : public ::testing::Test {
 
   void SetUp() override {
     config::ResetForTest();
-    std::string tmpl =
-        (std::filesystem::temp_directory_path() / "tarnway-frontend-XXXXXX")
-            .string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    std::filesystem::create_directory(dir_ / "players");
+    temp_ = std::make_unique<::tarnway::testing::TempDir>("tarnway-frontend");
+    dir_ = temp_->Path();
+    temp_->MakeDir("players");
     config::Server.DataDir = dir_.string();
     config::Server.Greeting = "Hello";
   }
@@ -135,8 +115,7 @@ class FrontendTest : public ::testing::Test {
     clients_.clear();  // closes every front end: characters leave the world
     for (const has::ThingPtr& t : locations_) t->Free();
     locations_.clear();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    temp_.reset();
     config::ResetForTest();
   }
 
@@ -181,6 +160,7 @@ class FrontendTest : public ::testing::Test {
   std::filesystem::path dir_;
 
  private:
+  std::unique_ptr<::tarnway::testing::TempDir> temp_;
   std::vector<std::unique_ptr<Client>> clients_;
   std::vector<has::ThingPtr> locations_;
 };

@@ -12,7 +12,8 @@
 #include <string>
 #include <thread>
 
-#include "web/scratch_dir.h"
+#include "testing/temp_dir.h"
+#include "web/loopback_fixture.h"
 
 namespace tarnway::web {
 namespace {
@@ -26,20 +27,17 @@ using ::testing::StartsWith;
 
 // A server of HttpSessions on a loopback port, run by one I/O thread, and
 // blocking clients in the test's thread.
-class HttpSessionTest : public ::testing::Test {
+class HttpSessionTest : public LoopbackFixture {
  protected:
   HttpSessionTest() : acceptor_(io_, {asio::ip::make_address("127.0.0.1"), 0}) {
-    dir_.Write("web/index.html", "page");
+    dir_.WriteFile("web/index.html", "page");
     router_ = std::make_unique<Router>(StaticFiles(dir_.Join("web")));
   }
-  ~HttpSessionTest() override {
-    io_.stop();
-    if (thread_.joinable()) thread_.join();
-  }
+  ~HttpSessionTest() override { StopServer(); }
 
   void start() {
     accept();
-    thread_ = std::thread([this] { io_.run(); });
+    RunServer();
   }
 
   void accept() {
@@ -54,11 +52,7 @@ class HttpSessionTest : public ::testing::Test {
     });
   }
 
-  tcp::socket connect() {
-    tcp::socket s(client_io_);
-    s.connect(acceptor_.local_endpoint());
-    return s;
-  }
+  tcp::socket connect() { return Connect(acceptor_.local_endpoint().port()); }
 
   // Everything the server sends until it closes.
   static std::string readAll(tcp::socket& s) {
@@ -80,22 +74,15 @@ class HttpSessionTest : public ::testing::Test {
   }
 
   bool waitClosed(int n) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (closed_ < n && std::chrono::steady_clock::now() < until) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return closed_ >= n;
+    return WaitFor([&] { return closed_ >= n; });
   }
 
-  ScratchDir dir_;
+  ::tarnway::testing::TempDir dir_{"tarnway-web"};
   std::unique_ptr<Router> router_;
   HttpLimits limits_;
   HttpSession<PlainStream>::UpgradeHandler upgrade_;
   std::atomic<int> closed_{0};
-  asio::io_context io_;
   tcp::acceptor acceptor_;
-  std::thread thread_;
-  asio::io_context client_io_;
   beast::flat_buffer client_buffer_;
 };
 

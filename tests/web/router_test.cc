@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "testing/log_capture.h"
-#include "web/scratch_dir.h"
+#include "testing/temp_dir.h"
 
 namespace tarnway::web {
 namespace {
@@ -13,7 +13,7 @@ namespace {
 class RouterTest : public ::testing::Test {
  protected:
   RouterTest() {
-    dir_.Write("web/index.html", "page");
+    dir_.WriteFile("web/index.html", "page");
     router_ = std::make_unique<Router>(StaticFiles(dir_.Join("web")));
   }
 
@@ -23,7 +23,7 @@ class RouterTest : public ::testing::Test {
     return router_->Route(req, ctx);
   }
 
-  ScratchDir dir_;
+  ::tarnway::testing::TempDir dir_{"tarnway-web"};
   std::unique_ptr<Router> router_;
 };
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "web/scratch_dir.h"
+#include "testing/temp_dir.h"
 
 namespace tarnway::web {
 namespace {
@@ -19,13 +19,13 @@ using ::testing::StartsWith;
 class StaticFilesTest : public ::testing::Test {
  protected:
   StaticFilesTest() {
-    dir_.Write("config.wrj", "Server.Port: 4001\n");
-    dir_.Write("web/index.html", "<!doctype html><title>t</title>");
-    dir_.Write("web/style.css", "body{}");
-    dir_.Write("web/client.js", "'use strict';");
-    dir_.Write("web/img/index.html", "img index");
+    dir_.WriteFile("config.wrj", "Server.Port: 4001\n");
+    dir_.WriteFile("web/index.html", "<!doctype html><title>t</title>");
+    dir_.WriteFile("web/style.css", "body{}");
+    dir_.WriteFile("web/client.js", "'use strict';");
+    dir_.WriteFile("web/img/index.html", "img index");
     dir_.MakeDir("web/empty");
-    dir_.Write("web/.hidden", "hidden");
+    dir_.WriteFile("web/.hidden", "hidden");
     files_ = std::make_unique<StaticFiles>(dir_.Join("web"));
   }
 
@@ -34,7 +34,7 @@ class StaticFilesTest : public ::testing::Test {
     return files_->Serve(req);
   }
 
-  ScratchDir dir_;
+  ::tarnway::testing::TempDir dir_{"tarnway-web"};
   std::unique_ptr<StaticFiles> files_;
 };
 
@@ -133,14 +133,14 @@ TEST_F(StaticFilesTest, MatchingETagGivesNotModified) {
 
 TEST_F(StaticFilesTest, AnEditChangesTheETag) {
   std::string before(get("/style.css")[http::field::etag]);
-  dir_.Write("web/style.css", "body{color:red}");
+  dir_.WriteFile("web/style.css", "body{color:red}");
   Response res = get("/style.css");
   EXPECT_NE(std::string(res[http::field::etag]), before);
   EXPECT_EQ(res.body(), "body{color:red}");
 }
 
 TEST(StaticFilesRootTest, MissingRootServesNothing) {
-  ScratchDir dir;
+  ::tarnway::testing::TempDir dir{"tarnway-web"};
   StaticFiles files(dir.Join("nowhere"));
   EXPECT_EQ(files.Root(), "");
   Request req(http::verb::get, "/", 11);

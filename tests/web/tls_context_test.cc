@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "web/scratch_dir.h"
+#include "testing/temp_dir.h"
 #include "web/test_cert.h"
 
 namespace tarnway::web {
@@ -24,7 +24,7 @@ class TlsContextTest : public ::testing::Test {
         MakeTestCertificate(dir_.Join("cert.pem"), dir_.Join("key.pem")))
         << "the openssl command could not make a certificate";
   }
-  ScratchDir dir_;
+  ::tarnway::testing::TempDir dir_{"tarnway-web"};
 };
 
 TEST_F(TlsContextTest, LoadsRelativeToTheDataDirectory) {
@@ -42,8 +42,8 @@ TEST_F(TlsContextTest, LoadsAbsolutePaths) {
 }
 
 TEST_F(TlsContextTest, EachFaultIsOneClearLine) {
-  dir_.Write("garbage.pem", "not a certificate\n");
-  dir_.Write("empty.pem", "");
+  dir_.WriteFile("garbage.pem", "not a certificate\n");
+  dir_.WriteFile("empty.pem", "");
   ASSERT_TRUE(
       MakeTestCertificate(dir_.Join("other.pem"), dir_.Join("other-key.pem")));
   struct {
@@ -73,7 +73,7 @@ TEST_F(TlsContextTest, EachFaultIsOneClearLine) {
       {"", "key.pem",
        "TLS certificate or key file not set (TLS.Cert, TLS.Key)"},
       {".", "key.pem",
-       "TLS certificate file " + dir_.Join(".") + ": read error"},
+       "TLS certificate file " + dir_.Path() + "/." + ": read error"},
   };
   for (const auto& c : cases) {
     TlsLoad got = LoadTlsContext(c.cert, c.key, dir_.Path());

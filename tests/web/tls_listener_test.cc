@@ -9,7 +9,8 @@
 #include <thread>
 
 #include "testing/log_capture.h"
-#include "web/scratch_dir.h"
+#include "testing/temp_dir.h"
+#include "web/loopback_fixture.h"
 #include "web/test_cert.h"
 #include "web/tls_context.h"
 
@@ -20,7 +21,7 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 using asio::ip::tcp;
 
-class TlsListenerTest : public ::testing::Test {
+class TlsListenerTest : public LoopbackFixture {
  protected:
   void SetUp() override {
     ASSERT_TRUE(
@@ -29,11 +30,7 @@ class TlsListenerTest : public ::testing::Test {
     ASSERT_TRUE(tls.context) << tls.error;
     tls_ = tls.context;
   }
-  ~TlsListenerTest() override {
-    work_.reset();
-    io_.stop();
-    if (thread_.joinable()) thread_.join();
-  }
+  ~TlsListenerTest() override { StopServer(); }
 
   // Serves each stream by echoing one read back.
   void open() {
@@ -53,37 +50,23 @@ class TlsListenerTest : public ::testing::Test {
         },
         options_);
     ASSERT_TRUE(listener_->Open("127.0.0.1", "0"));
-    thread_ = std::thread([this] { io_.run(); });
+    RunServer();
   }
 
-  tcp::socket connect() {
-    tcp::socket s(client_io_);
-    s.connect({asio::ip::make_address("127.0.0.1"), listener_->Port()});
-    return s;
-  }
+  tcp::socket connect() { return Connect(listener_->Port()); }
 
   // The log line of a failed handshake may come just after the socket
   // closed.
   bool waitLog(const std::string& text) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!log_.Contains(text)) {
-      if (std::chrono::steady_clock::now() > until) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    return WaitFor([&] { return log_.Contains(text); });
   }
 
   testing::LogCapture log_;
-  ScratchDir dir_;
+  ::tarnway::testing::TempDir dir_{"tarnway-web"};
   std::shared_ptr<asio::ssl::context> tls_;
   TlsListenerOptions options_;
   std::vector<std::string> remotes_;  // the I/O thread's
-  asio::io_context io_;
-  asio::executor_work_guard<asio::io_context::executor_type> work_ =
-      asio::make_work_guard(io_);
   std::unique_ptr<TlsListener> listener_;
-  std::thread thread_;
-  asio::io_context client_io_;
 };
 
 TEST_F(TlsListenerTest, HandsOverTheStreamAfterTheHandshake) {

@@ -11,7 +11,8 @@
 #include <thread>
 
 #include "testing/log_capture.h"
-#include "web/scratch_dir.h"
+#include "testing/temp_dir.h"
+#include "web/loopback_fixture.h"
 #include "web/test_cert.h"
 #include "web/tls_context.h"
 
@@ -25,17 +26,15 @@ using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
 // A listener with one I/O thread serving a tiny web root.
-class WebListenerTest : public ::testing::Test {
+class WebListenerTest : public LoopbackFixture {
  protected:
   WebListenerTest() {
-    dir_.Write("web/index.html", "page");
+    dir_.WriteFile("web/index.html", "page");
     router_ = std::make_unique<Router>(StaticFiles(dir_.Join("web")));
   }
   ~WebListenerTest() override {
     if (listener_) listener_->Stop();
-    work_.reset();
-    io_.stop();
-    if (thread_.joinable()) thread_.join();
+    StopServer();
   }
 
   void open(std::shared_ptr<asio::ssl::context> tls = nullptr) {
@@ -44,14 +43,10 @@ class WebListenerTest : public ::testing::Test {
         [this](asio::ip::tcp::socket&) { return admitted_++ < admit_limit_; },
         options_, std::move(tls), nullptr, nullptr);
     ASSERT_TRUE(listener_->Open("127.0.0.1", "0"));
-    thread_ = std::thread([this] { io_.run(); });
+    RunServer();
   }
 
-  tcp::socket connect() {
-    tcp::socket s(client_io_);
-    s.connect({asio::ip::make_address("127.0.0.1"), listener_->Port()});
-    return s;
-  }
+  tcp::socket connect() { return Connect(listener_->Port()); }
 
   template <typename Stream>
   static std::string readAll(Stream& s) {
@@ -66,25 +61,16 @@ class WebListenerTest : public ::testing::Test {
   }
 
   bool waitLive(size_t n) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (listener_->Live() != n && std::chrono::steady_clock::now() < until) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return listener_->Live() == n;
+    return WaitFor([&] { return listener_->Live() == n; });
   }
 
   testing::LogCapture log_;
-  ScratchDir dir_;
+  ::tarnway::testing::TempDir dir_{"tarnway-web"};
   std::unique_ptr<Router> router_;
   WebListenerOptions options_;
   int admit_limit_ = 1000;
   std::atomic<int> admitted_{0};
-  asio::io_context io_;
-  asio::executor_work_guard<asio::io_context::executor_type> work_ =
-      asio::make_work_guard(io_);
   std::unique_ptr<WebListener> listener_;
-  std::thread thread_;
-  asio::io_context client_io_;
 };
 
 const std::string kGet =

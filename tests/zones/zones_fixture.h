@@ -24,6 +24,7 @@
 #include "event/fake_clock.h"
 #include "event/queue.h"
 #include "testing/log_capture.h"
+#include "testing/temp_dir.h"
 #include "zones/zones.h"
 
 namespace tarnway::zones {
@@ -37,14 +38,9 @@ struct Scripted {
 class ZonesFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    namespace fs = std::filesystem;
     attr::RegisterMarshalers();
-    std::string templ =
-        (fs::temp_directory_path() / "tarnway-zones-XXXXXX").string();
-    std::vector<char> buf(templ.begin(), templ.end());
-    buf.push_back('\0');
-    ASSERT_NE(::mkdtemp(buf.data()), nullptr);
-    dir_ = fs::canonical(buf.data()).string();
+    temp_ = std::make_unique<testing::TempDir>("tarnway-zones");
+    dir_ = temp_->Path();
     old_data_dir_ = config::Server.DataDir;
     config::Server.DataDir = dir_;
     event::SetClockForTest(&clock_);
@@ -65,8 +61,7 @@ class ZonesFixture : public ::testing::Test {
     }
     ResetForTest();
     config::Server.DataDir = old_data_dir_;
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
+    temp_.reset();
   }
 
   // Writes zones/<name> under the data directory.
@@ -145,6 +140,7 @@ class ZonesFixture : public ::testing::Test {
     return thing;
   }
 
+  std::unique_ptr<testing::TempDir> temp_;
   std::string dir_;
   std::string old_data_dir_;
   event::FakeClock clock_;

@@ -87,7 +87,7 @@ bool TcpClient::SendRaw(std::string_view bytes) {
   return true;
 }
 
-bool TcpClient::readSome(std::chrono::steady_clock::time_point until) {
+bool TcpClient::readMore(std::chrono::steady_clock::time_point until) {
   if (fd_ < 0 || peer_closed_) return false;
   for (;;) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -127,28 +127,6 @@ void TcpClient::takeOffers() {
   }
   offers_.append(pending_, 0, i);
   pending_.erase(0, i);
-}
-
-std::optional<std::string> TcpClient::ReadUntil(std::string_view text,
-                                                Deadline deadline) {
-  const auto until = std::chrono::steady_clock::now() + deadline;
-  for (;;) {
-    size_t at = pending_.find(text);
-    if (at != std::string::npos) {
-      std::string got = pending_.substr(0, at + text.size());
-      pending_.erase(0, at + text.size());
-      return got;
-    }
-    if (!readSome(until)) return std::nullopt;
-  }
-}
-
-std::optional<std::string> TcpClient::ReadUntilClosed(Deadline deadline) {
-  const auto until = std::chrono::steady_clock::now() + deadline;
-  while (!peer_closed_) {
-    if (!readSome(until) && !peer_closed_) return std::nullopt;
-  }
-  return std::exchange(pending_, std::string());
 }
 
 std::string Unix(std::string_view text) {

@@ -18,6 +18,8 @@
 #include <string>
 #include <string_view>
 
+#include "e2e/support/reading_client.h"
+
 namespace tarnway::e2e {
 
 // A free loopback port, held for this process: bound to port 0 with
@@ -26,11 +28,8 @@ namespace tarnway::e2e {
 // Throws std::system_error when no socket can be made.
 uint16_t FreePort();
 
-class TcpClient {
+class TcpClient : public ReadingClient {
  public:
-  using Deadline = std::chrono::milliseconds;
-  static constexpr Deadline kDefaultDeadline = std::chrono::seconds(10);
-
   // Connects to host:port; throws std::system_error on failure.
   explicit TcpClient(uint16_t port, const std::string& host = "127.0.0.1");
   ~TcpClient();
@@ -42,39 +41,21 @@ class TcpClient {
   // Sends the bytes as they are.
   bool SendRaw(std::string_view bytes);
 
-  // Waits until `text` has been received after what earlier reads consumed;
-  // returns everything up to and including it and consumes that. Empty when
-  // the deadline passes or the server closes first (what came stays
-  // pending).
-  std::optional<std::string> ReadUntil(std::string_view text,
-                                       Deadline deadline = kDefaultDeadline);
-  // Waits until the server closes the connection; returns and consumes
-  // everything pending. Empty when the deadline passes first.
-  std::optional<std::string> ReadUntilClosed(
-      Deadline deadline = kDefaultDeadline);
-
   // The negotiations the stream started with.
   const std::string& Offers() const { return offers_; }
-  // What has been received and not consumed.
-  const std::string& Pending() const { return pending_; }
-  // Whether the server has closed the connection (seen by a read).
-  bool PeerClosed() const { return peer_closed_; }
   // Closes this end at once.
   void Close();
 
  private:
-  // Reads what is there, waiting at most until `until`; false on time-out
-  // or end of stream.
-  bool readSome(std::chrono::steady_clock::time_point until);
+  // Reads what is there, waiting at most until `until`.
+  bool readMore(std::chrono::steady_clock::time_point until) override;
 
   // Moves whole negotiations at the stream's start to offers_.
   void takeOffers();
 
   int fd_ = -1;
-  std::string pending_;
   std::string offers_;
   bool at_start_ = true;  // no other byte has come yet
-  bool peer_closed_ = false;
 };
 
 // The text with every CR LF turned into a line feed: the server ends lines

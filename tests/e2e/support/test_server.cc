@@ -65,7 +65,7 @@ TestServer::~TestServer() {
 
 bool TestServer::start(const TestServerOptions& options) {
   if (process_) process_->Stop();
-  dir_ = std::make_unique<TempDir>("tarnway-e2e-data");
+  dir_ = std::make_unique<testing::TempDir>("tarnway-e2e-data");
   if (options.zones.empty()) {
     dir_->WriteFile("zones/test.wrj", kTinyZone);
   } else {
@@ -78,7 +78,7 @@ bool TestServer::start(const TestServerOptions& options) {
 }
 
 bool TestServer::launch() {
-  logs_ = std::make_unique<TempDir>("tarnway-e2e-log");
+  logs_ = std::make_unique<testing::TempDir>("tarnway-e2e-log");
   log_path_ = logs_->Join("stderr.log");
   port_ = FreePort();
   std::string config =

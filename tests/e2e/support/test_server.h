@@ -21,7 +21,7 @@
 
 #include "e2e/support/process.h"
 #include "e2e/support/tcp_client.h"
-#include "e2e/support/temp_dir.h"
+#include "testing/temp_dir.h"
 
 namespace tarnway::e2e {
 
@@ -50,7 +50,7 @@ class TestServer {
   TestServer& operator=(const TestServer&) = delete;
 
   uint16_t Port() const { return port_; }
-  const TempDir& Dir() const { return *dir_; }
+  const testing::TempDir& Dir() const { return *dir_; }
   Process& Proc() { return *process_; }
 
   // A new connection to the server.
@@ -81,8 +81,8 @@ class TestServer {
   void throwNotStarted() const;
 
   TestServerOptions options_;
-  std::unique_ptr<TempDir> dir_;
-  std::unique_ptr<TempDir> logs_;
+  std::unique_ptr<testing::TempDir> dir_;
+  std::unique_ptr<testing::TempDir> logs_;
   std::string log_path_;
   std::unique_ptr<Process> process_;
   uint16_t port_ = 0;

@@ -2,11 +2,10 @@
 
 #include <openssl/ssl.h>
 
-#include <utility>  // asio's awaitable.hpp needs std::exchange first
-
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
 #include <stdexcept>
+#include <utility>  // asio's awaitable.hpp needs std::exchange first
 
 namespace tarnway::e2e {
 
@@ -45,7 +44,7 @@ std::string TlsClient::Version() const {
 }
 
 bool TlsClient::SendLine(std::string_view line) {
-  if (closed_) return false;
+  if (peer_closed_) return false;
   std::string bytes(line);
   bytes += '\n';
   boost::system::error_code ec;
@@ -53,8 +52,8 @@ bool TlsClient::SendLine(std::string_view line) {
   return !ec;
 }
 
-bool TlsClient::readSome(std::chrono::steady_clock::time_point until) {
-  if (closed_) return false;
+bool TlsClient::readMore(std::chrono::steady_clock::time_point until) {
+  if (peer_closed_) return false;
   if (!impl_->reading) {
     impl_->reading = true;
     impl_->got = 0;
@@ -74,34 +73,10 @@ bool TlsClient::readSome(std::chrono::steady_clock::time_point until) {
   }
   pending_.append(impl_->buf, impl_->got);
   if (impl_->error) {
-    closed_ = true;
+    peer_closed_ = true;
     return impl_->got > 0;
   }
   return true;
-}
-
-std::optional<std::string> TlsClient::ReadUntil(std::string_view text,
-                                                Deadline deadline) {
-  auto until = std::chrono::steady_clock::now() + deadline;
-  while (true) {
-    size_t at = pending_.find(text);
-    if (at != std::string::npos) {
-      std::string out = pending_.substr(0, at + text.size());
-      pending_.erase(0, at + text.size());
-      return out;
-    }
-    if (!readSome(until)) return std::nullopt;
-  }
-}
-
-std::optional<std::string> TlsClient::ReadUntilClosed(Deadline deadline) {
-  auto until = std::chrono::steady_clock::now() + deadline;
-  while (readSome(until)) {
-  }
-  if (!closed_) return std::nullopt;
-  std::string out = std::move(pending_);
-  pending_.clear();
-  return out;
 }
 
 }  // namespace tarnway::e2e

@@ -1,7 +1,7 @@
 // A TLS client for end-to-end tests of the TLS telnet listener: connects,
 // does the handshake (any certificate is accepted: tests make their own),
 // then works like TcpClient: send lines, read until an expected text, with a
-// deadline. Owned by one thread.
+// deadline (see reading_client.h). Owned by one thread.
 //
 //   TlsClient c(server_tls_port);
 //   c.ReadUntil("leave the server:");
@@ -15,13 +15,12 @@
 #include <string>
 #include <string_view>
 
+#include "e2e/support/reading_client.h"
+
 namespace tarnway::e2e {
 
-class TlsClient {
+class TlsClient : public ReadingClient {
  public:
-  using Deadline = std::chrono::milliseconds;
-  static constexpr Deadline kDefaultDeadline = std::chrono::seconds(10);
-
   // Connects to 127.0.0.1:port and does the handshake; throws
   // std::runtime_error when either fails.
   explicit TlsClient(uint16_t port);
@@ -32,21 +31,15 @@ class TlsClient {
   // The negotiated protocol, e.g. "TLSv1.3".
   std::string Version() const;
 
+  // Sends the line and a line feed; false when the connection is gone.
   bool SendLine(std::string_view line);
-  std::optional<std::string> ReadUntil(std::string_view text,
-                                       Deadline deadline = kDefaultDeadline);
-  std::optional<std::string> ReadUntilClosed(
-      Deadline deadline = kDefaultDeadline);
-  const std::string& Pending() const { return pending_; }
 
   struct Impl;
 
  private:
-  bool readSome(std::chrono::steady_clock::time_point until);
+  bool readMore(std::chrono::steady_clock::time_point until) override;
 
   std::unique_ptr<Impl> impl_;
-  std::string pending_;
-  bool closed_ = false;
 };
 
 }  // namespace tarnway::e2e

@@ -95,7 +95,7 @@ WsClient::WsClient(uint16_t port, bool tls, std::string_view path) {
 WsClient::~WsClient() = default;
 
 bool WsClient::SendFrame(std::string_view payload) {
-  if (closed_) return false;
+  if (peer_closed_) return false;
   beast::error_code ec;
   impl_->write(payload, ec);
   return !ec;
@@ -108,8 +108,8 @@ bool WsClient::SendLine(std::string_view line) {
   return SendFrame(j.dump());
 }
 
-bool WsClient::readFrame(std::chrono::steady_clock::time_point until) {
-  if (closed_) return false;
+bool WsClient::readMore(std::chrono::steady_clock::time_point until) {
+  if (peer_closed_) return false;
   if (!impl_->reading && !impl_->frame_ready) impl_->startRead();
   while (!impl_->frame_ready && impl_->reading) {
     auto now = std::chrono::steady_clock::now();
@@ -118,7 +118,7 @@ bool WsClient::readFrame(std::chrono::steady_clock::time_point until) {
     impl_->io.run_one_for(until - now);
   }
   if (!impl_->frame_ready) {
-    closed_ = true;
+    peer_closed_ = true;
     return false;
   }
   impl_->frame_ready = false;
@@ -134,30 +134,6 @@ bool WsClient::readFrame(std::chrono::steady_clock::time_point until) {
   return true;
 }
 
-std::optional<std::string> WsClient::ReadUntil(std::string_view text,
-                                               Deadline deadline) {
-  auto until = std::chrono::steady_clock::now() + deadline;
-  while (true) {
-    size_t at = pending_.find(text);
-    if (at != std::string::npos) {
-      std::string got = pending_.substr(0, at + text.size());
-      pending_.erase(0, at + text.size());
-      return got;
-    }
-    if (!readFrame(until)) return std::nullopt;
-  }
-}
-
-std::optional<std::string> WsClient::ReadUntilClosed(Deadline deadline) {
-  auto until = std::chrono::steady_clock::now() + deadline;
-  while (readFrame(until)) {
-  }
-  if (!closed_) return std::nullopt;
-  std::string got = std::move(pending_);
-  pending_.clear();
-  return got;
-}
-
 bool WsClient::WaitFrame(std::string_view t, std::optional<nlohmann::json> d,
                          Deadline deadline) {
   auto until = std::chrono::steady_clock::now() + deadline;
@@ -170,7 +146,7 @@ bool WsClient::WaitFrame(std::string_view t, std::optional<nlohmann::json> d,
         return true;
       }
     }
-    if (!readFrame(until)) return false;
+    if (!readMore(until)) return false;
   }
 }
 

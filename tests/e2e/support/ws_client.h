@@ -20,13 +20,12 @@
 #include <string_view>
 #include <vector>
 
+#include "e2e/support/reading_client.h"
+
 namespace tarnway::e2e {
 
-class WsClient {
+class WsClient : public ReadingClient {
  public:
-  using Deadline = std::chrono::milliseconds;
-  static constexpr Deadline kDefaultDeadline = std::chrono::seconds(10);
-
   // Connects to 127.0.0.1:port and does the WebSocket handshake at path,
   // over TLS when tls is set (any certificate is accepted); throws
   // std::runtime_error when either fails.
@@ -41,35 +40,23 @@ class WsClient {
   // Sends one text frame with this payload as it is.
   bool SendFrame(std::string_view payload);
 
-  // Waits until `text` has come in the text and prompt frames after what
-  // earlier reads consumed; returns everything up to and including it and
-  // consumes that. Empty on time-out or close (what came stays pending).
-  std::optional<std::string> ReadUntil(std::string_view text,
-                                       Deadline deadline = kDefaultDeadline);
-  // Waits until the server closes; returns and consumes what is pending.
-  std::optional<std::string> ReadUntilClosed(
-      Deadline deadline = kDefaultDeadline);
   // Waits until a frame of type t (and, when given, data d) has come; true
   // when it did. Frames() holds it then.
   bool WaitFrame(std::string_view t, std::optional<nlohmann::json> d,
                  Deadline deadline = kDefaultDeadline);
 
-  const std::string& Pending() const { return pending_; }
   // Every frame received, parsed (a frame that is not JSON is a string).
   const std::vector<nlohmann::json>& Frames() const { return frames_; }
-  bool PeerClosed() const { return closed_; }
 
   struct Impl;
 
  private:
-  // Runs until one more frame came or the time is up; false on either the
-  // time-out or the end of the connection.
-  bool readFrame(std::chrono::steady_clock::time_point until);
+  // Runs until one more frame came or the time is up; the text of text and
+  // prompt frames is what ReadUntil waits on.
+  bool readMore(std::chrono::steady_clock::time_point until) override;
 
   std::unique_ptr<Impl> impl_;
-  std::string pending_;
   std::vector<nlohmann::json> frames_;
-  bool closed_ = false;
 };
 
 }  // namespace tarnway::e2e
