@@ -101,7 +101,8 @@ for n in ${counts[@]}; do
   kill "$echo_pid"
   wait "$echo_pid" 2>/dev/null || true
 
-  read -r _ _ _ _ s_rate _ s_p50 _ s_p99 _ _ s_failed <<<"$(result "$dir/load.out")"
+  read -r _ _ s_entered _ s_rate _ s_p50 _ s_p99 _ _ s_failed \
+    <<<"$(result "$dir/load.out")"
   read -r _ _ _ _ e_rate _ e_p50 _ e_p99 _ _ _ <<<"$(result "$dir/echo.out")"
   ratio=$(awk -v s="$s_rate" -v e="$e_rate" 'BEGIN { printf "%.2f", (e > 0 ? s / e : 0) }')
   printf '| %d | %s | %.1fk | %.1fk | %s | %s / %s | %s / %s | %s | %.1f -> %.1f MB |' \
@@ -110,6 +111,7 @@ for n in ${counts[@]}; do
     "$s_p50" "$s_p99" "$e_p50" "$e_p99" "$server_threads" \
     "$(awk -v k="$before" 'BEGIN { print k / 1024 }')" \
     "$(awk -v k="$during" 'BEGIN { print k / 1024 }')"
+  [ "${s_entered:-0}" != "$n" ] && printf ' %s in the game' "${s_entered:-0}"
   [ "${s_failed:-0}" != 0 ] && printf ' %s failed' "$s_failed"
   printf '\n'
   if grep -q "PANICKED" "$dir/server.log"; then
