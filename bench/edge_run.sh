@@ -13,7 +13,9 @@
 #
 # SERVER_CPUS / CLIENT_CPUS (taskset lists) pin the servers and the load
 # tool apart, e.g. SERVER_CPUS=8-11 CLIENT_CPUS=12-15; EXTRA_CONFIG adds
-# config.wrj lines (e.g. "Server.NoDelay: true").
+# config.wrj lines (e.g. "Server.NoDelay: false"); LOAD_ARGS adds load tool
+# arguments for the game server's run (e.g. --setup-timeout=600 for 10,000
+# account creations).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -82,7 +84,8 @@ for n in ${counts[@]}; do
   wait_for "$dir/server.log" "Accepting connections"
   before=$(rss_kb "$server")
   pinned "$client_cpus" "$build/load_tool" --port="$port" --clients="$n" \
-    --duration="$seconds" --mix=read >"$dir/load.out" 2>"$dir/load.log" &
+    --duration="$seconds" --mix=read ${LOAD_ARGS:-} >"$dir/load.out" \
+    2>"$dir/load.log" &
   tool=$!
   wait_for "$dir/load.log" "measuring" || true
   during=$(rss_kb "$server")
