@@ -36,8 +36,8 @@ pinned() {  # pinned <cpu list> command...
 }
 rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
 threads() { awk '/^Threads:/ { print $2 }' "/proc/$1/status"; }
-wait_for() {  # wait_for <file> <text>
-  for _ in $(seq 300); do
+wait_for() {  # wait_for <file> <text> [tenths of a second, 300 unless given]
+  for _ in $(seq "${3:-300}"); do
     grep -q "$2" "$1" 2>/dev/null && return 0
     sleep 0.1
   done
@@ -87,7 +87,7 @@ for n in ${counts[@]}; do
     --duration="$seconds" --mix=read ${LOAD_ARGS:-} >"$dir/load.out" \
     2>"$dir/load.log" &
   tool=$!
-  wait_for "$dir/load.log" "measuring" || true
+  wait_for "$dir/load.log" "measuring" 12000 || true
   during=$(rss_kb "$server")
   server_threads=$(threads "$server")
   wait "$tool" || true
