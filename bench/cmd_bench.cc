@@ -133,7 +133,8 @@ void benchGo(State& s) {
 }
 
 struct World {
-  BufferWriter out, other_out;
+  std::shared_ptr<BufferWriter> out = std::make_shared<BufferWriter>();
+  std::shared_ptr<BufferWriter> other_out = std::make_shared<BufferWriter>();
   has::ThingPtr here = room("Here"), there = room("There");
   has::ThingPtr player = person("bob", out);
   has::ThingPtr other = person("ann", other_out);
@@ -151,9 +152,10 @@ struct World {
     return attr::NewThingWith(attr::NewName(std::move(name)),
                               attr::NewInventory(), attr::NewExits());
   }
-  static has::ThingPtr person(std::string name, has::Writer& w) {
+  static has::ThingPtr person(std::string name,
+                              const std::shared_ptr<has::Writer>& w) {
     return attr::NewThingWith(attr::NewName(std::move(name)),
-                              attr::NewPlayer(&w), attr::NewInventory());
+                              attr::NewPlayer(w), attr::NewInventory());
   }
   static void place(const has::ThingPtr& t, const has::ThingPtr& where) {
     attr::FindInventory(*where).Add(t);

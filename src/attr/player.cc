@@ -30,10 +30,6 @@ Player& Player::Null() {
   return *null;
 }
 
-std::unique_ptr<Player> NewPlayer(has::Writer* writer) {
-  return std::make_unique<Player>(writer);
-}
-
 std::unique_ptr<Player> NewPlayer(const std::shared_ptr<has::Writer>& writer) {
   return std::make_unique<Player>(writer);
 }
@@ -44,9 +40,7 @@ has::Player& FindPlayer(const has::Thing& thing) {
 
 void Player::Redirect(const std::shared_ptr<has::Writer>& writer) {
   sync::WriterLock lock(mu_);
-  writer_ = writer.get();
-  owner_ = writer;
-  tracked_ = true;
+  writer_ = writer;
 }
 
 has::WriteResult Player::Write(std::string_view bytes) {
@@ -87,11 +81,7 @@ void Player::withWriter(F f) {
   // The shared lock is held through the call so that Free, which takes it
   // exclusively, cannot drop the Writer while it is in use.
   sync::ReaderLock lock(mu_);
-  if (tracked_) {
-    if (std::shared_ptr<has::Writer> writer = owner_.lock()) f(*writer);
-    return;
-  }
-  if (writer_ != nullptr) f(*writer_);
+  if (std::shared_ptr<has::Writer> writer = writer_.lock()) f(*writer);
 }
 
 void Player::SendGmcp(std::string_view package, std::string_view json) {
@@ -136,8 +126,7 @@ void Player::Free() {
   if (null()) return;
   {
     sync::WriterLock lock(mu_);
-    writer_ = nullptr;
-    owner_.reset();
+    writer_.reset();
   }
   Attribute::Free();
 }
@@ -145,10 +134,8 @@ void Player::Free() {
 has::AttributePtr Player::Copy() const {
   if (null()) return nullptr;
   sync::ReaderLock lock(mu_);
-  auto copy = std::make_unique<Player>(writer_);
+  auto copy = std::make_unique<Player>(writer_.lock());
   sync::WriterLock copy_lock(copy->mu_);  // Not yet shared: never waits.
-  copy->owner_ = owner_;
-  copy->tracked_ = tracked_;
   copy->style_ = style_;
   return copy;
 }

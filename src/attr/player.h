@@ -1,7 +1,7 @@
 // Player: the attribute of a player's character. It sends the player's text
-// with the prompt through the connection's Writer, which it does not own:
-// either a plain pointer whose owner keeps the Writer alive until this
-// Player is freed, or a weak handle that is locked for each write. Write and
+// with the prompt through the connection's Writer, which it does not own: a
+// weak handle locked for each write, so a closed connection's Writer is
+// simply gone. Write and
 // SetPromptStyle are thread-safe; Free waits for writes under way, so a
 // Writer is never used after Free returns. Each write also sends GMCP
 // Char.Vitals when the health changed since the last one sent. The account is
@@ -26,11 +26,9 @@ namespace tarnway::attr {
 
 class Player final : public Attribute<has::Player> {
  public:
-  // `writer` must stay alive until this Player is freed.
-  explicit Player(has::Writer* writer) : writer_(writer) {}
   // The Writer is used while `writer` still holds it.
   explicit Player(const std::shared_ptr<has::Writer>& writer)
-      : writer_(writer.get()), owner_(writer), tracked_(true) {}
+      : writer_(writer) {}
   explicit Player(NullTag) : Attribute(NullTag{}) {}
   static Player& Null();
 
@@ -63,9 +61,7 @@ class Player final : public Attribute<has::Player> {
   void Dump(text::tree::Node& node) const override;
 
  private:
-  has::Writer* writer_ GUARDED_BY(mu_) = nullptr;
-  std::weak_ptr<has::Writer> owner_ GUARDED_BY(mu_);
-  bool tracked_ = false;  // owner_ decides liveness
+  std::weak_ptr<has::Writer> writer_ GUARDED_BY(mu_);
   // Calls f with the Writer, under the shared lock; not after Free.
   template <typename F>
   void withWriter(F f);
@@ -78,8 +74,8 @@ class Player final : public Attribute<has::Player> {
   has::Account account_;
 };
 
-// A Player writing to `writer`, prompt style brief, an empty account.
-std::unique_ptr<Player> NewPlayer(has::Writer* writer);
+// A Player writing to `writer` (none when null), prompt style brief, an
+// empty account.
 std::unique_ptr<Player> NewPlayer(const std::shared_ptr<has::Writer>& writer);
 
 // The Thing's Player, or the null Player.

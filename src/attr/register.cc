@@ -4,38 +4,35 @@
 
 #include <mutex>
 
+#include "attr/action.h"
 #include "attr/alias.h"
+#include "attr/barrier.h"
+#include "attr/body.h"
+#include "attr/cleanup.h"
 #include "attr/description.h"
+#include "attr/door.h"
+#include "attr/exits.h"
 #include "attr/gender.h"
+#include "attr/health.h"
+#include "attr/holdable.h"
+#include "attr/holding.h"
 #include "attr/internal/registry.h"
 #include "attr/inventory.h"
 #include "attr/locate.h"
 #include "attr/name.h"
 #include "attr/narrative.h"
-#include "attr/player.h"
-#include "attr/start.h"
-#include "attr/vetoes.h"
-#include "attr/writing.h"
-
-// ---- Includes of the kinds of exits, bodies, timed behaviours, health ----
-#include "attr/action.h"
-#include "attr/barrier.h"
-#include "attr/body.h"
-#include "attr/cleanup.h"
-#include "attr/door.h"
-#include "attr/exits.h"
-#include "attr/health.h"
-#include "attr/holdable.h"
-#include "attr/holding.h"
 #include "attr/on_action.h"
 #include "attr/on_cleanup.h"
 #include "attr/on_reset.h"
+#include "attr/player.h"
 #include "attr/reset.h"
+#include "attr/start.h"
+#include "attr/vetoes.h"
 #include "attr/wearable.h"
 #include "attr/wearing.h"
 #include "attr/wieldable.h"
 #include "attr/wielding.h"
-// ---- (end) ----
+#include "attr/writing.h"
 
 namespace tarnway::attr {
 namespace {
@@ -55,9 +52,7 @@ void registerAll() {
   AddMarshaler(Vetoes::Null(), {"veto", "vetoes"});
   AddMarshaler(Writing::Null(), {"writing"});
 
-  // ---- Exits, Door, Barrier, Body, Holdable, Wearable, Wieldable, ----
-  // ---- Holding, Wearing, Wielding, Action, Cleanup, Reset, OnAction, ----
-  // ---- OnCleanup, OnReset, Health: add their lines here. ----
+  // Exits, bodies and what they hold, timed behaviours, health.
   AddMarshaler(Exits::Null(), {"exits", "exit"});
   AddMarshaler(Door::Null(), {"door"});
   AddMarshaler(Barrier::Null(), {"barrier"});
@@ -75,7 +70,6 @@ void registerAll() {
   AddMarshaler(OnCleanup::Null(), {"OnCleanup"});
   AddMarshaler(OnReset::Null(), {"OnReset"});
   AddMarshaler(Health::Null(), {"health"});
-  // ---- (end) ----
 }
 
 }  // namespace

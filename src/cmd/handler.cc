@@ -25,8 +25,8 @@ void fileHandler(Registry& registry, Handler handler,
   for (std::string_view w : words) registry[text::ToUpper(w)] = handler;
 }
 
-// The table: every command filed under its words. A command not yet listed
-// answers "Eh?". Words beginning with "$" run only from scripts and events;
+// The table: every command filed under its words. A word not in it answers
+// "Eh?". Words beginning with "$" run only from scripts and events;
 // words beginning with "#" are administrative.
 Registry& registry() {
   static Registry* table = [] {

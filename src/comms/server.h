@@ -93,8 +93,6 @@ class Server {
       std::chrono::nanoseconds timeout = std::chrono::nanoseconds::max());
   // Connections open now. Thread-safe.
   size_t Connections() const;
-  // I/O threads serving connections.
-  size_t IoThreads() const { return pool_.Size(); }
 
   // For other listeners (WebSocket): an I/O thread's loop to build a
   // transport on, round-robin. Thread-safe.

@@ -1,7 +1,8 @@
 #include "event/clock.h"
 
 #include <atomic>
-#include <map>
+#include <utility>
+#include <vector>
 
 #include "sync/mutex.h"
 
@@ -19,8 +20,7 @@ RealClock& realClock() {
 
 struct Listeners {
   sync::Mutex mu;
-  uint64_t next GUARDED_BY(mu) = 1;
-  std::map<uint64_t, std::function<void()>> wake GUARDED_BY(mu);
+  std::vector<std::function<void()>> wake GUARDED_BY(mu);
 };
 
 // Leaked on purpose: scheduler threads may still use it while the process
@@ -42,24 +42,16 @@ void SetClockForTest(Clock* clock) {
   NotifyTimeJumped();
 }
 
-uint64_t AddTimeListener(std::function<void()> wake) {
+void AddTimeListener(std::function<void()> wake) {
   Listeners& l = listeners();
   sync::MutexLock lock(l.mu);
-  uint64_t id = l.next++;
-  l.wake.emplace(id, std::move(wake));
-  return id;
-}
-
-void RemoveTimeListener(uint64_t id) {
-  Listeners& l = listeners();
-  sync::MutexLock lock(l.mu);
-  l.wake.erase(id);
+  l.wake.push_back(std::move(wake));
 }
 
 void NotifyTimeJumped() {
   Listeners& l = listeners();
   sync::MutexLock lock(l.mu);
-  for (auto& [id, wake] : l.wake) wake();
+  for (auto& wake : l.wake) wake();
 }
 
 }  // namespace tarnway::event

@@ -67,10 +67,9 @@ void SetClockForTest(Clock* clock);
 // Registers `wake`, called (from the thread that moved the time) whenever
 // the time jumps: a clock that does not tick was moved, or another clock was
 // installed. Waiters that sleep until a due time use it to look again.
-// Returns an id for RemoveTimeListener. `wake` must not call Add/Remove.
-// Thread-safe.
-uint64_t AddTimeListener(std::function<void()> wake);
-void RemoveTimeListener(uint64_t id);
+// A listener stays for the life of the process, so whatever `wake` uses must
+// too. `wake` must not call AddTimeListener. Thread-safe.
+void AddTimeListener(std::function<void()> wake);
 
 // Calls every time listener. Called by clocks that do not tick. Thread-safe.
 void NotifyTimeJumped();

@@ -17,13 +17,6 @@ void AccountSet::AddHeld(const Held& held, std::string stem) {
   stems_.emplace(std::move(stem), nullptr);
 }
 
-void AccountSet::RemoveHeld(const Held& held, std::string_view stem) {
-  assert(held.owns_lock() && held.mutex() == &mu_);
-  (void)held;
-  auto it = stems_.find(stem);
-  if (it != stems_.end()) stems_.erase(it);
-}
-
 bool AccountSet::TryAdd(std::string stem) {
   std::lock_guard<std::mutex> lock(mu_);
   return stems_.emplace(std::move(stem), nullptr).second;

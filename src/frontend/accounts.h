@@ -47,7 +47,6 @@ class AccountSet {
   Held Hold() { return Held(mu_); }
   bool InUseHeld(const Held& held, std::string_view stem) const;
   void AddHeld(const Held& held, std::string stem);
-  void RemoveHeld(const Held& held, std::string_view stem);
 
   // Adds the stem unless it is in use; true when it was added.
   bool TryAdd(std::string stem);

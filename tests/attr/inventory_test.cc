@@ -35,7 +35,7 @@ class InventoryTest : public ::testing::Test {
     return NewThingWith(NewName(name), NewAlias({alias}));
   }
   has::ThingPtr player(const std::string& name) {
-    return NewThingWith(NewName(name), NewPlayer(&writer_));
+    return NewThingWith(NewName(name), NewPlayer(writer_));
   }
   static has::ThingPtr place(std::unique_ptr<Inventory> inv) {
     return NewThingWith(NewName("a place"), std::move(inv));
@@ -46,7 +46,8 @@ class InventoryTest : public ::testing::Test {
     return out;
   }
 
-  testing::RecordingWriter writer_;
+  std::shared_ptr<testing::RecordingWriter> writer_ =
+      std::make_shared<testing::RecordingWriter>();
 };
 
 TEST_F(InventoryTest, AddWithoutEnableLeavesTheThingOutOfPlay) {
@@ -69,7 +70,7 @@ TEST_F(InventoryTest, EnableFilesEachThingInItsList) {
   has::ThingPtr hero = player("a hero");
   has::ThingPtr tree = NewThingWith(NewName("a tree"), NewNarrative());
   has::ThingPtr ghost =
-      NewThingWith(NewPlayer(&writer_), NewNarrative(), NewName("a ghost"));
+      NewThingWith(NewPlayer(writer_), NewNarrative(), NewName("a ghost"));
   has::ThingPtr ball = item("a ball", "BALL");
   has::ThingPtr room = place(NewInventory(hero, tree, ghost, ball));
   has::Inventory& inv = FindInventory(*room);
@@ -95,7 +96,7 @@ TEST_F(InventoryTest, SearchFindsTheOldestAndPlayersFirst) {
   has::ThingPtr old_cat = item("an old cat", "CAT");
   has::ThingPtr young_cat = item("a young cat", "CAT");
   has::ThingPtr cat_player =
-      NewThingWith(NewName("Cat"), NewAlias({"cat"}), NewPlayer(&writer_));
+      NewThingWith(NewName("Cat"), NewAlias({"cat"}), NewPlayer(writer_));
   has::ThingPtr room = place(NewInventory(old_cat, young_cat, cat_player));
   EXPECT_EQ(FindInventory(*room).Search("CAT"), cat_player);
   FindInventory(*room).Disable(*cat_player);
@@ -318,7 +319,7 @@ TEST_F(InventoryTest, CarriedAndOutermostFollowTheContainers) {
   has::ThingPtr box = NewThingWith(NewName("a box"), NewInventory());
   has::ThingPtr bag = NewThingWith(NewName("a bag"), NewInventory(box));
   has::ThingPtr hero =
-      NewThingWith(NewName("a hero"), NewPlayer(&writer_), NewInventory(bag));
+      NewThingWith(NewName("a hero"), NewPlayer(writer_), NewInventory(bag));
   has::ThingPtr chest = NewThingWith(NewName("a chest"), NewInventory());
   has::ThingPtr room = place(NewInventory(hero, chest));
 

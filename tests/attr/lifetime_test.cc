@@ -28,7 +28,7 @@ struct World {
 
 // A room with a player carrying a bag with a coin, a chest with a box with
 // a gem, and a disabled ball; every Thing with the usual attributes.
-World makeWorld(has::Writer* writer) {
+World makeWorld(const std::shared_ptr<has::Writer>& writer) {
   auto thing = [](const char* name, auto&&... more) {
     return NewThingWith(NewName(name), NewAlias({name}),
                         NewDescription("Plain."), std::move(more)...);
@@ -55,9 +55,9 @@ bool allGone(const World& w) {
 }
 
 TEST(LifetimeTest, FreeingAWorldLeavesNothingBehind) {
-  testing::RecordingWriter writer;
+  auto writer = std::make_shared<testing::RecordingWriter>();
   const uint64_t before = ThingCount();
-  World w = makeWorld(&writer);
+  World w = makeWorld(writer);
   EXPECT_EQ(ThingCount(), before + 8);
   has::ThingPtr hero = FindInventory(*w.room).Players()[0];
 
@@ -74,17 +74,17 @@ TEST(LifetimeTest, FreeingAWorldLeavesNothingBehind) {
 }
 
 TEST(LifetimeTest, DroppingAWorldWithoutFreeLeavesNothingBehind) {
-  testing::RecordingWriter writer;
+  auto writer = std::make_shared<testing::RecordingWriter>();
   const uint64_t before = ThingCount();
-  World w = makeWorld(&writer);
+  World w = makeWorld(writer);
   w.room.reset();
   EXPECT_TRUE(allGone(w));
   EXPECT_EQ(ThingCount(), before);
 }
 
 TEST(LifetimeTest, DeepCopiesAreIndependentWorlds) {
-  testing::RecordingWriter writer;
-  World w = makeWorld(&writer);
+  auto writer = std::make_shared<testing::RecordingWriter>();
+  World w = makeWorld(writer);
   has::ThingPtr copy = w.room->DeepCopy();
   has::ThingList inside = FindInventory(*copy).Contents();
   ASSERT_EQ(inside.size(), 1u);  // The chest; players are not copied.
@@ -98,8 +98,8 @@ TEST(LifetimeTest, DeepCopiesAreIndependentWorlds) {
 }
 
 TEST(LifetimeTest, ACommandHoldingAFreedThingStillReadsItSafely) {
-  testing::RecordingWriter writer;
-  World w = makeWorld(&writer);
+  auto writer = std::make_shared<testing::RecordingWriter>();
+  World w = makeWorld(writer);
   // A command in progress holds the gem and an attribute it found.
   has::ThingPtr chest = FindInventory(*w.room).Search("CHEST");
   has::ThingPtr box = FindInventory(*chest).Search("BOX");

@@ -21,8 +21,8 @@ using ::testing::IsEmpty;
 using has::PromptStyle;
 
 TEST(PlayerTest, WriteSendsTextAndPromptInOneWrite) {
-  testing::RecordingWriter writer;
-  has::ThingPtr hero = NewThingWith(NewName("a hero"), NewPlayer(&writer),
+  auto writer = std::make_shared<testing::RecordingWriter>();
+  has::ThingPtr hero = NewThingWith(NewName("a hero"), NewPlayer(writer),
                                     std::make_unique<testing::FakeHealth>());
   has::Player& player = FindPlayer(*hero);
   struct Case {
@@ -37,41 +37,41 @@ TEST(PlayerTest, WriteSendsTextAndPromptInOneWrite) {
   for (const Case& c : cases) {
     player.SetPromptStyle(c.style);
     has::WriteResult r = player.Write("Hello\n");
-    EXPECT_EQ(writer.Writes().back(), c.want);
+    EXPECT_EQ(writer->Writes().back(), c.want);
     EXPECT_EQ(r.written, c.want.size());
     EXPECT_FALSE(r.err.has_value());
   }
-  EXPECT_EQ(writer.Writes().size(), 4u);
+  EXPECT_EQ(writer->Writes().size(), 4u);
 }
 
 TEST(PlayerTest, NewPlayerIsBriefAndSetPromptStyleReturnsTheOld) {
-  testing::RecordingWriter writer;
-  auto player = NewPlayer(&writer);
+  auto writer = std::make_shared<testing::RecordingWriter>();
+  auto player = NewPlayer(writer);
   EXPECT_EQ(player->SetPromptStyle(PromptStyle::kLong), PromptStyle::kBrief);
   EXPECT_EQ(player->SetPromptStyle(PromptStyle::kNone), PromptStyle::kLong);
   // Without Health the prompt is the colour alone, then ">".
   player->SetPromptStyle(PromptStyle::kLong);
   player->Write("x");
-  EXPECT_THAT(writer.Writes(), ElementsAre("x\x1b[35m>"));
+  EXPECT_THAT(writer->Writes(), ElementsAre("x\x1b[35m>"));
 }
 
 TEST(PlayerTest, WriterErrorsReachTheCaller) {
-  testing::RecordingWriter writer;
-  writer.Fail();
-  has::WriteResult r = NewPlayer(&writer)->Write("x");
+  auto writer = std::make_shared<testing::RecordingWriter>();
+  writer->Fail();
+  has::WriteResult r = NewPlayer(writer)->Write("x");
   ASSERT_TRUE(r.err.has_value());
   EXPECT_EQ(r.err->Text(), "broken");
 }
 
 TEST(PlayerTest, FreedNullAndOrphanedPlayersWriteNothing) {
-  testing::RecordingWriter writer;
-  auto freed = NewPlayer(&writer);
+  auto writer = std::make_shared<testing::RecordingWriter>();
+  auto freed = NewPlayer(writer);
   freed->Free();
   has::WriteResult r = freed->Write("x");
   EXPECT_EQ(r.written, 0u);
   EXPECT_FALSE(r.err.has_value());
   EXPECT_EQ(Player::Null().Write("x").written, 0u);
-  EXPECT_THAT(writer.Writes(), IsEmpty());
+  EXPECT_THAT(writer->Writes(), IsEmpty());
 
   auto shared = std::make_shared<testing::RecordingWriter>();
   auto player = NewPlayer(std::shared_ptr<has::Writer>(shared));
@@ -81,21 +81,21 @@ TEST(PlayerTest, FreedNullAndOrphanedPlayersWriteNothing) {
 }
 
 TEST(PlayerTest, CopyKeepsWriterAndStyleButNotTheAccount) {
-  testing::RecordingWriter writer;
-  auto player = NewPlayer(&writer);
+  auto writer = std::make_shared<testing::RecordingWriter>();
+  auto player = NewPlayer(writer);
   player->SetPromptStyle(PromptStyle::kNone);
   player->Account().Set("stem", "hash", "salt", {});
   has::AttributePtr copy = player->Copy();
   auto& p = static_cast<has::Player&>(*copy);
   EXPECT_EQ(p.Account().account, "");
   p.Write("x");
-  EXPECT_THAT(writer.Writes(), ElementsAre("x\x1b[35m"));
+  EXPECT_THAT(writer->Writes(), ElementsAre("x\x1b[35m"));
 }
 
 TEST(PlayerTest, VetoesJunkAndPutIn) {
-  testing::RecordingWriter writer;
-  has::ThingPtr elf = NewThingWith(NewName("a tall elf"), NewPlayer(&writer));
-  has::ThingPtr nameless = NewThingWith(NewPlayer(&writer));
+  auto writer = std::make_shared<testing::RecordingWriter>();
+  has::ThingPtr elf = NewThingWith(NewName("a tall elf"), NewPlayer(writer));
+  has::ThingPtr nameless = NewThingWith(NewPlayer(writer));
   const has::Player& player = FindPlayer(*elf);
 
   has::VetoPtr junk = player.Check(*elf, "JUNK");
@@ -150,9 +150,9 @@ TEST(AccountTest, MissingCreatedIsNowAndLogged) {
 }
 
 TEST(FindAllVetoesTest, EveryAttributeThatCanVetoInOrder) {
-  testing::RecordingWriter writer;
+  auto writer = std::make_shared<testing::RecordingWriter>();
   has::ThingPtr t = NewThingWith(NewVetoes({NewVeto("get", "No.")}),
-                                 NewName("a hero"), NewPlayer(&writer));
+                                 NewName("a hero"), NewPlayer(writer));
   std::vector<const has::Vetoes*> all = FindAllVetoes(*t);
   ASSERT_EQ(all.size(), 2u);
   EXPECT_EQ(all[0]->Check(*t, "GET")->Message(), "No.");
@@ -166,29 +166,29 @@ namespace tarnway::attr {
 namespace {
 
 TEST(PlayerTest, EachWriteSendsVitalsWhenHealthChanged) {
-  testing::RecordingWriter writer;
-  has::ThingPtr hero = NewThingWith(NewName("a hero"), NewPlayer(&writer),
+  auto writer = std::make_shared<testing::RecordingWriter>();
+  has::ThingPtr hero = NewThingWith(NewName("a hero"), NewPlayer(writer),
                                     NewHealth(30, 30, 0, 10));
   has::Player& player = FindPlayer(*hero);
   player.Write("one\n");
   player.Write("two\n");
-  EXPECT_THAT(writer.Gmcp(),
+  EXPECT_THAT(writer->Gmcp(),
               ElementsAre(R"(Char.Vitals {"hp":30,"maxhp":30})"));
   FindHealth(*hero).Adjust(-5);
   player.Write("ouch\n");
   player.Write("again\n");
-  EXPECT_THAT(writer.Gmcp(),
+  EXPECT_THAT(writer->Gmcp(),
               ElementsAre(R"(Char.Vitals {"hp":30,"maxhp":30})",
                           R"(Char.Vitals {"hp":25,"maxhp":30})"));
   // The text went as before, one write each.
-  EXPECT_EQ(writer.Writes().size(), 4u);
+  EXPECT_EQ(writer->Writes().size(), 4u);
 }
 
 TEST(PlayerTest, NoHealthNoVitals) {
-  testing::RecordingWriter writer;
-  has::ThingPtr ghost = NewThingWith(NewName("a ghost"), NewPlayer(&writer));
+  auto writer = std::make_shared<testing::RecordingWriter>();
+  has::ThingPtr ghost = NewThingWith(NewName("a ghost"), NewPlayer(writer));
   FindPlayer(*ghost).Write("boo\n");
-  EXPECT_THAT(writer.Gmcp(), IsEmpty());
+  EXPECT_THAT(writer->Gmcp(), IsEmpty());
 }
 
 }  // namespace

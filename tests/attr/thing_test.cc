@@ -133,8 +133,8 @@ TEST(ThingTest, DeepCopyCopiesContentsInReverseOrder) {
 }
 
 TEST(ThingTest, FreeFreesAttributesAndLowersTheCount) {
-  testing::RecordingWriter writer;
-  has::ThingPtr t = NewThingWith(NewName("a hero"), NewPlayer(&writer));
+  auto writer = std::make_shared<testing::RecordingWriter>();
+  has::ThingPtr t = NewThingWith(NewName("a hero"), NewPlayer(writer));
   has::Player& player = FindPlayer(*t);
   const uint64_t before = ThingCount();
 
@@ -144,7 +144,7 @@ TEST(ThingTest, FreeFreesAttributesAndLowersTheCount) {
   EXPECT_FALSE(FindName(*t).Found());
   // Found before Free, still allocated, and no longer writing anywhere.
   EXPECT_EQ(player.Write("hello").written, 0u);
-  EXPECT_THAT(writer.Writes(), IsEmpty());
+  EXPECT_THAT(writer->Writes(), IsEmpty());
 }
 
 TEST(ThingTest, SecondFreeWarnsAndDoesNotCountAgain) {
@@ -179,23 +179,23 @@ TEST(ThingTest, DroppedWithoutFreeIsNoLongerCounted) {
 }
 
 TEST(ThingTest, MarshalWritesUIDAsRefAndSkipsUnwrittenKinds) {
-  testing::RecordingWriter writer;
+  auto writer = std::make_shared<testing::RecordingWriter>();
   has::ThingPtr room = NewThingWith(NewInventory());
-  has::ThingPtr t = NewThingWith(NewName(" a hero "), NewPlayer(&writer));
+  has::ThingPtr t = NewThingWith(NewName(" a hero "), NewPlayer(writer));
   FindInventory(*room).Add(t);  // Gives t a Locate.
   recordjar::Record r = Marshal(*t);
   EXPECT_EQ(r, (recordjar::Record{{"ref", t->UID()}, {"name", "a hero"}}));
 }
 
 TEST(ThingTest, CollectableUnlessUniqueOrPlayer) {
-  testing::RecordingWriter writer;
+  auto writer = std::make_shared<testing::RecordingWriter>();
   struct Case {
     const char* name;
     has::ThingPtr thing;
     bool want;
   } cases[] = {
       {"plain", NewThingWith(NewName("a ball")), true},
-      {"player", NewThingWith(NewPlayer(&writer)), false},
+      {"player", NewThingWith(NewPlayer(writer)), false},
       {"unique", NewThingWith(std::make_unique<testing::FakeReset>(true)),
        false},
       {"spawnable", NewThingWith(std::make_unique<testing::FakeReset>(false)),

@@ -179,7 +179,10 @@ TEST_F(ConcurrencyTest, CommandsAndEventsKeepTheWorldWhole) {
   inside = new std::map<const has::Inventory*, std::atomic<int>>;
   for (auto& r : rooms) (*inside)[Inv(r).get()];
 
-  std::vector<CountingWriter> outs(kPlayers);
+  std::vector<std::shared_ptr<CountingWriter>> outs;
+  for (int i = 0; i < kPlayers; ++i) {
+    outs.push_back(std::make_shared<CountingWriter>());
+  }
   std::vector<has::ThingPtr> players, items;
   std::set<const has::Thing*> everyone;
   for (int i = 0; i < kPlayers; ++i) {
@@ -241,7 +244,7 @@ TEST_F(ConcurrencyTest, CommandsAndEventsKeepTheWorldWhole) {
   EXPECT_EQ(violations.load(), 0);
   EXPECT_EQ(ticks_done.load(), kItems * kTicksPerItem);
   for (int p = 0; p < kPlayers; ++p)
-    EXPECT_EQ(outs[p].Writes() >= kCommandsPerPlayer, true);
+    EXPECT_EQ(outs[p]->Writes() >= kCommandsPerPlayer, true);
 
   // Every Thing is in exactly one room, and knows which.
   std::map<const has::Thing*, int> seen;

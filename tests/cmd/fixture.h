@@ -131,11 +131,11 @@ class CommandTest : public ::testing::Test {
   // `where`.
   has::ThingPtr AddPlayer(std::string name, const has::ThingPtr& where,
                           std::vector<std::string> aliases = {}) {
-    auto out = std::make_unique<RecordingWriter>();
+    auto out = std::make_shared<RecordingWriter>();
     if (aliases.empty()) aliases.push_back(name);
     has::ThingPtr p = attr::NewThingWith(
         attr::NewName(std::move(name)), attr::NewAlias(aliases),
-        attr::NewPlayer(out.get()), attr::NewInventory());
+        attr::NewPlayer(out), attr::NewInventory());
     writers_[p.get()] = std::move(out);
     Place(p, where);
     return p;
@@ -196,7 +196,7 @@ class CommandTest : public ::testing::Test {
 
  private:
   // Declared before the Things so that they outlive every Player.
-  std::map<const has::Thing*, std::unique_ptr<RecordingWriter>> writers_;
+  std::map<const has::Thing*, std::shared_ptr<RecordingWriter>> writers_;
   std::vector<has::ThingPtr> locations_;
   std::vector<has::ThingPtr> in_game_;
 };

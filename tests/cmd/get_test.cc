@@ -108,7 +108,7 @@ TEST_F(GetTest, ActorVeto) {
 TEST_F(GetTest, WithoutAnInventoryNothingCanBeCarried) {
   has::ThingPtr dee = AddPlayerWithoutInventory();
   Parse(dee, "get red ball");
-  EXPECT_EQ(dee_out_.Writes(),
+  EXPECT_EQ(dee_out_->Writes(),
             Lines{Reply({Red("You can't carry anything!")})});
   EXPECT_TRUE(InPlay(hall_, red_));
 }
@@ -379,7 +379,7 @@ TEST_F(TakeTest, NarrativesGiveTroubleOnce) {
 TEST_F(TakeTest, WithoutAnInventoryThereIsNowhereToPutIt) {
   has::ThingPtr dee = AddPlayerWithoutInventory();
   Parse(dee, "take gem chest");
-  EXPECT_EQ(dee_out_.Writes(),
+  EXPECT_EQ(dee_out_->Writes(),
             Lines{Reply({Red("You have nowhere to put the gem if you remove "
                              "it from the chest.")})});
   EXPECT_EQ(WhereIs(gem_), Inv(chest_));

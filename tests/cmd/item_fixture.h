@@ -141,7 +141,7 @@ class ItemWorld : public ItemTest {
   has::ThingPtr AddPlayerWithoutInventory() {
     has::ThingPtr p =
         attr::NewThingWith(attr::NewName("Dee"), attr::NewAlias({"DEE"}),
-                           attr::NewPlayer(&dee_out_));
+                           attr::NewPlayer(dee_out_));
     Place(p, hall_);
     return p;
   }
@@ -158,7 +158,8 @@ class ItemWorld : public ItemTest {
     ExpectOthersHeardNothing();
   }
 
-  RecordingWriter dee_out_;  // before the Things: outlives Dee
+  std::shared_ptr<RecordingWriter> dee_out_ =
+      std::make_shared<RecordingWriter>();
   has::ThingPtr hall_, yard_, bob_, ann_, cid_;
 };
 

@@ -216,15 +216,15 @@ TEST_F(QuitSaveTest, ReadingCompletesAndSurvivesOddFiles) {
 }
 
 TEST_F(QuitSaveTest, ACharacterInNoLocationIsSavedDirectly) {
-  RecordingWriter out;
+  auto out = std::make_shared<RecordingWriter>();
   has::ThingPtr zed = NewPlayer("Zed", out);
   SetAccount(zed, "fedcba9876543210fedcba9876543210");
   // The command loop drops what an actor in no location types...
   Parse(zed, "save");
-  EXPECT_TRUE(out.Writes().empty());
+  EXPECT_TRUE(out->Writes().empty());
   // ...so account creation saves through SavePlayer.
   SavePlayer(zed);
-  EXPECT_EQ(out.Writes(), Lines{Reply({Green("You have been saved.")})});
+  EXPECT_EQ(out->Writes(), Lines{Reply({Green("You have been saved.")})});
   EXPECT_EQ(ReadPlayerFile("fedcba9876543210fedcba9876543210")[1]["NAME"],
             "Zed");
   zed->Free();
@@ -387,7 +387,7 @@ TEST_F(QuitSaveTest, AQuietSaveNeedsAPlayerInTheWorld) {
   has::ThingPtr ball = AddItem("a ball", {"BALL"}, hall_);
   EXPECT_FALSE(PrepareSave(ball).has_value());
   EXPECT_FALSE(PrepareSave(nullptr).has_value());
-  RecordingWriter out;
+  auto out = std::make_shared<RecordingWriter>();
   has::ThingPtr zed = NewPlayer("Zed", out);  // in no location
   SetAccount(zed, "fedcba9876543210fedcba9876543210");
   EXPECT_FALSE(SaveQuietly(zed));

@@ -525,9 +525,9 @@ class RandomCommandsTest : public ::testing::TestWithParam<Switches> {
   }
 
   // A character as account creation makes it, with its own account.
-  has::ThingPtr newCharacter(int n, has::Writer& out) {
+  has::ThingPtr newCharacter(int n, const std::shared_ptr<has::Writer>& out) {
     const std::string name = "Tester" + std::string(1, char('a' + n));
-    auto player = attr::NewPlayer(&out);
+    auto player = attr::NewPlayer(out);
     player->Account().Set(fmt::format("{:032x}", n + 1), "hash", "salt",
                           std::chrono::sys_seconds(std::chrono::seconds(0)));
     return attr::NewThingWith(
@@ -640,7 +640,10 @@ TEST_P(RandomCommandsTest, NothingEscapesHangsOrIsHeldTwice) {
   ASSERT_FALSE(words.aliases.empty());
   std::vector<has::ThingPtr> world = everything();
 
-  std::vector<RecordingWriter> outs(kPlayers);
+  std::vector<std::shared_ptr<RecordingWriter>> outs;
+  for (int i = 0; i < kPlayers; ++i) {
+    outs.push_back(std::make_shared<RecordingWriter>());
+  }
   std::vector<has::ThingPtr> players;
   for (int i = 0; i < kPlayers; ++i) {
     players.push_back(newCharacter(i, outs[i]));
@@ -675,7 +678,7 @@ TEST_P(RandomCommandsTest, NothingEscapesHangsOrIsHeldTwice) {
           }
           // Killed or quit: back in, as the front end's menu allows.
           if (!attr::FindLocate(*players[p]).Where()) enter(players[p]);
-          if (i % 50 == 0) outs[p].Clear();
+          if (i % 50 == 0) outs[p]->Clear();
         }
         --running;
       });

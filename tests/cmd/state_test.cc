@@ -175,14 +175,19 @@ class StateTest : public ::testing::Test {
   }
 
   has::ThingPtr north_, south_, bob_, ann_, cat_;
-  RecordingWriter bob_out_, ann_out_, cat_out_;
+  std::shared_ptr<RecordingWriter> bob_out_ =
+      std::make_shared<RecordingWriter>();
+  std::shared_ptr<RecordingWriter> ann_out_ =
+      std::make_shared<RecordingWriter>();
+  std::shared_ptr<RecordingWriter> cat_out_ =
+      std::make_shared<RecordingWriter>();
 };
 
 TEST_F(StateTest, EmptyLineAnswersWithPromptOnly) {
   Parse(bob_, "");
   Parse(bob_, "   ");
-  EXPECT_EQ(bob_out_.Writes(), (Writes{withPrompt(""), withPrompt("")}));
-  EXPECT_TRUE(ann_out_.Writes().empty());
+  EXPECT_EQ(bob_out_->Writes(), (Writes{withPrompt(""), withPrompt("")}));
+  EXPECT_TRUE(ann_out_->Writes().empty());
 }
 
 TEST_F(StateTest, UnknownWordsAnswerEhAndTheFirstHintsAtHelp) {
@@ -192,11 +197,11 @@ TEST_F(StateTest, UnknownWordsAnswerEhAndTheFirstHintsAtHelp) {
   std::string hinted = withPrompt(
       "\x1b[31mEh?\n\x1b[33mNew here? Type HELP for the topics, or HELP and "
       "a command.\n");
-  EXPECT_EQ(bob_out_.Writes(), (Writes{hinted, eh}));
+  EXPECT_EQ(bob_out_->Writes(), (Writes{hinted, eh}));
   // Scripted lines never hint.
   Script(cat_, "xyzzy");
-  EXPECT_TRUE(cat_out_.Writes().empty() ||
-              cat_out_.Writes().back().find("HELP") == std::string::npos);
+  EXPECT_TRUE(cat_out_->Writes().empty() ||
+              cat_out_->Writes().back().find("HELP") == std::string::npos);
 }
 
 TEST_F(StateTest, CommandWordsIgnoreCase) {
@@ -209,13 +214,13 @@ TEST_F(StateTest, DollarCommandsOnlyFromScripts) {
   Parse(bob_, "$testscripted");
   Parse(bob_, "$action x");
   std::string ehh = withPrompt("\x1b[31mEhh?\n");
-  EXPECT_EQ(bob_out_.Writes(), (Writes{ehh, ehh}));
+  EXPECT_EQ(bob_out_->Writes(), (Writes{ehh, ehh}));
   EXPECT_EQ(probe.runs, 0);
 
-  bob_out_.Clear();
+  bob_out_->Clear();
   EXPECT_EQ(Script(bob_, "$testscripted now"), "$TESTSCRIPTED");
   EXPECT_EQ(probe.runs, 1);
-  EXPECT_EQ(bob_out_.Writes(), Writes{withPrompt("\x1b[0mscripted\n")});
+  EXPECT_EQ(bob_out_->Writes(), Writes{withPrompt("\x1b[0mscripted\n")});
   EXPECT_EQ(Script(bob_, "$unfiled"), "$UNFILED");
   EXPECT_EQ(Script(nullptr, "$testscripted"), "");
 }
@@ -225,10 +230,11 @@ TEST_F(StateTest, DeliversToEachAudience) {
   // cat joins bob and ann in the south room.
   attr::FindInventory(*north_).Move(*cat_, *Inv(south_));
   Parse(bob_, "testparticipant");
-  EXPECT_EQ(bob_out_.Writes(), Writes{withPrompt("\x1b[0mactor text\n")});
-  EXPECT_EQ(ann_out_.Writes(),
+  EXPECT_EQ(bob_out_->Writes(), Writes{withPrompt("\x1b[0mactor text\n")});
+  EXPECT_EQ(ann_out_->Writes(),
             Writes{withPrompt("\x1b[0m\nparticipant text\n")});
-  EXPECT_EQ(cat_out_.Writes(), Writes{withPrompt("\n\x1b[33mobserver text\n")});
+  EXPECT_EQ(cat_out_->Writes(),
+            Writes{withPrompt("\n\x1b[33mobserver text\n")});
 }
 
 TEST_F(StateTest, ParticipantThatIsNoPlayerGetsNothing) {
@@ -236,15 +242,16 @@ TEST_F(StateTest, ParticipantThatIsNoPlayerGetsNothing) {
   Place(rat, south_);
   probe.target = rat;
   Parse(bob_, "testparticipant");
-  EXPECT_EQ(bob_out_.Writes(), Writes{withPrompt("\x1b[0mactor text\n")});
-  EXPECT_EQ(ann_out_.Writes(), Writes{withPrompt("\n\x1b[33mobserver text\n")});
+  EXPECT_EQ(bob_out_->Writes(), Writes{withPrompt("\x1b[0mactor text\n")});
+  EXPECT_EQ(ann_out_->Writes(),
+            Writes{withPrompt("\n\x1b[33mobserver text\n")});
 }
 
 TEST_F(StateTest, CrowdedLocationHearsNothing) {
   config::Inventory.CrowdSize = 1;  // bob and ann make a crowd
   Parse(bob_, "testtalk");
-  EXPECT_EQ(bob_out_.Writes(), Writes{withPrompt("\x1b[0mactor text\n")});
-  EXPECT_TRUE(ann_out_.Writes().empty());
+  EXPECT_EQ(bob_out_->Writes(), Writes{withPrompt("\x1b[0mactor text\n")});
+  EXPECT_TRUE(ann_out_->Writes().empty());
 }
 
 TEST_F(StateTest, SecondPassHoldsBothLocksInOrder) {
@@ -256,10 +263,10 @@ TEST_F(StateTest, SecondPassHoldsBothLocksInOrder) {
   EXPECT_EQ(probe.lock_ids[1], (std::vector<uint64_t>{n, s}));
   EXPECT_EQ(WhereIs(bob_), Inv(north_));
   // One answer from the second pass only; both rooms hear of it.
-  EXPECT_EQ(bob_out_.Writes(), Writes{withPrompt("\x1b[32mYou go north.\n")});
-  EXPECT_EQ(ann_out_.Writes(),
+  EXPECT_EQ(bob_out_->Writes(), Writes{withPrompt("\x1b[32mYou go north.\n")});
+  EXPECT_EQ(ann_out_->Writes(),
             Writes{withPrompt("\n\x1b[33mSomeone leaves north.\n")});
-  EXPECT_EQ(cat_out_.Writes(),
+  EXPECT_EQ(cat_out_->Writes(),
             Writes{withPrompt("\n\x1b[33mSomeone arrives.\n")});
 }
 
@@ -271,16 +278,16 @@ TEST_F(StateTest, ActorMovedBetweenPassesIsFollowed) {
   EXPECT_EQ(probe.wheres[0], Inv(south_).get());
   EXPECT_EQ(probe.wheres[2], Inv(north_).get());
   EXPECT_EQ(probe.lock_ids[2], (std::vector<uint64_t>{Inv(north_)->LockID()}));
-  EXPECT_EQ(bob_out_.Writes(), Writes{withPrompt("\x1b[0mhere\n")});
+  EXPECT_EQ(bob_out_->Writes(), Writes{withPrompt("\x1b[0mhere\n")});
 }
 
 TEST_F(StateTest, ActorInNoInventoryDoesNothing) {
-  RecordingWriter out;
+  auto out = std::make_shared<RecordingWriter>();
   has::ThingPtr ghost = NewPlayer("ghost", out);
   Parse(ghost, "testtalk");
   Parse(ghost, "");
   EXPECT_EQ(probe.runs, 0);
-  EXPECT_TRUE(out.Writes().empty());
+  EXPECT_TRUE(out->Writes().empty());
 }
 
 TEST_F(StateTest, LocationActorRunsWithoutLock) {
@@ -289,18 +296,18 @@ TEST_F(StateTest, LocationActorRunsWithoutLock) {
   EXPECT_EQ(probe.wheres[0], nullptr);
   EXPECT_TRUE(probe.lock_ids[0].empty());
   // The observer text of an actor in no location goes nowhere.
-  EXPECT_TRUE(bob_out_.Writes().empty());
-  EXPECT_TRUE(ann_out_.Writes().empty());
+  EXPECT_TRUE(bob_out_->Writes().empty());
+  EXPECT_TRUE(ann_out_->Writes().empty());
 }
 
 TEST_F(StateTest, HandlerFailureReleasesLocksDeliversNothing) {
   EXPECT_THROW(Parse(bob_, "testfail"), std::runtime_error);
-  EXPECT_TRUE(bob_out_.Writes().empty());
+  EXPECT_TRUE(bob_out_->Writes().empty());
   // Would never return if the pass had kept the lock.
   Inv(south_)->Lock();
   Inv(south_)->Unlock();
   Parse(bob_, "");
-  EXPECT_EQ(bob_out_.Writes(), Writes{withPrompt("")});
+  EXPECT_EQ(bob_out_->Writes(), Writes{withPrompt("")});
 }
 
 TEST_F(StateTest, CanLockAndAddLock) {
@@ -338,9 +345,9 @@ TEST_P(ScriptTest, Audiences) {
   probe.target = ann_;
   attr::FindInventory(*north_).Move(*cat_, *Inv(south_));
   Parse(bob_, c.line);
-  EXPECT_EQ(bob_out_.Writes(), c.bob);
-  EXPECT_EQ(ann_out_.Writes(), c.ann);
-  EXPECT_EQ(cat_out_.Writes(), c.cat);
+  EXPECT_EQ(bob_out_->Writes(), c.bob);
+  EXPECT_EQ(ann_out_->Writes(), c.ann);
+  EXPECT_EQ(cat_out_->Writes(), c.cat);
   EXPECT_EQ(probe.inner_ok, c.ok);
   EXPECT_EQ(probe.outer_cmd_after, "TESTOUTER");
 }
@@ -395,10 +402,10 @@ TEST_F(StateTest, AsParticipantSwapsActorsBack) {
 
 TEST_F(StateTest, ScriptNoneRestoresSilentFlags) {
   Parse(bob_, "testquiet");
-  EXPECT_EQ(bob_out_.Writes(), Writes{withPrompt("\x1b[0mafter\n")});
-  EXPECT_TRUE(ann_out_.Writes().empty());
+  EXPECT_EQ(bob_out_->Writes(), Writes{withPrompt("\x1b[0mafter\n")});
+  EXPECT_TRUE(ann_out_->Writes().empty());
   Parse(bob_, "testquiet loud");
-  EXPECT_EQ(ann_out_.Writes(), Writes{withPrompt("\x1b[0m\nafter\n")});
+  EXPECT_EQ(ann_out_->Writes(), Writes{withPrompt("\x1b[0m\nafter\n")});
 }
 
 }  // namespace

@@ -44,11 +44,12 @@ inline void Place(const has::ThingPtr& thing, const has::ThingPtr& where) {
 }
 
 // A player named `name` (alias the name in upper case) writing to `out`.
-inline has::ThingPtr NewPlayer(std::string name, has::Writer& out) {
+inline has::ThingPtr NewPlayer(std::string name,
+                               const std::shared_ptr<has::Writer>& out) {
   std::string alias = name;
   return attr::NewThingWith(attr::NewName(std::move(name)),
                             attr::NewAlias({std::string_view(alias)}),
-                            attr::NewPlayer(&out), attr::NewInventory());
+                            attr::NewPlayer(out), attr::NewInventory());
 }
 
 inline has::ThingPtr NewItem(std::string name, std::string alias) {

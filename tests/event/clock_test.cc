@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 
 #include "event/fake_clock.h"
 
@@ -43,20 +44,18 @@ TEST(ClockTest, RealClockUnlessATestInstallsOne) {
   EXPECT_TRUE(GetClock().Ticks());
 }
 
-TEST(ClockTest, ListenersHearEveryJumpUntilRemoved) {
-  std::atomic<int> woken{0};
-  uint64_t id = AddTimeListener([&] { ++woken; });
+TEST(ClockTest, ListenersHearEveryJump) {
+  // A listener stays registered after the test: it keeps its own counter.
+  auto woken = std::make_shared<std::atomic<int>>(0);
+  AddTimeListener([woken] { ++*woken; });
   FakeClock fake;
   fake.Advance(1s);
-  EXPECT_EQ(woken.load(), 1);
+  EXPECT_EQ(woken->load(), 1);
   SetClockForTest(&fake);
   SetClockForTest(nullptr);
-  EXPECT_EQ(woken.load(), 3);
+  EXPECT_EQ(woken->load(), 3);
   fake.Advance(0s);  // no move, no jump
-  EXPECT_EQ(woken.load(), 3);
-  RemoveTimeListener(id);
-  fake.Advance(1s);
-  EXPECT_EQ(woken.load(), 3);
+  EXPECT_EQ(woken->load(), 3);
 }
 
 }  // namespace

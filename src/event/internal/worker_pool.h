@@ -43,9 +43,6 @@ class WorkerPool {
   static constexpr std::chrono::milliseconds kStallPeriod{10};
   static constexpr std::chrono::seconds kExtraIdle{30};
 
-  size_t CoreSize() const { return core_; }
-  size_t MaxSize() const { return max_; }
-
  private:
   void startWorkerLocked() REQUIRES(mu_);
   void workerLoop();
