@@ -141,8 +141,8 @@ struct World {
 
   World() {
     Install();
-    addHandler(benchLook, {"BENCHLOOK"});
-    addHandler(benchGo, {"BENCHGO"});
+    AddHandler(benchLook, {"BENCHLOOK"});
+    AddHandler(benchGo, {"BENCHGO"});
     attr::FindExits(*here).AutoLink(attr::kNorth,
                                     attr::FindInventory(*there).Ptr());
     place(player, here);

@@ -75,6 +75,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   auto [results, left] = cmd::Match(words, things);
   fuzz::Check(left.size() <= words.size(), "more words left than given");
-  for (const std::string& w : words) cmd::specialQualifier(w);
+  for (const std::string& w : words) cmd::SpecialQualifier(w);
   return 0;
 }

@@ -12,7 +12,7 @@ namespace tarnway::cmd {
 
 void Install() {
   // Build the read-only tables now rather than on a player's first line.
-  findHandler("");
+  FindHandler("");
   internal::IsStopWord("a");
   message::SetupPool();
   event::SetScript([](const has::ThingPtr& thing, const std::string& input) {

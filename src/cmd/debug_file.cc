@@ -52,7 +52,7 @@ Error DebugFile::Close() {
   return std::nullopt;
 }
 
-std::unique_ptr<DebugFile> newFile(const std::string& name, Error* error) {
+std::unique_ptr<DebugFile> NewDebugFile(const std::string& name, Error* error) {
   int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) {
     std::string reason = failure("open", name);

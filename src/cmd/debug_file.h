@@ -41,7 +41,7 @@ class DebugFile {
 // Server.SetPermissions is on. On failure logs "#DEBUG cannot create %s:
 // %s" (or "#DEBUG cannot chmod %s: %s") with the name and the reason,
 // stores the reason in *error and returns nullptr. Thread-safe.
-std::unique_ptr<DebugFile> newFile(const std::string& name, Error* error);
+std::unique_ptr<DebugFile> NewDebugFile(const std::string& name, Error* error);
 
 }  // namespace tarnway::cmd
 

@@ -85,12 +85,12 @@ Registry& registry() {
 
 }  // namespace
 
-void addHandler(Handler handler,
+void AddHandler(Handler handler,
                 std::initializer_list<std::string_view> words) {
   fileHandler(registry(), handler, words);
 }
 
-Handler findHandler(std::string_view word) {
+Handler FindHandler(std::string_view word) {
   const Registry& r = registry();
   auto it = r.find(word);
   return it == r.end() ? nullptr : it->second;

@@ -83,7 +83,7 @@ class Matcher {
   // the phrase names the first candidate only.
   void subsetLimits() {
     Limit limit;
-    if (remaining_ > 0) limit = specialQualifier(nextWord());
+    if (remaining_ > 0) limit = SpecialQualifier(nextWord());
     if (!limit.IsLimit()) {
       things_.resize(1);
       return;
@@ -131,7 +131,7 @@ bool containsThing(const std::vector<Result>& results, size_t n,
 
 }  // namespace
 
-std::pair<int64_t, size_t> leadingDigits(std::string_view text) {
+std::pair<int64_t, size_t> LeadingDigits(std::string_view text) {
   int64_t value = 0;
   size_t count = 0;
   while (count < text.size() && text[count] >= '0' && text[count] <= '9') {
@@ -141,9 +141,9 @@ std::pair<int64_t, size_t> leadingDigits(std::string_view text) {
   return {value, count};
 }
 
-Limit specialQualifier(std::string_view word) {
+Limit SpecialQualifier(std::string_view word) {
   if (word == "ALL") return {0, Limit::kUnbounded};
-  auto [n, count] = leadingDigits(word);
+  auto [n, count] = LeadingDigits(word);
   if (count == 0) return {};
   std::string_view rest = word.substr(count);
   if (rest.empty()) return {0, n};
@@ -151,7 +151,7 @@ Limit specialQualifier(std::string_view word) {
     return {n - 1, n};
   if (rest[0] == '-') {
     std::string_view second = rest.substr(1);
-    auto [m, count2] = leadingDigits(second);
+    auto [m, count2] = LeadingDigits(second);
     if (count2 == 0 || count2 != second.size()) return {};
     return {std::min(n, m) - 1, std::max(n, m)};
   }

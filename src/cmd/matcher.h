@@ -86,9 +86,9 @@ struct Limit {
 // Internal steps, declared for tests.
 // ALL, n, nTH (ST, ND, RD, TH, not checked against n) and n-m as a limit;
 // anything else is no limit.
-Limit specialQualifier(std::string_view word);
+Limit SpecialQualifier(std::string_view word);
 // The value (capped at 9999999) and the count of the leading decimal digits.
-std::pair<int64_t, size_t> leadingDigits(std::string_view text);
+std::pair<int64_t, size_t> LeadingDigits(std::string_view text);
 
 }  // namespace tarnway::cmd
 

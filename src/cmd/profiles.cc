@@ -33,7 +33,7 @@ Error refused(std::string reason) {
 // Writes the whole text to a new file of that name and closes it.
 Error writeFile(const std::string& name, std::string_view text) {
   Error error;
-  std::unique_ptr<DebugFile> file = newFile(name, &error);
+  std::unique_ptr<DebugFile> file = NewDebugFile(name, &error);
   if (!file) return error;
   if (Error e = file->Write(text)) return e;
   return file->Close();
@@ -44,7 +44,7 @@ Error writeFile(const std::string& name, std::string_view text) {
 // the debug files' permissions; the profiler then writes it afresh.
 Error startCPU() {
   Error error;
-  std::unique_ptr<DebugFile> file = newFile("cpuprof", &error);
+  std::unique_ptr<DebugFile> file = NewDebugFile("cpuprof", &error);
   if (!file) return error;
   if (Error e = file->Close()) return e;
   if (!ProfilerStart("cpuprof")) {

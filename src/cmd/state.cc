@@ -84,14 +84,14 @@ void State::dispatchHandler() {
     msg.Actor->SendBad("Ehh?");
     return;
   }
-  Handler handler = findHandler(cmd);
+  Handler handler = FindHandler(cmd);
   if (!handler && !scripting) {
     // A player's shortening of a command word runs as the whole word, so
     // vetoes and directions see the word they are written for.
     std::string whole = ResolveCommandWord(cmd);
     if (!whole.empty()) {
       cmd = std::move(whole);
-      handler = findHandler(cmd);
+      handler = FindHandler(cmd);
     }
   }
   if (handler) {

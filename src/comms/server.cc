@@ -99,12 +99,12 @@ bool Server::Open(const std::string& host, const std::string& port) {
   auto protocol = a.storage.ss_family == AF_INET6 ? boost::asio::ip::tcp::v6()
                                                   : boost::asio::ip::tcp::v4();
   boost::system::error_code ec;
-  acceptor_.assign(protocol, std::get<Fd>(fd).get(), ec);
+  acceptor_.assign(protocol, std::get<Fd>(fd).Get(), ec);
   if (ec) {
     log::Printf("Error setting up listener: {}", ec.message());
     return false;
   }
-  std::get<Fd>(fd).release();
+  std::get<Fd>(fd).Release();
   log::Printf("Accepting connections on: {}", Address());
   log::Printf("Players connect with: {}",
               connectHint(acceptor_.local_endpoint(ec)));

@@ -143,16 +143,16 @@ std::variant<Address, std::string> ResolveTCP(const std::string& address) {
 std::variant<Fd, std::string> ListenTCP(const Address& a) {
   std::string where = AddressString(a);
   Fd fd(::socket(a.storage.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (!fd.valid()) return fmt::format("socket {}: {}", where, ErrnoText(errno));
+  if (!fd.Valid()) return fmt::format("socket {}: {}", where, ErrnoText(errno));
   int on = 1;
-  setsockopt(fd.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  setsockopt(fd.Get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   if (a.storage.ss_family == AF_INET6) {
     int off = 0;  // also accept IPv4 on an IPv6 wildcard address
-    setsockopt(fd.get(), IPPROTO_IPV6, IPV6_V6ONLY, &off, sizeof off);
+    setsockopt(fd.Get(), IPPROTO_IPV6, IPV6_V6ONLY, &off, sizeof off);
   }
-  if (::bind(fd.get(), a.sa(), a.len) != 0)
+  if (::bind(fd.Get(), a.Sockaddr(), a.len) != 0)
     return fmt::format("bind {}: {}", where, ErrnoText(errno));
-  if (::listen(fd.get(), SOMAXCONN) != 0)
+  if (::listen(fd.Get(), SOMAXCONN) != 0)
     return fmt::format("listen {}: {}", where, ErrnoText(errno));
   return fd;
 }

@@ -26,10 +26,10 @@ class Fd {
   Fd& operator=(const Fd&) = delete;
   ~Fd();
 
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
+  int Get() const { return fd_; }
+  bool Valid() const { return fd_ >= 0; }
   // Gives the descriptor up without closing it.
-  int release() { return std::exchange(fd_, -1); }
+  int Release() { return std::exchange(fd_, -1); }
   // Closes now; the error text when close fails.
   std::optional<std::string> Close();
 
@@ -47,7 +47,7 @@ std::string JoinHostPort(const std::string& host, const std::string& port);
 struct Address {
   sockaddr_storage storage{};
   socklen_t len = 0;
-  const sockaddr* sa() const {
+  const sockaddr* Sockaddr() const {
     return reinterpret_cast<const sockaddr*>(&storage);
   }
 };

@@ -125,7 +125,7 @@ extern TLSSettings TLS;
 extern MsspSettings Mssp;
 
 // Loads the configuration: switches the log to the long format, seeds the
-// shared random generator, finds config.wrj (see openConfig in
+// shared random generator, finds config.wrj (see OpenConfig in
 // config/load.h), applies its first record, probes file permissions in the
 // data directory, logs the settings and, unless Debug.LongLog, switches the
 // log to the short format. Never fails: problems are logged and defaults

@@ -24,7 +24,7 @@ std::string errnoText(std::string_view op, const std::string& path, int err) {
 
 }  // namespace
 
-PermissionCheck filesystemCheck(std::string_view data_dir) {
+PermissionCheck FilesystemCheck(std::string_view data_dir) {
   PermissionCheck result;
   const std::string probe = internal::joinPath(data_dir, kProbe);
 

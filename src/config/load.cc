@@ -282,7 +282,7 @@ void Load() {
   SeedRandom(static_cast<uint64_t>(
       std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
 
-  OpenResult found = openConfig();
+  OpenResult found = OpenConfig();
   if (!found.error.empty()) {
     log::Warn("Configuration file error: {}", found.error);
     return;
@@ -298,7 +298,7 @@ void Load() {
   applyFile(file);
   log::Printf("Data Path: {}", Server.DataDir);
 
-  PermissionCheck check = filesystemCheck(Server.DataDir);
+  PermissionCheck check = FilesystemCheck(Server.DataDir);
   Server.SetPermissions = check.ok;
   log::Printf("Set permissions on player account files: {}",
               text::BoolString(Server.SetPermissions));

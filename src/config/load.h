@@ -1,6 +1,6 @@
 // The two start-up steps of Load that touch the file system, open to tests:
 // finding and opening config.wrj, and probing whether the data directory
-// keeps permission bits. Start-up thread only; openConfig reads TARNWAY_DIR
+// keeps permission bits. Start-up thread only; OpenConfig reads TARNWAY_DIR
 // and the working directory.
 #ifndef TARNWAY_CONFIG_LOAD_H_
 #define TARNWAY_CONFIG_LOAD_H_
@@ -36,7 +36,7 @@ class ConfigFile {
   std::string path_;
 };
 
-// What openConfig found: an open file, nothing and no error (no file wanted),
+// What OpenConfig found: an open file, nothing and no error (no file wanted),
 // or an error.
 struct OpenResult {
   std::optional<ConfigFile> file;
@@ -54,7 +54,7 @@ struct OpenResult {
 // Logs "Found environment variable TARNWAY_DIR=..." when the variable is not
 // empty and "Found configuration file: ..." once the file is open. A
 // directory where the file should be is an error.
-OpenResult openConfig();
+OpenResult OpenConfig();
 
 // The result of the permission probe.
 struct PermissionCheck {
@@ -65,7 +65,7 @@ struct PermissionCheck {
 // Probes `data_dir` with a file "check.tmp": creates it with mode 0666, sets
 // 0660 and reads the mode back. ok only when 0660 stuck. The probe file is
 // removed before returning (unless removing it was what failed).
-PermissionCheck filesystemCheck(std::string_view data_dir);
+PermissionCheck FilesystemCheck(std::string_view data_dir);
 
 }  // namespace tarnway::config
 

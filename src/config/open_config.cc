@@ -68,7 +68,7 @@ void ConfigFile::Close() {
   fd_ = -1;
 }
 
-OpenResult openConfig() {
+OpenResult OpenConfig() {
   OpenResult result;
   const char* env = std::getenv(kEnvVar.data());
   std::string value = env == nullptr ? "" : env;

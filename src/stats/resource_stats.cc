@@ -65,13 +65,13 @@ void run(Stats stats, std::chrono::nanoseconds period) {
   for (;;) {
     std::this_thread::sleep_until(due);
     stats.collect();
-    due = nextTick(due, std::chrono::steady_clock::now(), period);
+    due = NextTick(due, std::chrono::steady_clock::now(), period);
   }
 }
 
 }  // namespace
 
-Scaled uscale(uint64_t bytes) {
+Scaled UScale(uint64_t bytes) {
   size_t unit = 0;
   while (bytes > 1023) {
     bytes /= 1024;
@@ -80,16 +80,16 @@ Scaled uscale(uint64_t bytes) {
   return {static_cast<int64_t>(bytes), kUnitPrefixs[unit]};
 }
 
-Scaled scale(int64_t bytes) {
+Scaled Scale(int64_t bytes) {
   // The magnitude of the most negative value does not fit int64_t.
   uint64_t magnitude = bytes < 0 ? 0 - static_cast<uint64_t>(bytes)
                                  : static_cast<uint64_t>(bytes);
-  Scaled s = uscale(magnitude);
+  Scaled s = UScale(magnitude);
   if (bytes < 0) s.value = -s.value;
   return s;
 }
 
-TimePoint nextTick(TimePoint due, TimePoint now,
+TimePoint NextTick(TimePoint due, TimePoint now,
                    std::chrono::nanoseconds period) {
   TimePoint next = after(due, period);
   if (next > now || period <= std::chrono::nanoseconds::zero()) return next;
@@ -110,8 +110,8 @@ Sample Measure() {
 }
 
 std::string Stats::Line(const Sample& now) {
-  Scaled u = uscale(now.in_use);
-  Scaled du = scale(change(now.in_use, inuse_));
+  Scaled u = UScale(now.in_use);
+  Scaled du = Scale(change(now.in_use, inuse_));
   int64_t da = change(now.allocs, allocs_);
   int64_t dobjects = change(now.objects, heap_objects_);
   int64_t dthings = change(now.things, thing_count_);

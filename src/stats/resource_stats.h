@@ -69,15 +69,15 @@ struct Scaled {
 
   bool operator==(const Scaled&) const = default;
 };
-Scaled uscale(uint64_t bytes);
-Scaled scale(int64_t bytes);
+Scaled UScale(uint64_t bytes);
+Scaled Scale(int64_t bytes);
 
 // The periodic timer's schedule: the time of the tick after the one due at
 // `due`, sampling having finished at `now`. Normally one period later;
 // when that has passed as well, one missed tick is due at once and the
 // rest are dropped.
 using TimePoint = std::chrono::steady_clock::time_point;
-TimePoint nextTick(TimePoint due, TimePoint now,
+TimePoint NextTick(TimePoint due, TimePoint now,
                    std::chrono::nanoseconds period);
 
 }  // namespace tarnway::stats

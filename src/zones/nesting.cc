@@ -1,4 +1,4 @@
-// Containment tests: isParent follows Locate upward; Holds searches
+// Containment tests: IsParent follows Locate upward; Holds searches
 // inventories downward; Oversized measures what copies would make.
 #include <algorithm>
 #include <unordered_map>
@@ -36,7 +36,7 @@ std::vector<has::ThingPtr> allHeld(const has::Inventory& inv) {
 
 }  // namespace
 
-bool isParent(const has::Thing& p, const has::Thing& t) {
+bool IsParent(const has::Thing& p, const has::Thing& t) {
   if (isOrEncloses(t, p)) return true;
   for (const has::ThingPtr& inside : allHeld(attr::FindInventory(t))) {
     if (isOrEncloses(*inside, p)) return true;

@@ -26,7 +26,7 @@ void Load();
 // is p or encloses p. What encloses p is found by following p upward through
 // the inventories its Locate names. Requires the lock of the outermost
 // inventory concerned, or that nothing else can reach the Things.
-bool isParent(const has::Thing& p, const has::Thing& t);
+bool IsParent(const has::Thing& p, const has::Thing& t);
 
 // The loaded zones, by key. Filled by Load; unchanged afterwards.
 const ZoneTable& Zones();

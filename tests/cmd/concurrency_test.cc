@@ -147,10 +147,10 @@ class ConcurrencyTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     Install();
-    addHandler(go, {"TESTGO"});
-    addHandler(throwItem, {"TESTTHROW"});
-    addHandler(shout, {"TESTSHOUT"});
-    addHandler(tick, {"$TESTTICK"});
+    AddHandler(go, {"TESTGO"});
+    AddHandler(throwItem, {"TESTTHROW"});
+    AddHandler(shout, {"TESTSHOUT"});
+    AddHandler(tick, {"$TESTTICK"});
   }
   void SetUp() override { event::SetClockForTest(&clock_); }
   void TearDown() override {

@@ -106,7 +106,7 @@ TEST_F(InfoTest, CommandsListsPlayerWordsInColumns) {
   EXPECT_EQ(shown[0], "\"");
   EXPECT_EQ(shown[1], "'");
   EXPECT_EQ(shown[2], "/PROMPT");
-  EXPECT_NE(findHandler("$ACT"), nullptr);
+  EXPECT_NE(FindHandler("$ACT"), nullptr);
 }
 
 TEST_F(InfoTest, VersionNamesTheCompiler) {

@@ -208,7 +208,7 @@ struct LimitCase {
 class SpecialQualifierTest : public ::testing::TestWithParam<LimitCase> {};
 
 TEST_P(SpecialQualifierTest, Limit) {
-  EXPECT_EQ(specialQualifier(GetParam().word), GetParam().want)
+  EXPECT_EQ(SpecialQualifier(GetParam().word), GetParam().want)
       << GetParam().word;
 }
 
@@ -234,13 +234,13 @@ INSTANTIATE_TEST_SUITE_P(Words, SpecialQualifierTest,
                          ::testing::ValuesIn(kLimitCases));
 
 TEST(LeadingDigitsTest, ValueAndCount) {
-  EXPECT_EQ(leadingDigits(""), (std::pair<int64_t, size_t>{0, 0}));
-  EXPECT_EQ(leadingDigits("X1"), (std::pair<int64_t, size_t>{0, 0}));
-  EXPECT_EQ(leadingDigits("042ND"), (std::pair<int64_t, size_t>{42, 3}));
-  EXPECT_EQ(leadingDigits("9999999"), (std::pair<int64_t, size_t>{9999999, 7}));
-  EXPECT_EQ(leadingDigits("10000000"),
+  EXPECT_EQ(LeadingDigits(""), (std::pair<int64_t, size_t>{0, 0}));
+  EXPECT_EQ(LeadingDigits("X1"), (std::pair<int64_t, size_t>{0, 0}));
+  EXPECT_EQ(LeadingDigits("042ND"), (std::pair<int64_t, size_t>{42, 3}));
+  EXPECT_EQ(LeadingDigits("9999999"), (std::pair<int64_t, size_t>{9999999, 7}));
+  EXPECT_EQ(LeadingDigits("10000000"),
             (std::pair<int64_t, size_t>{9999999, 8}));
-  EXPECT_EQ(leadingDigits("99999999999999999999999"),
+  EXPECT_EQ(LeadingDigits("99999999999999999999999"),
             (std::pair<int64_t, size_t>{9999999, 23}));
 }
 

@@ -455,7 +455,7 @@ class RandomCommandsTest : public ::testing::TestWithParam<Switches> {
   static void SetUpTestSuite() {
     attr::RegisterMarshalers();
     Install();
-    addHandler(testNear, {"TESTNEAR"});
+    AddHandler(testNear, {"TESTNEAR"});
   }
 
   void SetUp() override {

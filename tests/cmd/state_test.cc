@@ -145,15 +145,15 @@ class StateTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     Install();
-    addHandler(talk, {"testtalk"});
-    addHandler(north, {"TESTNORTH"});
-    addHandler(follow, {"TESTFOLLOW"});
-    addHandler(setParticipant, {"TESTPARTICIPANT"});
-    addHandler(inner, {"TESTINNER"});
-    addHandler(outer, {"TESTOUTER"});
-    addHandler(quietObserver, {"TESTQUIET"});
-    addHandler(fail, {"TESTFAIL"});
-    addHandler(scripted, {"$TESTSCRIPTED"});
+    AddHandler(talk, {"testtalk"});
+    AddHandler(north, {"TESTNORTH"});
+    AddHandler(follow, {"TESTFOLLOW"});
+    AddHandler(setParticipant, {"TESTPARTICIPANT"});
+    AddHandler(inner, {"TESTINNER"});
+    AddHandler(outer, {"TESTOUTER"});
+    AddHandler(quietObserver, {"TESTQUIET"});
+    AddHandler(fail, {"TESTFAIL"});
+    AddHandler(scripted, {"$TESTSCRIPTED"});
   }
 
   void SetUp() override {

@@ -14,7 +14,7 @@ using ::testing::StartsWith;
 class FilesystemCheckTest : public ConfigFixture {};
 
 TEST_F(FilesystemCheckTest, PermissionsStickAndProbeIsRemoved) {
-  PermissionCheck r = filesystemCheck(dir_);
+  PermissionCheck r = FilesystemCheck(dir_);
   EXPECT_TRUE(r.ok);
   EXPECT_EQ(r.error, "");
   EXPECT_FALSE(Exists("check.tmp"));
@@ -24,7 +24,7 @@ TEST_F(FilesystemCheckTest, PermissionsStickAndProbeIsRemoved) {
 // depend on it.
 TEST_F(FilesystemCheckTest, RestrictiveUmaskDoesNotMatter) {
   mode_t old = ::umask(0077);
-  PermissionCheck r = filesystemCheck(dir_);
+  PermissionCheck r = FilesystemCheck(dir_);
   ::umask(old);
   EXPECT_TRUE(r.ok) << r.error;
 }
@@ -32,7 +32,7 @@ TEST_F(FilesystemCheckTest, RestrictiveUmaskDoesNotMatter) {
 TEST_F(FilesystemCheckTest, StaleProbeIsReplacedAndRemoved) {
   std::string probe = WriteFile("check.tmp", "left over");
   ASSERT_EQ(::chmod(probe.c_str(), 0400), 0);
-  PermissionCheck r = filesystemCheck(dir_ + "/");
+  PermissionCheck r = FilesystemCheck(dir_ + "/");
   EXPECT_TRUE(r.ok) << r.error;
   EXPECT_FALSE(Exists("check.tmp"));
 }
@@ -40,14 +40,14 @@ TEST_F(FilesystemCheckTest, StaleProbeIsReplacedAndRemoved) {
 TEST_F(FilesystemCheckTest, UnremovableProbeIsAnError) {
   // A non-empty directory named like the probe cannot be removed as a file.
   WriteFile("check.tmp/keep", "");
-  PermissionCheck r = filesystemCheck(dir_);
+  PermissionCheck r = FilesystemCheck(dir_);
   EXPECT_FALSE(r.ok);
   EXPECT_THAT(r.error, StartsWith("remove " + Path("check.tmp") + ": "));
   EXPECT_TRUE(Exists("check.tmp/keep"));
 }
 
 TEST_F(FilesystemCheckTest, MissingDirectoryIsAnError) {
-  PermissionCheck r = filesystemCheck(Path("nowhere"));
+  PermissionCheck r = FilesystemCheck(Path("nowhere"));
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.error, "open " + Path("nowhere/check.tmp") +
                          ": No such file or directory");

@@ -42,7 +42,7 @@ TEST_P(OpenConfigFoundTest, OpensFile) {
   if (c.env) SetEnv(env);
   testing::LogCapture log;
 
-  OpenResult r = openConfig();
+  OpenResult r = OpenConfig();
 
   ASSERT_EQ(r.error, "");
   ASSERT_TRUE(r.file.has_value());
@@ -83,7 +83,7 @@ TEST_F(OpenConfigTest, NoneInAnyCaseWantsNoFile) {
   for (const char* none : {"NONE", "none", "NoNe"}) {
     SetEnv(none);
     testing::LogCapture log;
-    OpenResult r = openConfig();
+    OpenResult r = OpenConfig();
     EXPECT_FALSE(r.file.has_value()) << none;
     EXPECT_EQ(r.error, "") << none;
     EXPECT_THAT(
@@ -107,7 +107,7 @@ TEST_P(OpenConfigErrorTest, ReportsError) {
   if (GetParam().env) SetEnv(Expand(*GetParam().env));
   testing::LogCapture log;
 
-  OpenResult r = openConfig();
+  OpenResult r = OpenConfig();
 
   EXPECT_FALSE(r.file.has_value());
   EXPECT_EQ(r.error, Expand(GetParam().want));
@@ -134,7 +134,7 @@ TEST_F(OpenConfigTest, LostWorkingDirectoryIsAnError) {
   ASSERT_EQ(::chdir(gone.c_str()), 0);
   ASSERT_EQ(::rmdir(gone.c_str()), 0);
 
-  OpenResult r = openConfig();
+  OpenResult r = OpenConfig();
 
   EXPECT_FALSE(r.file.has_value());
   EXPECT_THAT(r.error, ::testing::HasSubstr("No such file or directory"));

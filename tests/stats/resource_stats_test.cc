@@ -36,9 +36,9 @@ class ScaleTest : public ::testing::TestWithParam<ScaleCase> {};
 
 TEST_P(ScaleTest, Scales) {
   const ScaleCase& c = GetParam();
-  EXPECT_EQ(scale(c.bytes), c.want);
+  EXPECT_EQ(Scale(c.bytes), c.want);
   if (c.bytes >= 0) {
-    EXPECT_EQ(uscale(static_cast<uint64_t>(c.bytes)), c.want);
+    EXPECT_EQ(UScale(static_cast<uint64_t>(c.bytes)), c.want);
   }
 }
 
@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(UscaleTest, LargestUnsignedIsInExabytes) {
-  EXPECT_EQ(uscale(std::numeric_limits<uint64_t>::max()), (Scaled{15, "Eb"}));
+  EXPECT_EQ(UScale(std::numeric_limits<uint64_t>::max()), (Scaled{15, "Eb"}));
 }
 
 TEST(StatsLineTest, FirstLineShowsValuesAsTheirOwnChanges) {
@@ -127,13 +127,13 @@ class TickTest : public ::testing::TestWithParam<TickCase> {};
 TEST_P(TickTest, NextTick) {
   const TickCase& c = GetParam();
   TimePoint due{std::chrono::hours(1)};
-  EXPECT_EQ(nextTick(due, due + c.now, 10s) - due,
+  EXPECT_EQ(NextTick(due, due + c.now, 10s) - due,
             std::chrono::nanoseconds(c.want));
 }
 
 TEST(NextTickTest, APeriodOfCenturiesIsNeverDue) {
   const TimePoint due = std::chrono::steady_clock::now();
-  EXPECT_EQ(nextTick(due, due, std::chrono::nanoseconds::max()),
+  EXPECT_EQ(NextTick(due, due, std::chrono::nanoseconds::max()),
             TimePoint::max());
 }
 

@@ -1,4 +1,4 @@
-// isParent: containment found by following Locate upward, and through the
+// IsParent: containment found by following Locate upward, and through the
 // Things directly inside t.
 #include <gtest/gtest.h>
 
@@ -50,15 +50,15 @@ TEST_F(IsParentTest, Answers) {
       {"t holds nothing", room_, loose_, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(isParent(*c.p, *c.t), c.want) << c.name;
+    EXPECT_EQ(IsParent(*c.p, *c.t), c.want) << c.name;
   }
 }
 
 TEST_F(IsParentTest, DisabledThingsCount) {
   has::ThingPtr hidden = attr::NewThing();
   attr::FindInventory(*shelf_).Add(hidden);
-  EXPECT_TRUE(isParent(*hidden, *shelf_));
-  EXPECT_TRUE(isParent(*hidden, *room_));
+  EXPECT_TRUE(IsParent(*hidden, *shelf_));
+  EXPECT_TRUE(IsParent(*hidden, *room_));
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ void MakeOtherSides(ZoneTable& zones);
 Zone CreateVoid(size_t registered);
 
 // True when `inner` is `outer` or sits, at any depth and in play or not,
-// inside `outer`'s inventory. Unlike isParent it does not rely on Locate,
+// inside `outer`'s inventory. Unlike IsParent it does not rely on Locate,
 // which names only the last inventory a Thing was added to: while zones are
 // assembled a template may sit in several templates at once.
 bool Holds(const has::Thing& outer, const has::Thing& inner);
