@@ -3,10 +3,8 @@
 #include "web/http_session.h"
 
 #include <boost/beast/http.hpp>
-#include <boost/beast/websocket/rfc6455.hpp>
+#include <optional>
 #include <utility>
-
-#include "web/request_path.h"
 
 namespace tarnway::web {
 namespace {
@@ -16,11 +14,6 @@ namespace beast = boost::beast;
 // How long, and how much, a closing connection reads and drops.
 constexpr std::chrono::seconds kLinger(2);
 constexpr size_t kMaxDrain = 64 * 1024;
-
-bool tooLarge(const beast::error_code& ec) {
-  return ec == http::error::header_limit || ec == http::error::body_limit ||
-         ec == http::error::buffer_overflow;
-}
 
 }  // namespace
 
@@ -50,8 +43,7 @@ void HttpSession<Stream>::Start() {
 template <typename Stream>
 void HttpSession<Stream>::readRequest() {
   parser_.emplace();
-  parser_->header_limit(static_cast<uint32_t>(limits_.header_bytes));
-  parser_->body_limit(limits_.body_bytes);
+  LimitParser(*parser_, limits_);
   beast::get_lowest_layer(stream_).expires_after(limits_.timeout);
   http::async_read(stream_, buffer_, *parser_,
                    [self = this->shared_from_this()](
@@ -60,37 +52,21 @@ void HttpSession<Stream>::readRequest() {
 
 template <typename Stream>
 void HttpSession<Stream>::onRead(beast::error_code ec) {
-  if (ec == http::error::end_of_stream || ec == beast::error::timeout ||
-      ec == boost::asio::error::eof ||
-      ec == boost::asio::error::connection_reset ||
-      ec == boost::asio::error::operation_aborted) {
-    return close();
-  }
   if (ec) {
-    // Nothing more on this connection can be read reliably.
-    Response res = ErrorResponse(tooLarge(ec) ? http::status::payload_too_large
-                                              : http::status::bad_request);
-    return answer(std::move(res));
+    std::optional<Response> res = ReadFailureAnswer(ec);
+    if (!res) return close();
+    return answer(std::move(*res));
   }
-
   Request req = parser_->release();
   ++requests_;
-  if (TargetPath(View(req.target())) == kWebSocketPath && upgrade_) {
-    if (beast::websocket::is_upgrade(req)) {
-      beast::get_lowest_layer(stream_).expires_never();
-      auto upgrade = std::move(upgrade_);
-      upgrade_ = nullptr;
-      finished();
-      upgrade(std::move(stream_), std::move(req));
-      return;
-    }
-    Response res = ErrorResponse(req, http::status::upgrade_required);
-    res.set(http::field::upgrade, "websocket");
-    return answer(std::move(res));
-  }
-  Response res = router_.Route(req, ctx_);
-  if (requests_ >= limits_.max_requests) res.keep_alive(false);
-  answer(std::move(res));
+  RequestAnswer next = AnswerRequest(req, router_, ctx_, upgrade_ != nullptr,
+                                     requests_ >= limits_.max_requests);
+  if (!next.upgrade) return answer(std::move(next.response));
+  beast::get_lowest_layer(stream_).expires_never();
+  auto upgrade = std::move(upgrade_);
+  upgrade_ = nullptr;
+  finished();
+  upgrade(std::move(stream_), std::move(req));
 }
 
 template <typename Stream>

@@ -21,22 +21,10 @@
 #include <optional>
 
 #include "web/http.h"
+#include "web/request_answer.h"
 #include "web/router.h"
 
 namespace tarnway::web {
-
-struct HttpLimits {
-  size_t header_bytes = 8 * 1024;  // request line and headers
-  size_t body_bytes = 4 * 1024;    // GET and HEAD need none at all
-  // The whole of one request must arrive within this, and an answer must be
-  // taken within it; a kept-alive connection may wait this long between
-  // requests.
-  std::chrono::nanoseconds timeout = std::chrono::seconds(20);
-  int max_requests = 100;  // per connection, then it closes
-};
-
-// The path that upgrades to a WebSocket game connection.
-inline constexpr std::string_view kWebSocketPath = "/ws";
 
 template <typename Stream>
 class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
@@ -72,7 +60,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
   UpgradeHandler upgrade_;
   std::function<void()> on_close_;
   boost::beast::flat_buffer buffer_;
-  std::optional<http::request_parser<http::string_body>> parser_;
+  std::optional<RequestParser> parser_;
   Response res_;
   int requests_ = 0;
   size_t drained_ = 0;  // bytes dropped while closing

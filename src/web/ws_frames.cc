@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "text/wipe.h"
+
 namespace tarnway::web {
 namespace {
 
@@ -71,6 +73,26 @@ std::vector<std::string> LinesFromFrame(std::string_view payload) {
     return {};
   }
   return splitLines(d->get_ref<const std::string&>());
+}
+
+void AppendFrameLines(std::string_view payload, std::string& in) {
+  for (std::string& line : LinesFromFrame(payload)) {
+    in += line;
+    in += '\n';
+    text::Wipe(line);
+  }
+}
+
+void SplitMessages(std::string_view bytes, std::string& partial,
+                   std::deque<std::string>& messages) {
+  size_t start = 0;
+  for (size_t nl; (nl = bytes.find('\n', start)) != std::string_view::npos;
+       start = nl + 1) {
+    partial.append(bytes.substr(start, nl - start));
+    if (!partial.empty()) messages.push_back(std::move(partial));
+    partial.clear();
+  }
+  partial.append(bytes.substr(start));
 }
 
 }  // namespace tarnway::web

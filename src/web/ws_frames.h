@@ -15,6 +15,7 @@
 #ifndef TARNWAY_WEB_WS_FRAMES_H_
 #define TARNWAY_WEB_WS_FRAMES_H_
 
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,18 @@ std::optional<std::string> GmcpFrame(std::string_view package,
 // final line feed, go), so "look\n" is one line and "" is one empty line.
 // Messages of other types, and a "line" without a string "d", give none.
 std::vector<std::string> LinesFromFrame(std::string_view payload);
+
+// What the transport reads from a frame from the client: its lines
+// (LinesFromFrame), each ended by a line feed, appended to `in`. The copies
+// made on the way are zeroed, since typed text may hold a password.
+void AppendFrameLines(std::string_view payload, std::string& in);
+
+// What the transport sends for output bytes: every message (one line of
+// what the presentation encoded, without its line feed) becomes one frame
+// payload in `messages`, in order; empty lines give none. The bytes may be
+// cut anywhere: `partial` keeps a message not yet ended for the next call.
+void SplitMessages(std::string_view bytes, std::string& partial,
+                   std::deque<std::string>& messages);
 
 }  // namespace tarnway::web
 

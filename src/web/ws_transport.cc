@@ -23,8 +23,6 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 
-constexpr auto kHandshakeTimeout = std::chrono::seconds(5);
-
 // Holds back (true) or lets go (false) the partial segments of one
 // delivery's frames, so text and prompt leave together in one segment as a
 // telnet delivery does.
@@ -48,15 +46,7 @@ template <typename Next>
 void ConfigureGameSocket(websocket::stream<Next>& ws) {
   // The WebSocket keeps its own time-outs: the lowest layer's must be off.
   beast::get_lowest_layer(ws).expires_never();
-  websocket::stream_base::timeout t{};
-  t.handshake_timeout = kHandshakeTimeout;
-  // The connection above has the idle time-out of every player.
-  t.idle_timeout = websocket::stream_base::none();
-  t.keep_alive_pings = false;
-  ws.set_option(t);
-  ws.read_message_max(WsTransport<Next>::kMaxFrame);
-  ws.text(true);
-  ws.auto_fragment(false);
+  SetGameSocketOptions(ws);
 }
 
 template <typename Next>
@@ -107,11 +97,7 @@ void WsTransport<Next>::AsyncRead(asio::mutable_buffer buf, IoHandler done) {
     }
     std::string payload = beast::buffers_to_string(frame_.data());
     wipe(frame_);
-    for (std::string& line : LinesFromFrame(payload)) {
-      in_ += line;
-      in_ += '\n';
-      text::Wipe(line);
-    }
+    AppendFrameLines(payload, in_);
     text::Wipe(payload);
     // A frame of another type gives no line: read the next one.
     if (!deliver(buf, done)) AsyncRead(buf, std::move(done));
@@ -125,14 +111,7 @@ void WsTransport<Next>::AsyncWrite(std::span<const asio::const_buffer> bufs,
   for (const asio::const_buffer& b : bufs) {
     std::string_view bytes(static_cast<const char*>(b.data()), b.size());
     out_bytes_ += bytes.size();
-    size_t start = 0;
-    for (size_t nl; (nl = bytes.find('\n', start)) != std::string_view::npos;
-         start = nl + 1) {
-      out_partial_.append(bytes.substr(start, nl - start));
-      if (!out_partial_.empty()) out_.push_back(std::move(out_partial_));
-      out_partial_.clear();
-    }
-    out_partial_.append(bytes.substr(start));
+    SplitMessages(bytes, out_partial_, out_);
   }
   write_done_ = std::move(done);
   corked_ = out_.size() > 1;

@@ -17,16 +17,15 @@
 
 #include "comms/transport.h"
 #include "web/http_session.h"
+#include "web/ws_socket_options.h"
 
 namespace tarnway::web {
 
 template <typename Next>
 class WsTransport : public comms::Transport {
  public:
-  // The largest frame a client may send; a line is at most 512 bytes, so
-  // this leaves room for JSON escapes and several lines at once. A larger
-  // frame ends the connection.
-  static constexpr size_t kMaxFrame = 64 * 1024;
+  // The largest frame a client may send (see web/ws_socket_options.h).
+  static constexpr size_t kMaxFrame = kMaxWsMessage;
 
   using Socket = boost::beast::websocket::stream<Next>;
 
@@ -58,8 +57,8 @@ class WsTransport : public comms::Transport {
   bool aborted_ = false;
 };
 
-// Sets the WebSocket options of a game connection (frame limit, time-outs
-// for the opening and closing handshakes, text frames).
+// Sets the WebSocket options of a game connection (SetGameSocketOptions)
+// and turns off the lowest layer's own time-out.
 template <typename Next>
 void ConfigureGameSocket(boost::beast::websocket::stream<Next>& ws);
 

@@ -168,6 +168,24 @@ TEST_F(HttpSessionTest, ClosesAfterMaxRequests) {
   EXPECT_EQ(ec, asio::error::eof);
 }
 
+TEST_F(HttpSessionTest, ClosesAfterMaxRequestsWhenTheLastIs426) {
+  limits_.max_requests = 2;
+  upgrade_ = [](PlainStream&&, Request&&) { FAIL() << "not an upgrade"; };
+  start();
+  tcp::socket s = connect();
+  std::string get = "GET / HTTP/1.1\r\nHost: x\r\n\r\n";
+  std::string ws = "GET /ws HTTP/1.1\r\nHost: x\r\n\r\n";
+  asio::write(s, asio::buffer(get + ws + get));
+  EXPECT_TRUE(readResponse(s).keep_alive());
+  http::response<http::string_body> last = readResponse(s);
+  EXPECT_EQ(last.result(), http::status::upgrade_required);
+  EXPECT_FALSE(last.keep_alive());
+  beast::error_code ec;
+  char c;
+  s.read_some(asio::buffer(&c, 1), ec);
+  EXPECT_EQ(ec, asio::error::eof);
+}
+
 TEST_F(HttpSessionTest, WebSocketPathWithoutUpgradeIs426) {
   upgrade_ = [](PlainStream&&, Request&&) { FAIL() << "not an upgrade"; };
   start();
