@@ -21,7 +21,9 @@ Response errorBody(unsigned version, bool keep_alive, http::status status) {
 }  // namespace
 
 Response ErrorResponse(const Request& req, http::status status) {
-  return errorBody(req.version(), req.keep_alive(), status);
+  Response res = errorBody(req.version(), req.keep_alive(), status);
+  if (req.method() == http::verb::head) res.body().clear();
+  return res;
 }
 
 Response ErrorResponse(http::status status) {

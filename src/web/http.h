@@ -22,7 +22,9 @@ inline std::string_view View(boost::beast::string_view s) {
 }
 
 // A plain-text answer with the status's reason as its body ("404 Not
-// Found"), for the request's HTTP version and keep-alive choice.
+// Found"), for the request's HTTP version and keep-alive choice. To a HEAD
+// request it has the same headers and no body: a body there would be read
+// as the start of the next answer on the connection.
 Response ErrorResponse(const Request& req, http::status status);
 
 // The same for a request that could not even be parsed: HTTP/1.1, and the

@@ -186,6 +186,30 @@ TEST_F(HttpSessionTest, ClosesAfterMaxRequestsWhenTheLastIs426) {
   EXPECT_EQ(ec, asio::error::eof);
 }
 
+// A body after an answer to HEAD would be read as the start of the next
+// answer on the connection.
+TEST_F(HttpSessionTest, AnswersToHeadHaveNoBody) {
+  upgrade_ = [](PlainStream&&, Request&&) { FAIL() << "not an upgrade"; };
+  start();
+  tcp::socket s = connect();
+  asio::write(s,
+              asio::buffer(std::string(
+                  "HEAD /missing HTTP/1.1\r\nHost: x\r\n\r\n"
+                  "HEAD /ws HTTP/1.1\r\nHost: x\r\n\r\n"
+                  "GET / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")));
+  for (http::status want :
+       {http::status::not_found, http::status::upgrade_required}) {
+    http::response_parser<http::string_body> head;
+    head.skip(true);
+    http::read(s, client_buffer_, head);
+    EXPECT_EQ(head.get().result(), want);
+    EXPECT_NE(head.get()[http::field::content_length], "0");
+  }
+  http::response<http::string_body> get = readResponse(s);
+  EXPECT_EQ(get.result(), http::status::ok);
+  EXPECT_EQ(get.body(), "page");
+}
+
 TEST_F(HttpSessionTest, WebSocketPathWithoutUpgradeIs426) {
   upgrade_ = [](PlainStream&&, Request&&) { FAIL() << "not an upgrade"; };
   start();

@@ -147,5 +147,26 @@ TEST_F(AnswerRequestTest, TheLastRequestClosesWhateverItsAnswer) {
   }
 }
 
+TEST_F(AnswerRequestTest, ErrorsToHeadKeepTheLengthAndDropTheBody) {
+  struct Case {
+    const char* target;
+    http::status status;
+  };
+  for (const Case& c : {Case{"/missing", http::status::not_found},
+                        Case{"/.hidden", http::status::forbidden},
+                        Case{"/%zz", http::status::bad_request},
+                        Case{"/ws", http::status::upgrade_required}}) {
+    Response res =
+        answer(Request(http::verb::head, c.target, 11), true, false).response;
+    EXPECT_EQ(res.result(), c.status) << c.target;
+    EXPECT_EQ(res.body(), "") << c.target;
+    Response get =
+        answer(Request(http::verb::get, c.target, 11), true, false).response;
+    EXPECT_EQ(res[http::field::content_length],
+              std::to_string(get.body().size()))
+        << c.target;
+  }
+}
+
 }  // namespace
 }  // namespace tarnway::web
