@@ -89,7 +89,9 @@ TEST(MetricsTest, ThePageIsWellFormed) {
       s["tarnway_command_duration_seconds_bucket{le=\"+Inf\"}"];
   EXPECT_GE(std::stoull(inf), last);
   EXPECT_EQ(inf, s["tarnway_command_duration_seconds_count"]);
-  EXPECT_GT(std::stod(s["tarnway_uptime_seconds"]), 0.0);
+  // Shown to the millisecond, so a test process's first half millisecond
+  // reads 0.000.
+  EXPECT_GE(std::stod(s["tarnway_uptime_seconds"]), 0.0);
   EXPECT_THAT(page, ::testing::EndsWith("\n"));
 }
 
