@@ -4,8 +4,6 @@
 #include <chrono>
 #include <limits>
 #include <map>
-#include <mutex>
-#include <shared_mutex>
 
 #include "attr/dump_line.h"
 #include "attr/player.h"
@@ -13,6 +11,7 @@
 #include "log/log.h"
 #include "recordjar/decode/decode.h"
 #include "recordjar/encode/encode.h"
+#include "sync/shared_mutex.h"
 #include "text/strings.h"
 #include "text/tree/tree.h"
 
@@ -72,14 +71,14 @@ void Health::regenerate() {
 
 std::pair<int64_t, int64_t> Health::State() {
   if (null()) return {0, 0};
-  std::unique_lock lock(mu_);
+  sync::WriterLock lock(mu_);
   regenerate();
   return {current_, maximum_};
 }
 
 void Health::Adjust(int64_t amount) {
   if (null()) return;
-  std::unique_lock lock(mu_);
+  sync::WriterLock lock(mu_);
   regenerate();
   current_ = std::clamp(addSat(current_, amount), int64_t{0},
                         std::max<int64_t>(maximum_, 0));
@@ -87,7 +86,7 @@ void Health::Adjust(int64_t amount) {
 
 void Health::AutoUpdate(bool on) {
   if (null()) return;
-  std::unique_lock lock(mu_);
+  sync::WriterLock lock(mu_);
   auto_update_ = on;
   update_ = 0;
 }
@@ -98,7 +97,7 @@ std::string Health::Prompt(has::PromptStyle style) {
     return "";
   }
   bool full = style == has::PromptStyle::kLong;
-  std::unique_lock lock(mu_);
+  sync::WriterLock lock(mu_);
   regenerate();
   std::string out = full ? "Health: " : "H:";
   if (maximum_ != 0) {
@@ -121,7 +120,7 @@ std::string Health::Prompt(has::PromptStyle style) {
 has::Field Health::Marshal() const {
   int64_t current, maximum;
   {
-    std::shared_lock lock(mu_);
+    sync::ReaderLock lock(mu_);
     current = current_;
     maximum = maximum_;
   }
@@ -159,7 +158,7 @@ has::AttributePtr Health::Unmarshal(std::string_view data) const {
 
 has::AttributePtr Health::Copy() const {
   if (null()) return std::make_unique<Health>(NullTag{});
-  std::shared_lock lock(mu_);
+  sync::ReaderLock lock(mu_);
   return NewHealth(current_, maximum_, regens_, frequency_);
 }
 
@@ -169,7 +168,7 @@ void Health::Dump(text::tree::Node& node) const {
   // waiting writer, only for a writer that holds the lock.
   has::Thing* thing = null() ? nullptr : Parent();
   std::string head = DumpHead(this, "attr::Health");
-  std::shared_lock lock(mu_);  // after Parent, which takes it too
+  sync::ReaderLock lock(mu_);  // after Parent, which takes it too
   if (thing != nullptr && FindPlayer(*thing).Found()) {
     node.Append(
         "{} - current: {}, maximum: {}, regens: {}, frequency: {}, "

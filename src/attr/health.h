@@ -48,15 +48,15 @@ class Health : public Attribute<has::Health> {
   void Dump(text::tree::Node& node) const override;
 
  private:
-  // Called with mu_ held exclusively.
-  void regenerate();
+  void regenerate() REQUIRES(mu_);
 
-  int64_t current_ = 0;
-  int64_t maximum_ = 0;
+  int64_t current_ GUARDED_BY(mu_) = 0;
+  int64_t maximum_ GUARDED_BY(mu_) = 0;
   const int64_t regens_ = 0;
   const int64_t frequency_ = 0;  // seconds between steps
-  int64_t update_ = 0;           // Unix seconds of the next step; 0 not started
-  bool auto_update_ = false;
+  // Unix seconds of the next step; 0 not started.
+  int64_t update_ GUARDED_BY(mu_) = 0;
+  bool auto_update_ GUARDED_BY(mu_) = false;
 };
 
 // frequency in whole seconds.

@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -30,6 +29,7 @@
 #include "config/config.h"
 #include "log/log.h"
 #include "recordjar/decode/decode.h"
+#include "sync/mutex.h"
 #include "text/strings.h"
 
 namespace tarnway::cmd {
@@ -88,15 +88,15 @@ void syncDirectory(const std::filesystem::path& dir) {
 
 // Two saves of one player at once (SAVE typed while the autosave writes)
 // would share the temporary file; the stripe of the stem keeps them apart.
-std::mutex& stemMutex(std::string_view stem) {
-  static std::array<std::mutex, 64> stripes;
+sync::Mutex& stemMutex(std::string_view stem) {
+  static std::array<sync::Mutex, 64> stripes;
   return stripes[std::hash<std::string_view>{}(stem) % stripes.size()];
 }
 
 // Writes the file for the stem; false after logging what failed. The old
 // file is replaced only by a complete new one.
 bool writePlayerFile(const std::string& stem, const std::string& bytes) {
-  std::lock_guard<std::mutex> one_at_a_time(stemMutex(stem));
+  sync::MutexLock one_at_a_time(stemMutex(stem));
   const std::filesystem::path temp = PlayerFilePath(stem, ".tmp");
   const std::filesystem::path final_path = PlayerFilePath(stem, ".wrj");
   // Made with the mode player files get, so not even a moment with more.

@@ -4,10 +4,10 @@
 #ifndef TARNWAY_COMMS_ERROR_SLOT_H_
 #define TARNWAY_COMMS_ERROR_SLOT_H_
 
-#include <mutex>
 #include <optional>
 
 #include "has/writer.h"
+#include "sync/mutex.h"
 
 namespace tarnway::comms {
 
@@ -26,9 +26,9 @@ class ErrorSlot {
   bool Closed() const;
 
  private:
-  mutable std::mutex mu_;
-  std::optional<has::Error> err_;  // guarded by mu_
-  bool closed_ = false;            // guarded by mu_
+  mutable sync::Mutex mu_;
+  std::optional<has::Error> err_ GUARDED_BY(mu_);
+  bool closed_ GUARDED_BY(mu_) = false;
 };
 
 }  // namespace tarnway::comms

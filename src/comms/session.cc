@@ -1,11 +1,11 @@
 #include "comms/session.h"
 
-#include <mutex>
+#include "sync/mutex.h"
 
 namespace tarnway::comms {
 namespace {
 
-class quietSession : public Session {
+class QuietSession : public Session {
  public:
   std::optional<has::Error> Parse(std::string_view) override {
     return std::nullopt;
@@ -13,8 +13,10 @@ class quietSession : public Session {
   void Close() override {}
 };
 
-std::mutex factory_mu;
-SessionFactory& factory() {
+sync::Mutex factory_mu;
+// A function-local static, so it is made before its first use whatever the
+// order of static initialisation.
+SessionFactory& factory() REQUIRES(factory_mu) {
   static SessionFactory f;
   return f;
 }
@@ -22,7 +24,7 @@ SessionFactory& factory() {
 }  // namespace
 
 void SetFrontendFactory(SessionFactory f) {
-  std::lock_guard<std::mutex> lock(factory_mu);
+  sync::MutexLock lock(factory_mu);
   factory() = std::move(f);
 }
 
@@ -30,10 +32,10 @@ std::unique_ptr<Session> NewSession(log::Conn log,
                                     std::shared_ptr<has::Writer> out) {
   SessionFactory f;
   {
-    std::lock_guard<std::mutex> lock(factory_mu);
+    sync::MutexLock lock(factory_mu);
     f = factory();
   }
-  if (!f) return std::make_unique<quietSession>();
+  if (!f) return std::make_unique<QuietSession>();
   return f(std::move(log), std::move(out));
 }
 

@@ -23,6 +23,7 @@
 #include "config/config.h"
 #include "frontend/accounts.h"
 #include "frontend/names.h"
+#include "sync/mutex.h"
 #include "text/strings.h"
 #include "text/wipe.h"
 
@@ -215,15 +216,16 @@ void Account::write() {
     // file is written: two connections creating one account ID cannot both
     // succeed, a login to it is refused while it is being made, and no
     // other login or close waits on this player's disk.
-    AccountSet::Held held = Accounts().Hold();
+    AccountSet& accounts = Accounts();
+    sync::MutexLock lock(accounts.Mu());
     struct stat st;
     const bool absent = ::stat(path.c_str(), &st) != 0 && errno == ENOENT;
-    if (!absent || Accounts().InUseHeld(held, account_)) {
+    if (!absent || accounts.InUseHeld(account_)) {
       fe_.sendRed("The account ID you used is not available.\n");
       fe_.startLogin();
       return;
     }
-    Accounts().AddHeld(held, account_);
+    accounts.AddHeld(account_);
   }
 
   // Checked again as it is taken: another connection may have chosen the

@@ -1,14 +1,18 @@
 // The process-wide set of account file stems in use: an account enters it
 // when it logs in or is created and leaves it when its front end closes. It
 // is the one guard against an account being played twice at once. One mutex
-// serialises everything; account creation holds it (Hold) only to check
-// that the ID is free and reserve it, never through the save. Thread-safe.
+// serialises everything; account creation holds it (Mu, then the *Held
+// operations) only to check that the ID is free and reserve it, never
+// through the save. Thread-safe.
+//
+//   AccountSet& accounts = Accounts();
+//   sync::MutexLock lock(accounts.Mu());
+//   if (!accounts.InUseHeld(stem)) accounts.AddHeld(stem);
 #ifndef TARNWAY_FRONTEND_ACCOUNTS_H_
 #define TARNWAY_FRONTEND_ACCOUNTS_H_
 
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -42,29 +46,26 @@ class AccountSet {
   AccountSet(const AccountSet&) = delete;
   AccountSet& operator=(const AccountSet&) = delete;
 
-  // The held mutex; the *Held operations need it.
-  using Held = std::unique_lock<std::mutex>;
-  Held Hold() { return Held(mu_); }
-  bool InUseHeld(const Held& held, std::string_view stem) const;
-  void AddHeld(const Held& held, std::string stem);
+  // The set's mutex, for a check and an addition under one hold.
+  sync::Mutex& Mu() RETURN_CAPABILITY(mu_) { return mu_; }
+  bool InUseHeld(std::string_view stem) const REQUIRES(mu_);
+  void AddHeld(std::string stem) REQUIRES(mu_);
 
   // Adds the stem unless it is in use; true when it was added.
-  bool TryAdd(std::string stem);
+  bool TryAdd(std::string stem) EXCLUDES(mu_);
   // Takes the stem out; nothing for an empty or unknown stem.
-  void Remove(std::string_view stem);
-  bool InUse(std::string_view stem);
+  void Remove(std::string_view stem) EXCLUDES(mu_);
+  bool InUse(std::string_view stem) EXCLUDES(mu_);
 
   // The seat filed for a stem in use (none until its front end has a
   // character), and filing one for a stem in use.
-  std::shared_ptr<Seat> SeatOf(std::string_view stem);
-  void SetSeat(std::string_view stem, std::shared_ptr<Seat> seat);
-  void SetSeatHeld(const Held& held, std::string_view stem,
-                   std::shared_ptr<Seat> seat);
+  std::shared_ptr<Seat> SeatOf(std::string_view stem) EXCLUDES(mu_);
+  void SetSeat(std::string_view stem, std::shared_ptr<Seat> seat) EXCLUDES(mu_);
 
  private:
-  std::mutex mu_;
-  std::map<std::string, std::shared_ptr<Seat>, std::less<>>
-      stems_;  // GUARDED_BY(mu_)
+  sync::Mutex mu_;
+  std::map<std::string, std::shared_ptr<Seat>, std::less<>> stems_
+      GUARDED_BY(mu_);
 };
 
 // The process's set.

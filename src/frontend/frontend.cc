@@ -168,16 +168,12 @@ void Frontend::forceLeave() {
   if (listed) stats::Players().Remove(*player_);
 }
 
-void Frontend::seatPlayer(const std::unique_lock<std::mutex>* held) {
+void Frontend::seatPlayer() {
   {
     sync::MutexLock lock(seat_->mu);
     seat_->player = player_;
   }
-  if (held) {
-    Accounts().SetSeatHeld(*held, account_, seat_);
-  } else {
-    Accounts().SetSeat(account_, seat_);
-  }
+  Accounts().SetSeat(account_, seat_);
 }
 
 bool Frontend::takeOver(const std::string& stem) {

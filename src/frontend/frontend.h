@@ -14,7 +14,6 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -112,8 +111,7 @@ class Frontend {
   void forceLeave();
   // Files this front end's character for its account, so that a later login
   // may take it over. Needs player_ and account_.
-  // `held` when the caller holds the accounts mutex.
-  void seatPlayer(const std::unique_lock<std::mutex>* held = nullptr);
+  void seatPlayer();
   // Takes over the character of the account's other front end: true when it
   // did (this front end then has the character, in the game or the menu).
   bool takeOver(const std::string& stem);

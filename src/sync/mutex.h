@@ -1,7 +1,9 @@
 // Mutex and MutexLock: std::mutex with the thread-safety attributes of
 // sync/thread_annotations.h, so clang checks GUARDED_BY fields and REQUIRES
-// functions against them. CondVar waits on a MutexLock. Header only; the
-// same cost as std::mutex and std::condition_variable_any on a unique_lock.
+// functions against them. Mutex has no lock()/unlock(): std::lock_guard and
+// std::unique_lock cannot take it, so no lock escapes the analysis. CondVar
+// waits on a MutexLock. Header only; the same cost as std::mutex and
+// std::condition_variable on a unique_lock.
 //
 //   sync::Mutex mu_;
 //   int count_ GUARDED_BY(mu_) = 0;
@@ -29,10 +31,6 @@ class CAPABILITY("mutex") Mutex {
   // Tells the analysis that the caller holds the lock; checks nothing at run
   // time (std::mutex cannot say who holds it).
   void AssertHeld() const ASSERT_CAPABILITY(this) {}
-
-  // For std::lock_guard and condition variables; prefer MutexLock.
-  void lock() ACQUIRE() { mu_.lock(); }
-  void unlock() RELEASE() { mu_.unlock(); }
 
  private:
   friend class CondVar;
