@@ -69,62 +69,43 @@ has::WriteResult Connection::finishWrite(has::WriteResult r, bool schedule,
   return r;
 }
 
-has::WriteResult Connection::Write(std::string_view bytes) {
-  if (bytes.empty() || err_.Closed() || err_.Fatal()) return {};
+template <typename Encode>
+has::WriteResult Connection::send(Encode encode) {
+  if (err_.Closed() || err_.Fatal()) return {};
   bool schedule = false;
   has::WriteResult r;
   {
     sync::MutexLock lock(mu_);
     if (stop_) return {};
     std::string encoded;
-    presentation_->EncodeText(bytes, encoded);
+    encode(*presentation_, encoded);
     r = queueLocked(std::move(encoded), &schedule);
   }
   return finishWrite(r, schedule, r.err);
+}
+
+has::WriteResult Connection::Write(std::string_view bytes) {
+  if (bytes.empty()) return {};
+  return send(
+      [&](Presentation& p, std::string& out) { p.EncodeText(bytes, out); });
 }
 
 has::WriteResult Connection::WritePrompted(std::string_view text,
                                            std::string_view prompt) {
-  if ((text.empty() && prompt.empty()) || err_.Closed() || err_.Fatal())
-    return {};
-  bool schedule = false;
-  has::WriteResult r;
-  {
-    sync::MutexLock lock(mu_);
-    if (stop_) return {};
-    std::string encoded;
-    presentation_->EncodePrompted(text, prompt, encoded);
-    r = queueLocked(std::move(encoded), &schedule);
-  }
-  return finishWrite(r, schedule, r.err);
+  if (text.empty() && prompt.empty()) return {};
+  return send([&](Presentation& p, std::string& out) {
+    p.EncodePrompted(text, prompt, out);
+  });
 }
 
 void Connection::SetEcho(bool on) {
-  if (err_.Closed() || err_.Fatal()) return;
-  bool schedule = false;
-  has::WriteResult r;
-  {
-    sync::MutexLock lock(mu_);
-    if (stop_) return;
-    std::string encoded;
-    presentation_->EncodeEcho(on, encoded);
-    r = queueLocked(std::move(encoded), &schedule);
-  }
-  finishWrite(r, schedule, r.err);
+  send([&](Presentation& p, std::string& out) { p.EncodeEcho(on, out); });
 }
 
 void Connection::SendGmcp(std::string_view package, std::string_view json) {
-  if (err_.Closed() || err_.Fatal()) return;
-  bool schedule = false;
-  has::WriteResult r;
-  {
-    sync::MutexLock lock(mu_);
-    if (stop_) return;
-    std::string encoded;
-    presentation_->EncodeGmcp(package, json, encoded);
-    r = queueLocked(std::move(encoded), &schedule);
-  }
-  finishWrite(r, schedule, r.err);
+  send([&](Presentation& p, std::string& out) {
+    p.EncodeGmcp(package, json, out);
+  });
 }
 
 void Connection::SetColour(bool on) {

@@ -114,6 +114,11 @@ class Connection : public has::Writer,
   void ScheduleFlush();
 
  private:
+  // The body of every write: unless the connection failed or stops, runs
+  // encode(Presentation&, std::string& out) under mu_, queues what it wrote
+  // and has it sent.
+  template <typename Encode>
+  has::WriteResult send(Encode encode) EXCLUDES(mu_);
   // Appends encoded wire bytes, or reports an overflow; mu_ held.
   has::WriteResult queueLocked(std::string encoded, bool* schedule)
       REQUIRES(mu_);
