@@ -1,15 +1,9 @@
 // The connection layer over TCP against the real server: the 512-byte line
 // limit, the cleaning of typed lines (backspace, delete, control bytes), the
 // idle time-out and the per-address connection quota.
-#include <arpa/inet.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -230,59 +224,6 @@ TEST(IdleE2ETest, ASilentConnectionIsEndedWithTheIdleAndGoodbyeTexts) {
 
 // --- Connection quota ----------------------------------------------------
 
-// A connection to the server on 127.0.0.1 made from another loopback
-// address, with what it receives. Owned by one thread.
-class FromAddress {
- public:
-  FromAddress(const char* source, uint16_t port) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in from{};
-    from.sin_family = AF_INET;
-    inet_pton(AF_INET, source, &from.sin_addr);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(port);
-    inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
-    connected_ =
-        fd_ >= 0 &&
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&from), sizeof from) == 0 &&
-        ::connect(fd_, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
-  }
-  ~FromAddress() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FromAddress(const FromAddress&) = delete;
-  FromAddress& operator=(const FromAddress&) = delete;
-
-  bool Connected() const { return connected_; }
-
-  // Reads until `text` has come, the peer closes or 30 seconds pass.
-  bool ReadUntil(std::string_view text) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (got_.find(text) == std::string::npos) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          until - std::chrono::steady_clock::now());
-      if (left.count() <= 0) return false;
-      pollfd p{fd_, POLLIN, 0};
-      int ready = ::poll(&p, 1, static_cast<int>(left.count()));
-      if (ready < 0 && errno == EINTR) continue;
-      if (ready <= 0) return false;
-      char chunk[4096];
-      ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      got_.append(chunk, static_cast<size_t>(n));
-    }
-    return true;
-  }
-  const std::string& Got() const { return got_; }
-
- private:
-  int fd_ = -1;
-  bool connected_ = false;
-  std::string got_;
-};
-
 TEST(QuotaE2ETest, TheFifthConnectionInTheWindowIsRefusedWithoutANumber) {
   TestServerOptions options;
   // A long window, so a slow machine still makes five connections in it.
@@ -298,10 +239,9 @@ TEST(QuotaE2ETest, TheFifthConnectionInTheWindowIsRefusedWithoutANumber) {
 
   // Another address is let in, and gets the number the refused one did not
   // take.
-  FromAddress other("127.0.0.2", server.Port());
-  ASSERT_TRUE(other.Connected());
-  ASSERT_TRUE(other.ReadUntil(kAccountAsk))
-      << ::testing::PrintToString(other.Got());
+  TcpClient other(server.Port(), "127.0.0.1", "127.0.0.2");
+  ASSERT_TRUE(other.ReadUntil(kAccountAsk, std::chrono::seconds(30)))
+      << ::testing::PrintToString(other.Pending());
   ASSERT_TRUE(server.WaitForLog("connection from ", 5));
 
   std::vector<std::string> from;

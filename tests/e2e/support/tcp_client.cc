@@ -50,11 +50,15 @@ uint16_t FreePort() {
   return ntohs(addr.sin_port);
 }
 
-TcpClient::TcpClient(uint16_t port, const std::string& host) {
+TcpClient::TcpClient(uint16_t port, const std::string& host,
+                     const std::string& source) {
   fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd_ < 0) fail("socket");
   sockaddr_in addr = loopback(port, host);
-  if (::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+  sockaddr_in from = source.empty() ? sockaddr_in{} : loopback(0, source);
+  if ((!source.empty() &&
+       ::bind(fd_, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) ||
+      ::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
     int err = errno;
     ::close(fd_);
     fd_ = -1;

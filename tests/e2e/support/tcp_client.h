@@ -30,8 +30,10 @@ uint16_t FreePort();
 
 class TcpClient : public ReadingClient {
  public:
-  // Connects to host:port; throws std::system_error on failure.
-  explicit TcpClient(uint16_t port, const std::string& host = "127.0.0.1");
+  // Connects to host:port, from the local address `source` when one is
+  // given (another loopback address); throws std::system_error on failure.
+  explicit TcpClient(uint16_t port, const std::string& host = "127.0.0.1",
+                     const std::string& source = "");
   ~TcpClient();
   TcpClient(const TcpClient&) = delete;
   TcpClient& operator=(const TcpClient&) = delete;
