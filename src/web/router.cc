@@ -31,8 +31,9 @@ Response Router::Route(const Request& req, const RequestContext& ctx) const {
     log::Printf("HTTP handler for {} failed: {}", it->first, e.what());
     return ErrorResponse(req, http::status::internal_server_error);
   }
-  if (req.method() == http::verb::head) {
-    // Keep the Content-Length the GET answer would have.
+  if (req.method() == http::verb::head && !res.body().empty()) {
+    // Keep the Content-Length the GET answer would have. An answer already
+    // made for HEAD (ErrorResponse's) has it, and no body to measure.
     res.prepare_payload();
     res.body().clear();
   }

@@ -65,6 +65,19 @@ TEST_F(RouterTest, HeadDropsTheHandlersBody) {
   EXPECT_EQ(res[http::field::content_length], "5");
 }
 
+// As the metrics page answers a client it refuses.
+TEST_F(RouterTest, HeadKeepsTheLengthOfAHandlersErrorAnswer) {
+  router_->Handle("/x", [](const Request& req, const RequestContext&) {
+    return ErrorResponse(req, http::status::forbidden);
+  });
+  Response get = route(http::verb::get, "/x");
+  Response head = route(http::verb::head, "/x");
+  EXPECT_EQ(head.result(), http::status::forbidden);
+  EXPECT_EQ(head.body(), "");
+  EXPECT_EQ(head[http::field::content_length],
+            std::to_string(get.body().size()));
+}
+
 TEST_F(RouterTest, FailingHandlerIsServerError) {
   testing::LogCapture log;
   router_->Handle("/boom",
