@@ -6,7 +6,8 @@
 // the web root or a hidden one (every such file holds "SECRET"); a 200 for
 // a file is exactly one of the files under the root; a failed read is 400 or
 // 413 and closes; a request that asks to close is answered with a close;
-// every answer reads back as the same response (no header can be forged);
+// every answer reads back as the same response (no header can be forged),
+// and one to HEAD has the status and length of the answer to GET;
 // an upgrade is given only to a request that asks for one on /ws, and its
 // handshake then runs over the game socket's options.
 #include <stdlib.h>
@@ -177,6 +178,26 @@ void checkAnswer(const Request& req, const Response& res, bool ws_path) {
   checkReadsBack(res, head);
 }
 
+// A HEAD answer has the status and the length of the GET answer, whatever
+// it is (the figures of /metrics change between two answers, so only their
+// status is compared).
+void checkHeadIsGet(const Request& head, const Response& res, bool can_upgrade,
+                    const RequestContext& ctx, bool last) {
+  Request get = head;
+  get.method(http::verb::get);
+  RequestAnswer twin =
+      AnswerRequest(get, *site->router, ctx, can_upgrade, last);
+  if (twin.upgrade) return;  // only GET asks for one
+  fuzz::Check(twin.response.result() == res.result(),
+              "HEAD and GET answers differ in status");
+  if (isTargetPath(head, "/metrics") && res.result() == http::status::ok) {
+    return;
+  }
+  fuzz::CheckEqual(View(res[http::field::content_length]),
+                   View(twin.response[http::field::content_length]),
+                   "HEAD and GET answers differ in length");
+}
+
 // The opening handshake the upgrade handler runs with the request.
 void checkHandshake(const Request& req) {
   boost::asio::io_context io;
@@ -227,6 +248,10 @@ void serve(std::string_view bytes, const HttpLimits& limits, size_t read_size,
       return;
     }
     checkAnswer(req, answer.response, ws_path);
+    if (req.method() == http::verb::head) {
+      checkHeadIsGet(req, answer.response, can_upgrade, ctx,
+                     n == limits.max_requests);
+    }
     if (n == limits.max_requests) {
       fuzz::Check(answer.response.need_eof(), "the last request kept open");
     }
