@@ -9,6 +9,7 @@
 #include <boost/beast/websocket.hpp>
 #include <chrono>
 #include <future>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -46,7 +47,7 @@ class HttpSessionTest : public LoopbackFixture {
       RequestContext ctx{.remote_ip = "127.0.0.1"};
       auto session = std::make_shared<HttpSession<PlainStream>>(
           PlainStream(std::move(socket)), *router_, ctx, limits_, upgrade_,
-          [this] { ++closed_; });
+          [closed = closed_] { ++*closed; });
       session->Start();
       accept();
     });
@@ -74,14 +75,17 @@ class HttpSessionTest : public LoopbackFixture {
   }
 
   bool waitClosed(int n) {
-    return WaitFor([&] { return closed_ >= n; });
+    return WaitFor([&] { return *closed_ >= n; });
   }
 
   ::tarnway::testing::TempDir dir_{"tarnway-web"};
   std::unique_ptr<Router> router_;
   HttpLimits limits_;
   HttpSession<PlainStream>::UpgradeHandler upgrade_;
-  std::atomic<int> closed_{0};
+  // Shared with the sessions: one still pending when the fixture goes is
+  // destroyed with io_, after this class's members, and counts its close.
+  std::shared_ptr<std::atomic<int>> closed_ =
+      std::make_shared<std::atomic<int>>(0);
   tcp::acceptor acceptor_;
   beast::flat_buffer client_buffer_;
 };
