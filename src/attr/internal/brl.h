@@ -25,12 +25,28 @@ class BRL {
   BRL(const BRL&) = delete;
   BRL& operator=(const BRL&) = delete;
 
-  // Waits until the lock is free and takes it.
-  void Lock() { mu_.lock(); }
+  // Waits until the lock is free and takes it. A command holds a location
+  // for microseconds, so a waiter first spins a little (as an adaptive
+  // mutex does) rather than going to sleep in the kernel and being woken:
+  // in a crowded room every I/O thread waits on this one lock.
+  void Lock() {
+    for (int i = 0; i < kSpins; ++i) {
+      if (mu_.try_lock()) return;
+      spinPause();
+    }
+    mu_.lock();
+  }
   void Unlock() { mu_.unlock(); }
   uint64_t LockID() const { return lock_id_; }
 
  private:
+  static constexpr int kSpins = 1000;
+  static void spinPause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+  }
+
   const uint64_t lock_id_;
   std::mutex mu_;
 };
