@@ -1,9 +1,9 @@
-// BRL, the lock of an inventory: a plain exclusive mutex (not re-entrant)
-// with a lock identifier fixed at creation. Identifiers come from one
-// process-wide sequence, 1, 2, 3, ... in creation order, so they are unique
-// and grow with the age of the inventory (0 is the null inventory's);
-// location locks are taken in ascending LockID order. Lock, Unlock and LockID
-// are thread-safe.
+// BRL, the lock of an inventory: an exclusive mutex (not re-entrant) whose
+// waiters spin briefly before they sleep, with a lock identifier fixed at
+// creation. Identifiers come from one process-wide sequence, 1, 2, 3, ... in
+// creation order, so they are unique and grow with the age of the inventory
+// (0 is the null inventory's); location locks are taken in ascending LockID
+// order. Lock, Unlock and LockID are thread-safe.
 #ifndef TARNWAY_ATTR_INTERNAL_BRL_H_
 #define TARNWAY_ATTR_INTERNAL_BRL_H_
 
