@@ -17,6 +17,8 @@ ScopedOffload::~ScopedOffload() { current = previous_; }
 
 bool CanOffload() { return current != nullptr; }
 
+OffloadRunner* CurrentOffload() { return current; }
+
 void Offload(std::function<void()> work, std::function<void()> then) {
   if (current != nullptr) {
     current->Offload(std::move(work), std::move(then));

@@ -9,9 +9,9 @@
 // `then` has run, so a player's lines still run one at a time, in order.
 //
 // The connection layer installs a Runner around each line it hands to the
-// front end (ScopedOffload). Where none is installed (event workers, the
-// connection's closing, tests and tools) Offload runs `work` and then `then`
-// at once, on the calling thread, before it returns.
+// front end and around the front end's closing (ScopedOffload). Where none
+// is installed (event workers, tests and tools) Offload runs `work` and then
+// `then` at once, on the calling thread, before it returns.
 //
 //   cmd::Offload([save] { ok = WritePrepared(*save); },
 //                [player, ok] { tell(player, *ok); });
@@ -49,6 +49,11 @@ class ScopedOffload {
 // True when a Runner is installed on the calling thread: Offload will
 // return before the work is done.
 bool CanOffload();
+
+// The Runner installed on the calling thread, or nullptr: for a runner that
+// stands in front of it (the front end's, which holds its own texts back
+// until the work is done) and hands the work on.
+OffloadRunner* CurrentOffload();
 
 // See above. `then` may be empty.
 void Offload(std::function<void()> work, std::function<void()> then);

@@ -2,6 +2,7 @@
 // junked, the rest is saved with it, its carried resets wait until it comes
 // back, and the others see it fade away. The front end runs QUIT when a
 // connection ends, and HIT runs it for a player it kills.
+#include <memory>
 #include <string>
 
 #include "attr/body.h"
@@ -13,6 +14,8 @@
 #include "cmd/handler.h"
 #include "cmd/help.h"
 #include "cmd/junk.h"
+#include "cmd/offload.h"
+#include "cmd/save.h"
 #include "cmd/state.h"
 #include "stats/player_list.h"
 #include "text/list.h"
@@ -55,6 +58,24 @@ void dispose(State& s, const has::Inventory& inventory) {
   }
 }
 
+// Makes the player's file now, under the locks, and holds the answer back
+// until it is written (State::DeferAnswer). False when the file cannot be
+// made: the player is told as SAVE tells it, at once.
+bool saveLater(State& s) {
+  auto prepared = std::make_shared<PreparedSave>();
+  if (!MarshalSave(*s.actor, *prepared)) {
+    SendSaveAnswer(*s.msg.Actor, false);
+    return false;
+  }
+  auto written = std::make_shared<bool>(false);
+  s.DeferAnswer([prepared, written] { *written = WritePrepared(*prepared); },
+                [written](message::Buffer& actor) {
+                  SendSaveAnswer(actor, *written);
+                  actor.SendGood("You leave this world behind.");
+                });
+  return true;
+}
+
 }  // namespace
 
 void Quit(State& s) {
@@ -70,7 +91,16 @@ void Quit(State& s) {
     suspendResets(inventory);
     dispose(s, inventory);
   }
-  s.scriptActor("SAVE");
+  // A player's own QUIT writes its file on the blocking pool once the locks
+  // are let go, and hears the outcome and its farewell only when the file
+  // is on disk; QUIT run by HIT, a script or where nothing can be handed
+  // off saves here, as SAVE would.
+  bool later = false;
+  if (!killed && !s.scripting && CanOffload()) {
+    later = saveLater(s);
+  } else {
+    s.scriptActor("SAVE");
+  }
   attr::FindPlayer(*s.actor).SetPromptStyle(has::PromptStyle::kNone);
   attr::FindHealth(*s.actor).AutoUpdate(false);
 
@@ -87,7 +117,7 @@ void Quit(State& s) {
     s.where->Disable(*s.actor);
     s.where->Remove(*s.actor);
   }
-  s.msg.Actor->SendGood("You leave this world behind.");
+  if (!later) s.msg.Actor->SendGood("You leave this world behind.");
   stats::Players().Remove(*s.actor);
   ForgetHelpHint(*s.actor);
   s.ok = true;

@@ -132,9 +132,9 @@ bool writePlayerFile(const std::string& stem, const std::string& bytes) {
   return true;
 }
 
-// The actor's file as bytes; false, with the reason logged, when its
-// account cannot name a file. Requires the lock of where the actor is.
-bool marshalSave(has::Thing& actor, PreparedSave& out) {
+}  // namespace
+
+bool MarshalSave(has::Thing& actor, PreparedSave& out) {
   actor.SaveHooks();
   recordjar::Jar jar = PlayerJar(actor);
 
@@ -153,11 +153,21 @@ bool marshalSave(has::Thing& actor, PreparedSave& out) {
   return true;
 }
 
+void SendSaveAnswer(message::Buffer& actor, bool saved) {
+  if (saved) {
+    actor.SendGood("You have been saved.");
+  } else {
+    actor.SendBad(kOops);
+  }
+}
+
+namespace {
+
 // Writes the actor's file and logs the outcome; false, with the reason
 // logged, when it could not be written.
 bool writeSave(has::Thing& actor) {
   PreparedSave prepared;
-  return marshalSave(actor, prepared) && WritePrepared(prepared);
+  return MarshalSave(actor, prepared) && WritePrepared(prepared);
 }
 
 // Where $PREPARESAVE leaves its result: the caller of PrepareSave runs the
@@ -173,7 +183,7 @@ void PrepareSaveCommand(State& s) {
     return;
   }
   s.unnoticed = true;
-  prepared_ok = marshalSave(*s.actor, *prepare_slot);
+  prepared_ok = MarshalSave(*s.actor, *prepare_slot);
   s.ok = prepared_ok;
 }
 
@@ -208,11 +218,7 @@ namespace {
 void tellSaved(const has::ThingPtr& player, bool ok) {
   State s(player, "SAVE");
   s.msg.Allocate(nullptr, {});
-  if (ok) {
-    s.msg.Actor->SendGood("You have been saved.");
-  } else {
-    s.msg.Actor->SendBad(kOops);
-  }
+  SendSaveAnswer(*s.msg.Actor, ok);
   s.messenger();
 }
 
@@ -228,8 +234,8 @@ void Save(State& s) {
     // blocking pool once the lock is released; the player hears the outcome
     // only when the file is on disk, and types nothing more meanwhile.
     auto prepared = std::make_shared<PreparedSave>();
-    if (!marshalSave(*s.actor, *prepared)) {
-      s.msg.Actor->SendBad(kOops);
+    if (!MarshalSave(*s.actor, *prepared)) {
+      SendSaveAnswer(*s.msg.Actor, false);
       return;
     }
     s.unnoticed = true;  // answered later, prompt included
@@ -239,12 +245,9 @@ void Save(State& s) {
             [player = s.actor, written] { tellSaved(player, *written); });
     return;
   }
-  if (!writeSave(*s.actor)) {
-    s.msg.Actor->SendBad(kOops);
-    return;
-  }
-  s.msg.Actor->SendGood("You have been saved.");
-  s.ok = true;
+  const bool saved = writeSave(*s.actor);
+  SendSaveAnswer(*s.msg.Actor, saved);
+  s.ok = saved;
 }
 
 void SavePlayer(const has::ThingPtr& player) {
@@ -267,7 +270,7 @@ bool SaveNewPlayer(const has::ThingPtr& player) {
   // Told as SAVE tells it; in no location, so no lock is needed.
   State s(player, "SAVE");
   s.msg.Allocate(nullptr, {});
-  s.msg.Actor->SendGood("You have been saved.");
+  SendSaveAnswer(*s.msg.Actor, true);
   s.messenger();
   return true;
 }

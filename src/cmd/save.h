@@ -9,7 +9,9 @@
 #include <optional>
 #include <string>
 
+#include "has/thing.h"
 #include "has/thing_ptr.h"
+#include "message/buffer.h"
 
 namespace tarnway::cmd {
 
@@ -32,6 +34,17 @@ struct PreparedSave {
   std::string stem;
   std::string bytes;
 };
+
+// Makes the player's file as SAVE does (its save hooks run, then its
+// records) into `out`: false, with the reason logged, when its account
+// cannot name a file. Requires the lock of where the player is; never waits
+// on the disk. For a handler that writes the file later with WritePrepared
+// (QUIT).
+bool MarshalSave(has::Thing& player, PreparedSave& out);
+
+// SAVE's answer to the player for the outcome of writing its file: "You
+// have been saved." or the failure text, added to the player's buffer.
+void SendSaveAnswer(message::Buffer& actor, bool saved);
 
 // Makes the player's file through the command loop ("$PREPARESAVE"), so
 // the records are made under the lock of the player's location, and

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <utility>
 
 #include "attr/exits.h"
@@ -12,6 +13,8 @@
 #include "cmd/handler.h"
 #include "cmd/help.h"
 #include "cmd/internal/stop_words.h"
+#include "cmd/offload.h"
+#include "message/pool.h"
 #include "stats/metrics.h"
 #include "text/strings.h"
 
@@ -121,6 +124,8 @@ bool State::sync() {
 
     msg.Allocate(where.get(), locks);
     size_t wanted = locks.size();
+    deferred_work_ = nullptr;  // a pass that asked for more locks starts anew
+    deferred_finish_ = nullptr;
     dispatchHandler();
     if (locks.size() > wanted) return false;
     deliverToOthers();
@@ -129,9 +134,37 @@ bool State::sync() {
   // the command), so it is laid out and queued after the locks are let go:
   // in a crowd the next player's command need not wait while a long answer
   // (WHO of a thousand names) is folded.
-  deliverToActor();
+  if (deferred_finish_) {
+    deliverToActorLater();
+  } else {
+    deliverToActor();
+  }
   msg.Deallocate();
   return true;
+}
+
+void State::DeferAnswer(std::function<void()> work,
+                        std::function<void(message::Buffer&)> finish) {
+  deferred_work_ = std::move(work);
+  deferred_finish_ = std::move(finish);
+}
+
+void State::deliverToActorLater() {
+  // The buffer leaves the Msg with what the command said so far, and goes
+  // back to the pool once the continuation is done with it (or dropped).
+  std::shared_ptr<message::Buffer> answer(
+      msg.Actor.release(), [](message::Buffer* b) {
+        message::ReleaseBuffer(message::BufferPtr(b));
+      });
+  Offload(std::move(deferred_work_),
+          [who = actor, answer, finish = std::move(deferred_finish_),
+           quiet = unnoticed] {
+            finish(*answer);
+            has::Player& player = attr::FindPlayer(*who);
+            if (player.Found() && !quiet) answer->Deliver(player);
+          });
+  deferred_work_ = nullptr;
+  deferred_finish_ = nullptr;
 }
 
 void State::messenger() {

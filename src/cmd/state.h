@@ -20,6 +20,7 @@
 #ifndef TARNWAY_CMD_STATE_H_
 #define TARNWAY_CMD_STATE_H_
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -113,6 +114,16 @@ class State {
     asParticipantLine(joinTexts({texts...}));
   }
 
+  // Holds the actor's answer back until `work` (the disk) is done: once the
+  // command has let go of every lock, work is handed to Offload, and its
+  // continuation adds the rest of the answer with `finish`, then delivers
+  // the actor's buffer, everything the command said to it first. Meant for
+  // a player's own line (not scripted) when CanOffload(); without a runner
+  // both run at once, still after the locks are let go. A pass that asks
+  // for more locks drops it, so call it when no more will be asked for.
+  void DeferAnswer(std::function<void()> work,
+                   std::function<void(message::Buffer&)> finish);
+
   // The command loop's steps (also used by tests).
   // Splits the line into input, cmd and words; a line without words leaves
   // cmd and words as they are.
@@ -133,12 +144,18 @@ class State {
   // and the participant's and observers' (need every lock in `locks`).
   void deliverToActor();
   void deliverToOthers();
+  // deliverToActor for an answer held back by DeferAnswer.
+  void deliverToActorLater();
 
   static std::string joinTexts(std::initializer_list<std::string_view> texts);
   void scriptLine(bool to_actor, bool to_participant, bool to_observers,
                   std::string line);
   void asParticipantLine(std::string line);
   bool holds(const has::Inventory* outermost) const;
+
+  // What DeferAnswer holds back; empty otherwise.
+  std::function<void()> deferred_work_;
+  std::function<void(message::Buffer&)> deferred_finish_;
 };
 
 // A player's line with the short forms of speech made words of their own:

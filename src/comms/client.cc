@@ -311,7 +311,12 @@ void Client::resume(const std::function<void()>& then, const Failure& failed) {
       then();
     });
   }
-  if (pending_ > 0 || closing_) return;
+  if (pending_ > 0) return;
+  if (closing_) {
+    // The front end's closing waited for its save: the rest of it now.
+    if (!farewell_) farewell();
+    return;
+  }
   armIdle();
   next();
 }
@@ -335,11 +340,14 @@ void Client::finish() {
   if (closing_ || pending_ > 0) return;
   closing_ = true;
   idle_.cancel();
-  std::optional<has::Error> err = conn_->Err().Look();
-  const bool idle = err && err->Kind() == has::ErrorKind::kTimeout;
+  closing_err_ = conn_->Err().Look();
+  const bool idle =
+      closing_err_ && closing_err_->Kind() == has::ErrorKind::kTimeout;
   if (session_) {
     if (idle) conn_->Write("\n");
     try {
+      // The player's save at closing goes to the blocking pool too.
+      cmd::ScopedOffload offload(this);
       WakeBatch batch;  // leaving the game tells the others there
       session_->Close();
     } catch (...) {
@@ -348,8 +356,18 @@ void Client::finish() {
       if (opts_->panic) throw;
       logPanic(caught());
     }
-    session_.reset();
+    // The front end stays until its save is back; resume then goes on.
+    if (pending_ > 0) return;
   }
+  farewell();
+}
+
+void Client::farewell() {
+  farewell_ = true;
+  session_.reset();
+  // Told and logged as it stood when the closing began.
+  const std::optional<has::Error> err = std::move(closing_err_);
+  const bool idle = err && err->Kind() == has::ErrorKind::kTimeout;
   if (idle) conn_->Write(kIdle);
   if (err && err->Kind() == has::ErrorKind::kServerFull) conn_->Write(kBusy);
   conn_->Write(kGoodbye);

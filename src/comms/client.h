@@ -87,7 +87,10 @@ class Client : public std::enable_shared_from_this<Client>,
   void panicked(const Failure& f);
   void logPanic(const Failure& f);
   // The closing sequence: front end, farewell, log line, then the socket.
+  // The front end's closing may hand its save off; farewell, the rest,
+  // then runs once that is back.
   void finish();
+  void farewell();
   void closed(const std::optional<std::string>& close_err);
   // A job handed off has come back: runs its continuation, then goes on.
   void resume(const std::function<void()>& then, const Failure& failed);
@@ -101,7 +104,9 @@ class Client : public std::enable_shared_from_this<Client>,
   bool reading_ = false;   // a read is outstanding
   bool skipping_ = false;  // throwing away the rest of an over-long line
   bool closing_ = false;
-  int pending_ = 0;      // jobs handed off and not back yet
+  bool farewell_ = false;                  // farewell has run
+  std::optional<has::Error> closing_err_;  // why, as finish found it
+  int pending_ = 0;                        // jobs handed off and not back yet
   bool broken_ = false;  // an unexpected failure ends the connection
   uint64_t idle_generation_ = 0;
   boost::asio::steady_timer idle_;

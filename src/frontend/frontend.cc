@@ -1,6 +1,8 @@
 #include "frontend/frontend.h"
 
 #include <exception>
+#include <functional>
+#include <memory>
 #include <utility>
 
 #include "attr/inventory.h"
@@ -42,7 +44,45 @@ Frontend::Frontend(log::Conn log, std::shared_ptr<has::Writer> output)
   next_ = [this] { greetingDisplay(); };
 }
 
+// Stands in front of the connection's runner while the front end runs a
+// step: counts the job as out, so that nothing the front end says goes out
+// before the job's own answer, and hands it on. The continuation always
+// comes back to the front end, even when the work throws, so that a closing
+// never leaves an account held or a character unfreed.
+class Frontend::Forward : public cmd::OffloadRunner {
+ public:
+  Forward(Frontend& fe, cmd::OffloadRunner& outer) : fe_(fe), outer_(outer) {}
+
+  void Offload(std::function<void()> work,
+               std::function<void()> then) override {
+    auto failed = std::make_shared<std::exception_ptr>();
+    ++fe_.waiting_;
+    // The connection keeps the front end until the job is back.
+    outer_.Offload(
+        [work = std::move(work), failed] {
+          try {
+            if (work) work();
+          } catch (...) {
+            *failed = std::current_exception();
+          }
+        },
+        [fe = &fe_, then = std::move(then), failed] {
+          fe->resumeOffloaded(then, *failed);
+        });
+  }
+
+ private:
+  Frontend& fe_;
+  cmd::OffloadRunner& outer_;
+};
+
 Frontend::~Frontend() {
+  // The connection went without its job coming back (its loop stopped):
+  // the account and the character are freed all the same.
+  if (close_waits_) {
+    close_waits_ = false;
+    finishClose();
+  }
   try {
     Close();
   } catch (const std::exception& e) {
@@ -72,27 +112,55 @@ std::optional<has::Error> Frontend::Parse(std::string_view input) {
     input_.assign(text::TrimSpace(input));
     // A copy, so the step's state lives on while the step installs another.
     Step step = next_;
-    if (step) step();
+    if (step) withOffload(step);
   }
-  if (buf_ && !waiting_) buf_->Deliver(*this);
+  // With disk work out nothing is delivered now (not even a prompt): the
+  // continuation delivers the step's texts once the disk is done.
+  if (buf_ && waiting_ == 0) buf_->Deliver(*this);
   return err_;
 }
 
 void Frontend::later(std::function<void()> work, std::function<void()> then) {
-  if (!cmd::CanOffload()) {
-    // At once: Parse delivers what the step collected, as for any step.
-    if (work) work();
-    then();
+  // Steps run under withOffload: Forward holds the texts back. Without a
+  // runner both run at once, and Parse delivers as for any step.
+  cmd::Offload(std::move(work), std::move(then));
+}
+
+void Frontend::withOffload(const std::function<void()>& f) {
+  cmd::OffloadRunner* outer = cmd::CurrentOffload();
+  if (outer == nullptr || forwarding_) {
+    f();
     return;
   }
-  // Parse delivers nothing now (not even a prompt); the continuation
-  // delivers the step's texts once the disk is done.
-  waiting_ = true;
-  cmd::Offload(std::move(work), [this, then = std::move(then)] {
-    waiting_ = false;
-    then();
-    if (buf_ && !waiting_) buf_->Deliver(*this);
-  });
+  Forward forward(*this, *outer);
+  cmd::ScopedOffload installed(&forward);
+  forwarding_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{forwarding_};
+  f();
+}
+
+void Frontend::resumeOffloaded(const std::function<void()>& then,
+                               std::exception_ptr failed) {
+  std::exception_ptr failure = std::move(failed);
+  if (!failure && then) {
+    try {
+      withOffload(then);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }
+  if (--waiting_ > 0) return;  // the rest waits for the last job
+  if (close_waits_) {
+    close_waits_ = false;
+    finishClose();
+    if (!failure) failure = std::exchange(close_failure_, nullptr);
+  } else if (buf_) {
+    buf_->Deliver(*this);
+  }
+  if (failure) std::rethrow_exception(failure);
 }
 
 has::WriteResult Frontend::Write(std::string_view bytes) {
@@ -120,12 +188,25 @@ void Frontend::Close() {
     // Leaving properly: QUIT saves the character and takes it out of the
     // world and the player list.
     try {
-      cmd::Parse(player_, "QUIT");
+      withOffload([this] { cmd::Parse(player_, "QUIT"); });
     } catch (...) {
       failure = std::current_exception();
     }
     forceLeave();
   }
+  if (waiting_ > 0) {
+    // The file is not on disk yet: until it is, the account stays in use,
+    // so that a new login cannot read the old file and lose what was played.
+    close_waits_ = true;
+    close_failure_ = failure;
+    return;
+  }
+  finishClose();
+  // Reported by the connection, which logs it with its trace.
+  if (failure) std::rethrow_exception(failure);
+}
+
+void Frontend::finishClose() {
   if (buf_) buf_->Deliver(*this);  // closed: writes nothing
   Accounts().Remove(account_);
   account_.clear();
@@ -142,8 +223,6 @@ void Frontend::Close() {
     seat_->player.reset();
     seat_->output.reset();
   }
-  // Reported by the connection, which logs it with its trace.
-  if (failure) std::rethrow_exception(failure);
 }
 
 void Frontend::forceLeave() {

@@ -12,6 +12,7 @@
 #ifndef TARNWAY_FRONTEND_FRONTEND_H_
 #define TARNWAY_FRONTEND_FRONTEND_H_
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -58,7 +59,10 @@ class Frontend {
   has::WriteResult Write(std::string_view bytes);
   // Closes for good: a player still in the game is made to QUIT (and so is
   // saved), the account is freed for another login, the character freed.
-  // Idempotent.
+  // Idempotent. With a runner installed (cmd/offload.h) QUIT's save is
+  // handed off, and the account and the character are freed only once the
+  // file is on disk, in the continuation: the caller keeps the front end
+  // until its work is back. Without one, everything is done on return.
   void Close();
 
   bool Closed() const { return err_.has_value(); }
@@ -91,11 +95,29 @@ class Frontend {
     sendColored(message::kYellow, texts...);
   }
 
+  // The runner put in front of the connection's while a step runs (below).
+  class Forward;
+
   void setNext(Step step) { next_ = std::move(step); }
   // Disk work of a step (cmd/offload.h): work runs on the blocking pool,
   // then `then` back on the connection's thread, whose texts are delivered
   // as the step's would be. Without a pool both run at once.
   void later(std::function<void()> work, std::function<void()> then);
+  // Runs f (a step, QUIT at closing, a continuation) with this front end's
+  // runner in front of the connection's, when the connection has one: any
+  // disk work handed off meanwhile (a login's read, QUIT's save) holds back
+  // what the front end has to say, and its closing, until the work is back.
+  // Without a runner f runs as it is.
+  void withOffload(const std::function<void()>& f);
+  // A job handed off through Forward is back (failed holds what its work
+  // threw): runs then, and once nothing is out any more delivers the
+  // buffer or ends the closing that waited. Rethrows a failure for the
+  // connection to report, after those steps.
+  void resumeOffloaded(const std::function<void()>& then,
+                       std::exception_ptr failed);
+  // The steps of Close that wait for the disk: the account freed for
+  // another login, the character freed.
+  void finishClose();
   // A buffer from the pool with omitLF set, or back to the pool.
   void acquireBuffer();
   void releaseBuffer();
@@ -117,9 +139,12 @@ class Frontend {
   bool takeOver(const std::string& stem);
 
   std::shared_ptr<has::Writer> output_;
-  message::BufferPtr buf_;  // none while in the game and once closed
-  bool waiting_ = false;    // a step's disk work is out (later)
-  std::string input_;       // the trimmed line; wiped after each step
+  message::BufferPtr buf_;    // none while in the game and once closed
+  int waiting_ = 0;           // jobs handed off through Forward, not back
+  bool forwarding_ = false;   // withOffload is running
+  bool close_waits_ = false;  // Close is done but for finishClose
+  std::exception_ptr close_failure_;  // what QUIT threw, for then
+  std::string input_;                 // the trimmed line; wiped after each step
   Step next_;
   has::ThingPtr player_;
   std::string account_;      // the account file stem once logged in

@@ -163,6 +163,11 @@ class TestClient {
     }
     return true;
   }
+  // Takes in what has come already, without waiting for more.
+  void ReadReady() {
+    while (readSome(0)) {
+    }
+  }
   // Reads until the server ends the stream; all that was received.
   const std::string& ReadAll() {
     while (readSome()) {
@@ -184,10 +189,10 @@ class TestClient {
   bool eof() const { return eof_; }
 
  private:
-  bool readSome() {
+  bool readSome(int timeout_ms = 10000) {
     if (fd_ < 0 || eof_) return false;
     pollfd p{fd_, POLLIN, 0};
-    if (::poll(&p, 1, 10000) <= 0) return false;
+    if (::poll(&p, 1, timeout_ms) <= 0) return false;
     char buf[4096];
     ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
     if (n <= 0) {

@@ -4,10 +4,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "e2e/support/dialogue.h"
 #include "e2e/support/tcp_client.h"
@@ -255,6 +257,53 @@ TEST_F(FrontendE2ETest, AConnectionDroppedInTheGameIsSavedAndFreed) {
   ASSERT_TRUE(Say(*again, "1", "The Test Hall"));
   // The dropped character left the world: nobody else is in it.
   ASSERT_TRUE(Say(*again, "who", "You are all alone in this world."));
+}
+
+TEST_F(FrontendE2ETest, ALoginRightAfterADropGetsWhatTheDroppedOneSaved) {
+  const std::string stem =
+      CreateAccount("keep-account", "keep-password", "Kai");
+  std::string conn;  // the dropped connection's log prefix
+  {
+    auto c = LogIn("keep-account", "keep-password", "Kai");
+    auto login = server_.WaitForLog("Account login: " + stem + ".wrj");
+    ASSERT_TRUE(login.has_value());
+    conn = login->substr(0, login->find(']') + 1);
+    ASSERT_TRUE(Say(*c, "1", "The Test Hall"));
+    ASSERT_TRUE(Say(*c, "get pebble", "You get the smooth pebble."));
+    c->Close();
+  }
+  // At once on another connection: refused while the dropped one still
+  // holds the account, then in, with the pebble its closing saved.
+  auto again = Greeted();
+  bool in = false;
+  for (int tries = 0; !in && tries < 200; ++tries) {
+    ASSERT_TRUE(Say(*again, "keep-account", "cancel:\r\n\x1b[35m>"));
+    ASSERT_TRUE(again->SendLine("keep-password"));
+    auto answer = again->ReadUntil("\x1b[35m>");
+    ASSERT_TRUE(answer.has_value()) << again->Pending();
+    in = answer->find("Welcome back Kai!") != std::string::npos;
+    if (!in) {
+      ASSERT_THAT(*answer, HasSubstr("Account is already logged in."));
+    }
+  }
+  ASSERT_TRUE(in);
+  ASSERT_TRUE(Say(*again, "1", "The Test Hall"));
+  ASSERT_TRUE(Say(*again, "i", "a smooth pebble"));
+
+  // The closing logged the save before the connection's end.
+  ASSERT_TRUE(server_.WaitForLog(conn + " connection closed"));
+  const std::vector<std::string> log = server_.LogMessages();
+  auto find = [&](auto from, const std::string& text) {
+    return std::find_if(from, log.end(), [&](const std::string& m) {
+      return m.find(text) != std::string::npos;
+    });
+  };
+  // The first save was the creation's; the closing's comes after the login.
+  auto login = find(log.begin(), conn + " Account login: ");
+  auto saved = find(login, "Player saved: " + stem + ".wrj");
+  auto closed = find(login, conn + " connection closed");
+  ASSERT_NE(closed, log.end());
+  EXPECT_LT(saved, closed);
 }
 
 TEST(FrontendE2EFullTest, TheConnectionBeyondMaxPlayersIsTurnedAway) {

@@ -1,0 +1,167 @@
+// The front end with a connection's runner (cmd/offload.h) installed: a
+// player's QUIT and the closing of a front end in the game write the file
+// only once the command is done with its locks, and what waits for the file
+// (QUIT's answer, the menu, freeing the account) comes after it, in order.
+// The runner here holds every job until the test runs it.
+#include "cmd/offload.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "attr/inventory.h"
+#include "fixture.h"
+#include "frontend/accounts.h"
+#include "frontend/secret.h"
+#include "stats/player_list.h"
+#include "testing/log_capture.h"
+
+namespace tarnway::frontend::testing {
+namespace {
+
+using ::testing::HasSubstr;
+
+// Stands for the connection: jobs wait until RunAll, which runs each one's
+// work, then its continuation with the runner installed again, as the
+// connection does back on its own thread.
+class HeldOffload : public cmd::OffloadRunner {
+ public:
+  void Offload(std::function<void()> work,
+               std::function<void()> then) override {
+    jobs_.push_back({std::move(work), std::move(then)});
+  }
+  size_t Pending() const { return jobs_.size(); }
+  void RunAll() {
+    while (!jobs_.empty()) {
+      Job job = std::move(jobs_.front());
+      jobs_.pop_front();
+      if (job.work) job.work();
+      cmd::ScopedOffload installed(this);
+      if (job.then) job.then();
+    }
+  }
+
+ private:
+  struct Job {
+    std::function<void()> work, then;
+  };
+  std::deque<Job> jobs_;
+};
+
+class OffloadedFrontendTest : public FrontendTest {
+ protected:
+  void TearDown() override {
+    runner_.RunAll();  // nothing left waiting when the front ends go
+    FrontendTest::TearDown();
+  }
+  // A logged-in client in the menu.
+  Client& Player(std::string_view id, std::string_view name) {
+    Client& c = Connect();
+    CreateAccount(c, id, kPassword, name);
+    EXPECT_TRUE(Accounts().InUse(AccountStem(id))) << id;
+    return c;
+  }
+  // As Client::Say, with the runner installed as a connection installs it.
+  Lines Held(Client& c, std::string_view line) {
+    cmd::ScopedOffload installed(&runner_);
+    return c.Say(line);
+  }
+  void CloseHeld(Client& c) {
+    cmd::ScopedOffload installed(&runner_);
+    c.fe->Close();
+  }
+
+  static constexpr std::string_view kPassword = "held-password";
+  HeldOffload runner_;
+};
+
+TEST_F(OffloadedFrontendTest, QuitAnswersAndShowsTheMenuOnlyOnceTheFileIsOn) {
+  has::ThingPtr hall = AddStart("The Hall");
+  Client& walt = Player("walt-account", "Walt");
+  walt.Say("1");
+  Client& c = Player("hana-account", "Hana");
+  const std::string stem = AccountStem("hana-account");
+  // What QUIT gives without a runner: the texts the held one must give.
+  c.Say("1");
+  const Lines plain = c.Say("quit");
+  ASSERT_EQ(plain.size(), 2u);
+  ASSERT_THAT(plain[0], HasSubstr("You have been saved."));
+  c.Say("1");
+  std::filesystem::remove(PlayerFile(stem));
+  walt.out->Clear();
+
+  tarnway::testing::LogCapture log;
+  // Nothing yet, not even a prompt: the file is not written.
+  EXPECT_EQ(Held(c, "quit"), Lines{});
+  EXPECT_EQ(runner_.Pending(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(PlayerFile(stem)));
+  EXPECT_FALSE(log.Contains("Player saved"));
+  // She has left, the others saw it at once, and the location is free.
+  EXPECT_EQ(attr::FindInventory(*hall).Players().size(), 1u);
+  EXPECT_EQ(stats::Players().Len(), 1u);
+  EXPECT_THAT(walt.out->Writes(),
+              ::testing::Contains(HasSubstr("Hana leaves the world.")));
+  EXPECT_THAT(walt.Text("look"), HasSubstr("The Hall"));
+
+  runner_.RunAll();
+  EXPECT_TRUE(log.Contains("Player saved: " + stem + ".wrj"));
+  EXPECT_TRUE(std::filesystem::exists(PlayerFile(stem)));
+  // Her answer, then the menu: as without a runner.
+  EXPECT_EQ(c.out->Writes(), plain);
+  EXPECT_THAT(c.Text("1"), HasSubstr("The Hall"));
+}
+
+TEST_F(OffloadedFrontendTest, ClosingInTheGameFreesTheAccountAfterTheSave) {
+  has::ThingPtr hall = AddStart("The Hall");
+  Client& c = Player("drop-held-account", "Dora");
+  c.Say("1");
+  const std::string stem = AccountStem("drop-held-account");
+  std::filesystem::remove(PlayerFile(stem));
+  c.out->Clear();
+
+  tarnway::testing::LogCapture log;
+  CloseHeld(c);
+  EXPECT_TRUE(c.fe->Closed());
+  // Out of the world at once; the account held until the file is written,
+  // so no login can read what was there before.
+  EXPECT_TRUE(attr::FindInventory(*hall).Players().empty());
+  EXPECT_EQ(stats::Players().Len(), 0u);
+  EXPECT_TRUE(Accounts().InUse(stem));
+  EXPECT_FALSE(std::filesystem::exists(PlayerFile(stem)));
+  EXPECT_EQ(c.out->Writes(), Lines{});
+
+  runner_.RunAll();
+  EXPECT_TRUE(log.Contains("Player saved: " + stem + ".wrj"));
+  EXPECT_TRUE(std::filesystem::exists(PlayerFile(stem)));
+  EXPECT_FALSE(Accounts().InUse(stem));
+  // The user still sees what QUIT said, then nothing from the front end.
+  ASSERT_EQ(c.out->Writes().size(), 1u);
+  EXPECT_THAT(c.out->Writes()[0],
+              HasSubstr("You have been saved.\n\x1b[32mYou leave this world "
+                        "behind."));
+
+  Client& again = LogIn("drop-held-account", kPassword);
+  EXPECT_THAT(again.out->Writes(),
+              ::testing::Contains(HasSubstr("Welcome back Dora!")));
+}
+
+TEST_F(OffloadedFrontendTest, ALoginWaitsForItsFileAndAnswersInOneDelivery) {
+  Client& first = Player("wait-account", "Wes");
+  first.Say("0");  // logged out again
+  Client& c = Connect();
+  c.Say("wait-account");
+  EXPECT_EQ(Held(c, kPassword), Lines{});
+  EXPECT_EQ(runner_.Pending(), 1u);
+  runner_.RunAll();
+  ASSERT_EQ(c.out->Writes().size(), 1u);
+  EXPECT_THAT(c.out->Writes()[0], HasSubstr("Welcome back Wes!"));
+  EXPECT_THAT(c.out->Writes()[0], HasSubstr("Main Menu"));
+}
+
+}  // namespace
+}  // namespace tarnway::frontend::testing
