@@ -1,6 +1,7 @@
 // Fold at any width, Unfold and Colorize on any bytes. Fold keeps every
 // character but white space and never makes a line longer than the width
-// out of a word that fits it; a text already folded folds the same again.
+// out of a word that fits it, whole lines taken at once fold as character by
+// character; a text already folded folds the same again.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,6 +10,7 @@
 #include "fuzz_support.h"
 #include "text/colorize.h"
 #include "text/fold.h"
+#include "text/internal/fold_characterwise.h"
 #include "text/strings.h"
 
 using namespace tarnway;
@@ -44,6 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::string folded = text::Fold(in, width);
   fuzz::CheckEqual(ink(folded), ink(in), "Fold lost or added a character");
+  fuzz::CheckEqual(folded, text::internal::FoldCharacterwise(in, width),
+                   "Fold's whole-line shortcut changed the text");
 
   text::Unfold(in);
   text::Unfold(folded);

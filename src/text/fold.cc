@@ -2,6 +2,9 @@
 
 #include <utf8proc.h>
 
+#include <algorithm>
+
+#include "text/internal/fold_characterwise.h"
 #include "text/strings.h"
 
 namespace tarnway::text {
@@ -60,13 +63,19 @@ std::string noFold(std::string_view in, bool keep_hard_spaces) {
 // storage is reused, so a pass allocates only when a buffer must grow.
 class Folder {
  public:
-  Folder(size_t width, size_t in_size, bool keep_hard_spaces)
-      : width_(width), keep_hard_spaces_(keep_hard_spaces) {
+  Folder(size_t width, size_t in_size, bool keep_hard_spaces, bool whole_lines)
+      : width_(width),
+        keep_hard_spaces_(keep_hard_spaces),
+        whole_lines_(whole_lines) {
     page_.reserve(in_size + in_size / 16 + 8);
   }
 
   void Feed(std::string_view in) {
     while (!in.empty()) {
+      if (size_t taken = plainLine(in); taken > 0) {
+        in.remove_prefix(taken);
+        continue;
+      }
       if (size_t run = plainRun(in); run > 0) {
         // Most text is runs of plain ASCII word characters: take each run
         // whole instead of one character at a time.
@@ -90,6 +99,36 @@ class Folder {
   std::string Take() { return std::move(page_); }
 
  private:
+  // A line that needs no wrapping goes to the page whole, with the line end
+  // before it that the character by character path would give: at the start
+  // of a line, a line of printable ASCII words with single spaces between
+  // them, no longer than the width and ended by a line feed of the input.
+  // Lists (WHO's names) are mostly such lines. Returns the bytes taken, line
+  // feed included; 0 when the line is not such a one.
+  size_t plainLine(std::string_view in) {
+    if (!whole_lines_ || control_ >= 0 || !line_start_ || !word_.empty() ||
+        !line_.empty()) {
+      return 0;
+    }
+    const size_t limit = std::min(in.size(), width_ + 1);
+    const char* p = in.data();
+    size_t i = 0;
+    for (; i < limit; ++i) {
+      const auto b = static_cast<unsigned char>(p[i]);
+      if (b > ' ' && b < 0x7F) continue;
+      if (b == '\n') break;
+      // A space neither first nor doubled (nor, below, last) stays as it is.
+      if (b != ' ' || i == 0 || p[i - 1] == ' ') return 0;
+    }
+    // Empty, longer than the width, not ended by a line feed, or ending in
+    // a space.
+    if (i == 0 || i == limit || i > width_ || p[i - 1] == ' ') return 0;
+    if (page_len_ > 0) newLine();
+    page_.append(in.substr(0, i));
+    page_len_ += i;
+    return i + 1;
+  }
+
   // The length of the run at the front of in of ASCII characters that are
   // counted word characters: not space, line feed, escape or above 126. None
   // while an escape sequence is open.
@@ -165,6 +204,7 @@ class Folder {
 
   const size_t width_;
   const bool keep_hard_spaces_;
+  const bool whole_lines_;
   std::string word_, line_, page_;
   size_t word_len_ = 0, line_len_ = 0, page_len_ = 0;
   int control_ = -1;  // Characters of the escape sequence so far; -1: none.
@@ -195,11 +235,13 @@ bool startsWithSpace(std::string_view text) {
 
 namespace {
 
-std::string fold(std::string_view in, int width, bool keep_hard_spaces) {
+std::string fold(std::string_view in, int width, bool keep_hard_spaces,
+                 bool whole_lines = true) {
   if (width <= 0 || in.size() <= static_cast<size_t>(width)) {
     return noFold(in, keep_hard_spaces);
   }
-  Folder folder(static_cast<size_t>(width), in.size(), keep_hard_spaces);
+  Folder folder(static_cast<size_t>(width), in.size(), keep_hard_spaces,
+                whole_lines);
   folder.Feed(in);
   return folder.Take();
 }
@@ -213,6 +255,14 @@ std::string Fold(std::string_view in, int width) {
 std::string FoldKeepingHardSpaces(std::string_view in, int width) {
   return fold(in, width, true);
 }
+
+namespace internal {
+
+std::string FoldCharacterwise(std::string_view in, int width) {
+  return fold(in, width, false, false);
+}
+
+}  // namespace internal
 
 std::string Unfold(std::string_view in) {
   std::string out = "\n";  // Sentinel: the text starts after a line end.

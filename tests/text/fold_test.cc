@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "text/internal/fold_characterwise.h"
+
 namespace tarnway::text {
 namespace {
 
@@ -175,6 +177,40 @@ INSTANTIATE_TEST_SUITE_P(
                    "one\n\x1b[0m two"},
         UnfoldCase{"OnlySpaces", "  \n  ", "\n"}, UnfoldCase{"Empty", "", ""}),
     [](const auto& p) { return p.param.name; });
+
+}  // namespace
+}  // namespace tarnway::text
+
+namespace tarnway::text {
+namespace {
+
+// Lines that need no wrapping skip the character by character path: on
+// texts built from the pieces where the two could part (line ends, single
+// and double spaces, colour sequences, hard spaces, lines just at and over
+// the width), both ways give the same text.
+TEST(FoldWholeLineTest, GivesWhatTheCharacterwisePathGives) {
+  const std::vector<std::string> pieces = {
+      "\n",      "\n",     " ",        "  ",      "word",   "ab",
+      "x",       "abcdef", "\x1b[33m", "\x1b[0m", "\u2420", "\u00e9",
+      "a\u0301", "\t",     "\n\n",     "~!",      "\x1b",   "\xff"};
+  std::mt19937 rng(7);
+  for (int round = 0; round < 5000; ++round) {
+    std::string in;
+    const int n = std::uniform_int_distribution<>(1, 30)(rng);
+    for (int i = 0; i < n; ++i) in += pieces[rng() % pieces.size()];
+    const int width = std::uniform_int_distribution<>(1, 12)(rng);
+    EXPECT_EQ(Fold(in, width), internal::FoldCharacterwise(in, width))
+        << "width " << width << " in " << testing::PrintToString(in);
+  }
+  // WHO's shape: a blank first line, names, a blank line and a count.
+  const std::string who =
+      "\nAlice\nBob the Brave\nCarol\n\nThere are currently 3 other "
+      "players.";
+  for (int width : {5, 13, 14, 80}) {
+    EXPECT_EQ(Fold(who, width), internal::FoldCharacterwise(who, width))
+        << width;
+  }
+}
 
 }  // namespace
 }  // namespace tarnway::text
