@@ -88,6 +88,12 @@ void Player::SendGmcp(std::string_view package, std::string_view json) {
   withWriter([&](has::Writer& w) { w.SendGmcp(package, json); });
 }
 
+bool Player::WantsGmcp(std::string_view package) {
+  bool wants = false;
+  withWriter([&](has::Writer& w) { wants = w.WantsGmcp(package); });
+  return wants;
+}
+
 void Player::SetColour(bool on) {
   withWriter([&](has::Writer& w) { w.SetColour(on); });
 }

@@ -36,6 +36,7 @@ class Player final : public Attribute<has::Player> {
   has::PromptStyle SetPromptStyle(has::PromptStyle style) override;
   has::Account& Account() override { return account_; }
   void SendGmcp(std::string_view package, std::string_view json) override;
+  bool WantsGmcp(std::string_view package) override;
   void SetColour(bool on) override;
   bool Colour() override;
 

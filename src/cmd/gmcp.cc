@@ -116,14 +116,15 @@ std::string RoomInfoJson(const has::Thing& location) {
 
 void GmcpRoomInfo(const has::Thing& player, const has::Thing& location) {
   has::Player& p = attr::FindPlayer(player);
-  if (!p.Found()) return;
+  // Every LOOK comes here: the JSON is made only for a client that takes it.
+  if (!p.Found() || !p.WantsGmcp("Room.Info")) return;
   p.SendGmcp("Room.Info", RoomInfoJson(location));
 }
 
 void GmcpChannelText(const has::Thing& hearer, std::string_view channel,
                      std::string_view talker, std::string_view text) {
   has::Player& p = attr::FindPlayer(hearer);
-  if (!p.Found()) return;
+  if (!p.Found() || !p.WantsGmcp("Comm.Channel.Text")) return;
   p.SendGmcp("Comm.Channel.Text",
              dump({{"channel", channel}, {"talker", talker}, {"text", text}}));
 }

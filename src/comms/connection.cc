@@ -108,6 +108,11 @@ void Connection::SendGmcp(std::string_view package, std::string_view json) {
   });
 }
 
+bool Connection::WantsGmcp(std::string_view package) {
+  sync::MutexLock lock(mu_);
+  return presentation_->WantsGmcp(package);
+}
+
 void Connection::SetColour(bool on) {
   sync::MutexLock lock(mu_);
   presentation_->SetColour(on);

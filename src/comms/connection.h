@@ -61,6 +61,7 @@ class Connection : public has::Writer,
                                  std::string_view prompt) override;
   void SetEcho(bool on) override;
   void SendGmcp(std::string_view package, std::string_view json) override;
+  bool WantsGmcp(std::string_view package) override;
   // The Presentation's colour choice, for text written from now on.
   void SetColour(bool on) override;
   bool Colour() override;

@@ -58,6 +58,8 @@ class Presentation {
   // One GMCP message.
   virtual void EncodeGmcp(std::string_view package, std::string_view json,
                           std::string& out) = 0;
+  // Whether EncodeGmcp of the package would give anything now.
+  virtual bool WantsGmcp(std::string_view /*package*/) const { return false; }
 
   // Colour sequences kept (true) or taken out of later text.
   virtual void SetColour(bool on) = 0;

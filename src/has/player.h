@@ -54,6 +54,7 @@ class Player : public Attribute, public Vetoes {
   // null Player (which says colour is on).
   virtual void SendGmcp(std::string_view /*package*/,
                         std::string_view /*json*/) {}
+  virtual bool WantsGmcp(std::string_view /*package*/) { return false; }
   virtual void SetColour(bool /*on*/) {}
   virtual bool Colour() { return true; }
 };

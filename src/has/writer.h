@@ -83,6 +83,10 @@ class Writer {
   // for GMCP. Thread-safe; the default ignores it.
   virtual void SendGmcp(std::string_view /*package*/,
                         std::string_view /*json*/) {}
+  // Whether a GMCP message of the package would be sent now, so that its
+  // JSON is made only for a client that takes it. Thread-safe; the default
+  // says no.
+  virtual bool WantsGmcp(std::string_view /*package*/) { return false; }
 
   // The player's choice of colour for this session: off takes the colour
   // sequences out of what is sent. Colour tells whether text goes with

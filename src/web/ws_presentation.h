@@ -28,6 +28,8 @@ class WsPresentation : public comms::Presentation {
   // A body that is not JSON is dropped with a log line.
   void EncodeGmcp(std::string_view package, std::string_view json,
                   std::string& out) override;
+  // The web client takes every package.
+  bool WantsGmcp(std::string_view) const override { return true; }
   // The player's COLOUR choice; without colour the text frames carry none.
   void SetColour(bool on) override { settings_.colour = on; }
   bool Colour() const override { return settings_.colour; }

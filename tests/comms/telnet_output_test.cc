@@ -271,12 +271,20 @@ TEST(TelnetOutputTest, UnaskedTerminalTypesAreIgnored) {
 TEST(TelnetOutputTest, GmcpGoesOnlyWhereAgreedAndWanted) {
   Telnet t;
   opened(t);
-  EXPECT_FALSE(t.SendGmcp("Char.Vitals", R"({"hp":5})"));
+  // WantsGmcp, asked first so that no JSON is made in vain, agrees with
+  // what SendGmcp then does.
+  auto send = [&t](std::string_view package, std::string_view json) {
+    const bool wanted = t.WantsGmcp(package);
+    const bool sent = t.SendGmcp(package, json);
+    EXPECT_EQ(wanted, sent) << package;
+    return sent;
+  };
+  EXPECT_FALSE(send("Char.Vitals", R"({"hp":5})"));
   EXPECT_EQ(t.TakeOutput(), "");
   FeedAll(t, Neg(kDo, kOptGmcp));
-  EXPECT_TRUE(t.SendGmcp("Char.Vitals", R"({"hp":5})"));
+  EXPECT_TRUE(send("Char.Vitals", R"({"hp":5})"));
   EXPECT_EQ(t.TakeOutput(), Sub(kOptGmcp, R"(Char.Vitals {"hp":5})"));
-  EXPECT_TRUE(t.SendGmcp("Core.Goodbye", ""));
+  EXPECT_TRUE(send("Core.Goodbye", ""));
   EXPECT_EQ(t.TakeOutput(), Sub(kOptGmcp, "Core.Goodbye"));
 
   // Once the client lists what it supports, only that (and Core) goes.
@@ -284,14 +292,14 @@ TEST(TelnetOutputTest, GmcpGoesOnlyWhereAgreedAndWanted) {
       t, Sub(kOptGmcp, R"(Core.Supports.Set ["Char 1", "Comm.Channel 1"])"));
   ASSERT_EQ(got.events.size(), 1u);
   EXPECT_EQ(got.events[0].text, "Core.Supports.Set");
-  EXPECT_TRUE(t.SendGmcp("Char.Vitals", "{}"));
-  EXPECT_TRUE(t.SendGmcp("Comm.Channel.Text", "{}"));
-  EXPECT_FALSE(t.SendGmcp("Room.Info", "{}"));
-  EXPECT_TRUE(t.SendGmcp("Core.Ping", ""));
+  EXPECT_TRUE(send("Char.Vitals", "{}"));
+  EXPECT_TRUE(send("Comm.Channel.Text", "{}"));
+  EXPECT_FALSE(send("Room.Info", "{}"));
+  EXPECT_TRUE(send("Core.Ping", ""));
   FeedAll(t, Sub(kOptGmcp, R"(Core.Supports.Add ["Room 1"])") +
                  Sub(kOptGmcp, R"(Core.Supports.Remove ["Char"])"));
-  EXPECT_TRUE(t.SendGmcp("Room.Info", "{}"));
-  EXPECT_FALSE(t.SendGmcp("Char.Vitals", "{}"));
+  EXPECT_TRUE(send("Room.Info", "{}"));
+  EXPECT_FALSE(send("Char.Vitals", "{}"));
 }
 
 TEST(TelnetOutputTest, GmcpFromTheClient) {

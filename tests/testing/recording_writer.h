@@ -31,6 +31,7 @@ class RecordingWriter : public has::Writer {
     sync::MutexLock lock(mu_);
     gmcp_.push_back(std::string(package) + " " + std::string(json));
   }
+  bool WantsGmcp(std::string_view) override { return true; }
   void SetColour(bool on) override {
     sync::MutexLock lock(mu_);
     colour_ = on;

@@ -28,6 +28,9 @@ class TelnetPresentation : public Presentation {
   void EncodeEcho(bool on, std::string& out) override;
   void EncodeGmcp(std::string_view package, std::string_view json,
                   std::string& out) override;
+  bool WantsGmcp(std::string_view package) const override {
+    return telnet_.WantsGmcp(package);
+  }
   void SetColour(bool on) override { telnet_.SetColour(on); }
   bool Colour() const override { return telnet_.Colour(); }
   void Finish(std::string& out) override;

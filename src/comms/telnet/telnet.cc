@@ -440,7 +440,7 @@ void Telnet::SetEcho(bool on) {
 }
 
 bool Telnet::SendGmcp(std::string_view package, std::string_view json) {
-  if (!gmcp_ || !gmcp_state_.Wants(package)) return false;
+  if (!WantsGmcp(package)) return false;
   sendSub(kOptGmcp, Gmcp::Frame(package, json));
   flush();
   return true;

@@ -105,6 +105,10 @@ class Telnet {
   // Queues a GMCP message when the client agreed to GMCP and wants the
   // package (see Gmcp::Wants). Returns whether it was queued.
   bool SendGmcp(std::string_view package, std::string_view json);
+  // Whether SendGmcp of the package would queue it now.
+  bool WantsGmcp(std::string_view package) const {
+    return gmcp_ && gmcp_state_.Wants(package);
+  }
   // The player's own choice of colour for this session; it wins over what
   // the terminal type said.
   void SetColour(bool on);
