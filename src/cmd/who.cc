@@ -1,6 +1,7 @@
 // WHO: the names of the other players in the game, in the order they
 // entered. Any words are ignored.
 #include <string>
+#include <string_view>
 
 #include "attr/name.h"
 #include "cmd/handler.h"
@@ -10,17 +11,19 @@
 namespace tarnway::cmd {
 
 void Who(State& s) {
-  std::vector<std::string> others = stats::Players().List(s.actor.get());
-  if (others.empty()) {
+  message::Buffer& out = *s.msg.Actor;
+  // Straight from the list's snapshot: in a full game WHO is a thousand
+  // names, and copying them first cost more than sending them.
+  const size_t others = stats::Players().ForEachName(
+      s.actor.get(), [&](std::string_view name) { out.Send(name); });
+  if (others == 0) {
     s.msg.Actor->SendInfo("You are all alone in this world.");
     return;
   }
-  message::Buffer& out = *s.msg.Actor;
-  for (const std::string& name : others) out.Send(name);
   out.Send("");
-  bool one = others.size() == 1;
+  bool one = others == 1;
   out.Send(one ? "There is currently " : "There are currently ",
-           std::to_string(others.size()), " other player", one ? "." : "s.");
+           std::to_string(others), " other player", one ? "." : "s.");
   s.msg.Observer->SendInfo("You see ", attr::FindName(*s.actor).Text("Someone"),
                            " concentrate for a moment.");
   s.ok = true;

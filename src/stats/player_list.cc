@@ -56,25 +56,33 @@ std::shared_ptr<const PlayerList::Names> PlayerList::names() const {
     // A character whose storage has gone without leaving the list has no
     // name left to read.
     if (!player) continue;
-    fresh->push_back({e.id, e.thing, attr::FindName(*player).Text("Someone")});
+    fresh->push_back({e.id, attr::FindName(*player).Text("Someone")});
   }
   names_ = std::move(fresh);
   return names_;
 }
 
 std::vector<std::string> PlayerList::List(const has::Thing* omit) const {
+  std::vector<std::string> out;
+  ForEachName(omit, [&](std::string_view name) { out.emplace_back(name); });
+  return out;
+}
+
+size_t PlayerList::ForEachName(
+    const has::Thing* omit,
+    const std::function<void(std::string_view)>& name) const {
   std::shared_ptr<const Names> snapshot;
   {
     sync::MutexLock lock(mu_);
     snapshot = names();
   }
-  std::vector<std::string> out;
-  out.reserve(snapshot->size());
+  size_t count = 0;
   for (const Named& n : *snapshot) {
-    if (n.id == omit || n.thing.expired()) continue;
-    out.push_back(n.name);
+    if (n.id == omit) continue;
+    name(n.name);
+    ++count;
   }
-  return out;
+  return count;
 }
 
 std::vector<std::shared_ptr<const has::Thing>> PlayerList::Things(

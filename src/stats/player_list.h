@@ -12,8 +12,10 @@
 #define TARNWAY_STATS_PLAYER_LIST_H_
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "has/thing.h"
@@ -36,9 +38,14 @@ class PlayerList {
   // Whether the player is listed.
   bool Find(const has::Thing& player) const;
   // The Names (preset "Someone") of every listed player except `omit`
-  // (nullptr omits nobody), in list order; a name is read when the list
-  // last changed.
+  // (nullptr omits nobody), in list order; names are read when first asked
+  // for after the list changed (a character whose storage went without
+  // leaving the list is left out from then on).
   std::vector<std::string> List(const has::Thing* omit) const;
+  // Calls name(text) for each name List would give, in order, without
+  // copying them; the mutex is not held while it runs. Returns the count.
+  size_t ForEachName(const has::Thing* omit,
+                     const std::function<void(std::string_view)>& name) const;
   // Every listed player still alive, except `omit`, in list order.
   std::vector<std::shared_ptr<const has::Thing>> Things(
       const has::Thing* omit) const;
@@ -55,9 +62,11 @@ class PlayerList {
     bool Is(const has::Thing& other) const;
   };
 
+  // A listed player as the snapshot has it. Only the identity and a copy
+  // of the name: WHO from a thousand players at once then reads nothing
+  // that another core writes (a Thing's reference counts).
   struct Named {
-    const has::Thing* id;
-    std::weak_ptr<const has::Thing> thing;  // only to see it is gone
+    const has::Thing* id;  // Identity only; never dereferenced.
     std::string name;
   };
   using Names = std::vector<Named>;
