@@ -41,6 +41,24 @@ void BM_Fold(benchmark::State& state) {
 }
 BENCHMARK(BM_Fold)->Arg(200)->Arg(64 << 10)->Arg(1 << 20);
 
+// WHO's answer in a full game: n names of ten letters, a line each, then
+// the count.
+void BM_FoldNameList(benchmark::State& state) {
+  std::string in = "\x1b[0m";
+  for (int64_t i = 0; i < state.range(0); ++i) {
+    in += "L";
+    for (int64_t j = i; in.size() % 11 != 7; j /= 3) in += char('a' + j % 26);
+    in += "\n";
+  }
+  in += "\nThere are currently many other players.\n";
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(tarnway::text::Fold(in, 80));
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(in.size()));
+}
+BENCHMARK(BM_FoldNameList)->Arg(1000);
+
 void BM_Unfold(benchmark::State& state) {
   const std::string in = prose(static_cast<size_t>(state.range(0)));
   for (auto _ : state) {

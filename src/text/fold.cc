@@ -72,7 +72,7 @@ class Folder {
 
   void Feed(std::string_view in) {
     while (!in.empty()) {
-      if (size_t taken = plainLine(in); taken > 0) {
+      if (size_t taken = plainLines(in); taken > 0) {
         in.remove_prefix(taken);
         continue;
       }
@@ -99,17 +99,34 @@ class Folder {
   std::string Take() { return std::move(page_); }
 
  private:
-  // A line that needs no wrapping goes to the page whole, with the line end
-  // before it that the character by character path would give: at the start
-  // of a line, a line of printable ASCII words with single spaces between
-  // them, no longer than the width and ended by a line feed of the input.
-  // Lists (WHO's names) are mostly such lines. Returns the bytes taken, line
-  // feed included; 0 when the line is not such a one.
-  size_t plainLine(std::string_view in) {
+  // Lines that need no wrapping go to the page whole, each with the line
+  // end before it that the character by character path would give: from
+  // the start of a line, each line of printable ASCII words with single
+  // spaces between them, no longer than the width and ended by a line feed
+  // of the input. Lists (WHO's names) are mostly such lines. Returns the
+  // bytes taken, line feeds included; 0 when the first line is not such a
+  // one.
+  size_t plainLines(std::string_view in) {
     if (!whole_lines_ || control_ >= 0 || !line_start_ || !word_.empty() ||
         !line_.empty()) {
       return 0;
     }
+    size_t taken = 0;
+    for (size_t n; (n = plainLineLength(in.substr(taken))) > 0;) {
+      if (page_len_ > 0) {
+        page_.append(kCRLF);
+        ++page_len_;
+      }
+      page_.append(in.data() + taken, n);
+      page_len_ += n;
+      taken += n + 1;
+    }
+    return taken;
+  }
+
+  // The length of the line at the front of in when it is such a line (see
+  // plainLines), else 0.
+  size_t plainLineLength(std::string_view in) const {
     const size_t limit = std::min(in.size(), width_ + 1);
     const char* p = in.data();
     size_t i = 0;
@@ -123,10 +140,7 @@ class Folder {
     // Empty, longer than the width, not ended by a line feed, or ending in
     // a space.
     if (i == 0 || i == limit || i > width_ || p[i - 1] == ' ') return 0;
-    if (page_len_ > 0) newLine();
-    page_.append(in.substr(0, i));
-    page_len_ += i;
-    return i + 1;
+    return i;
   }
 
   // The length of the run at the front of in of ASCII characters that are
