@@ -25,6 +25,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "sync/cores.h"
+
 namespace {
 
 constexpr std::string_view kPromptEnd = "\x1b[35m>";
@@ -96,7 +98,8 @@ void serve(int ep) {
 
 int main(int argc, char** argv) {
   int port = 4811;
-  int threads = static_cast<int>(std::thread::hardware_concurrency());
+  // One per core it may run on, as the game server's I/O threads.
+  int threads = tarnway::sync::UsableCores();
   for (int i = 1; i < argc; ++i) {
     std::string_view a(argv[i]);
     if (a.starts_with("--port=")) port = std::atoi(argv[i] + 7);

@@ -1,9 +1,9 @@
 #include "comms/options.h"
 
 #include <algorithm>
-#include <thread>
 
 #include "config/config.h"
+#include "sync/cores.h"
 
 namespace tarnway::comms {
 
@@ -25,8 +25,7 @@ int IoThreadCount(int64_t setting) {
   // More threads than this would only be a typo.
   constexpr int64_t kMax = 1024;
   if (setting > 0) return static_cast<int>(std::min(setting, kMax));
-  return static_cast<int>(
-      std::max<unsigned>(1, std::thread::hardware_concurrency()));
+  return sync::UsableCores();
 }
 
 }  // namespace tarnway::comms

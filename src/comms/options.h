@@ -41,7 +41,7 @@ struct Options {
 };
 
 // The number of I/O threads for a setting: the setting when it is above 0,
-// otherwise the number of cores (at least 1).
+// otherwise the number of cores the process may run on (sync::UsableCores).
 int IoThreadCount(int64_t setting);
 
 // The options of the configuration: Server.IdleTimeout, .MaxPlayers (through
