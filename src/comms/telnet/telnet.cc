@@ -400,7 +400,13 @@ void Telnet::Write(std::string_view text) {
   if (text.empty()) return;
   std::string folded =
       text::Fold(Colour() ? text : std::string_view(StripColour(text)), width_);
-  telnet_send(telnet_, folded.data(), folded.size());
+  if (folded.find('\xff') == std::string::npos) {
+    // Nothing to escape (nearly all text): libtelnet would walk it byte by
+    // byte only to hand it back whole.
+    put(folded);
+  } else {
+    telnet_send(telnet_, folded.data(), folded.size());
+  }
   flush();
 }
 
