@@ -3,6 +3,8 @@
 #include <utf8proc.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "text/internal/fold_characterwise.h"
 #include "text/strings.h"
@@ -130,6 +132,8 @@ class Folder {
     const size_t limit = std::min(in.size(), width_ + 1);
     const char* p = in.data();
     size_t i = 0;
+    // Eight bytes at a time while they are all word characters.
+    while (i + 8 <= limit && allInk(p + i)) i += 8;
     for (; i < limit; ++i) {
       const auto b = static_cast<unsigned char>(p[i]);
       if (b > ' ' && b < 0x7F) continue;
@@ -141,6 +145,21 @@ class Folder {
     // a space.
     if (i == 0 || i == limit || i > width_ || p[i - 1] == ' ') return 0;
     return i;
+  }
+
+  // Whether the eight bytes at p are all printable ASCII but the space
+  // (0x21 to 0x7E), tested together.
+  static bool allInk(const char* p) {
+    constexpr uint64_t kOnes = 0x0101010101010101;
+    constexpr uint64_t kHighs = 0x8080808080808080;
+    uint64_t x;
+    std::memcpy(&x, p, sizeof(x));
+    // A byte below 0x21 borrows into its high bit; one above 0x7E has it
+    // set after adding 1 (no carry reaches the next byte unless this byte
+    // already had its high bit, which the "| x" catches).
+    const uint64_t below = (x - kOnes * 0x21) & ~x & kHighs;
+    const uint64_t above = ((x + kOnes) | x) & kHighs;
+    return (below | above) == 0;
   }
 
   // The length of the run at the front of in of ASCII characters that are

@@ -190,9 +190,10 @@ namespace {
 // the width), both ways give the same text.
 TEST(FoldWholeLineTest, GivesWhatTheCharacterwisePathGives) {
   const std::vector<std::string> pieces = {
-      "\n",      "\n",     " ",        "  ",      "word",   "ab",
-      "x",       "abcdef", "\x1b[33m", "\x1b[0m", "\u2420", "\u00e9",
-      "a\u0301", "\t",     "\n\n",     "~!",      "\x1b",   "\xff"};
+      "\n",      "\n",     " ",          "  ",          "word",   "ab",
+      "x",       "abcdef", "\x1b[33m",   "\x1b[0m",     "\u2420", "\u00e9",
+      "a\u0301", "\t",     "\n\n",       "~!",          "\x1b",   "\xff",
+      "\x7f",    "\x80",   "!~!~!~!~!~", "Lmnopqrstu\n"};
   std::mt19937 rng(7);
   for (int round = 0; round < 5000; ++round) {
     std::string in;
