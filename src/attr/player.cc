@@ -58,9 +58,14 @@ has::WriteResult Player::Write(std::string_view bytes) {
     if (auto* health = static_cast<has::Health*>(
             internal::FindByKind(*self, has::Kind::kHealth))) {
       auto [current, maximum] = health->State();
-      const bool changed = sent_health_.exchange(current) != current;
-      if (sent_max_health_.exchange(maximum) != maximum || changed) {
-        vitals = fmt::format(R"({{"hp":{},"maxhp":{}}})", current, maximum);
+      // Read first: nearly every write finds the figures already sent, and
+      // a plain read leaves the cache line shared among the writing threads.
+      if (sent_health_.load(std::memory_order_relaxed) != current ||
+          sent_max_health_.load(std::memory_order_relaxed) != maximum) {
+        const bool changed = sent_health_.exchange(current) != current;
+        if (sent_max_health_.exchange(maximum) != maximum || changed) {
+          vitals = fmt::format(R"({{"hp":{},"maxhp":{}}})", current, maximum);
+        }
       }
       prompt.append(health->Prompt(style));
     }
