@@ -1,8 +1,14 @@
 #include "frontend/accounts.h"
 
+#include <functional>
+#include <string_view>
 #include <utility>
 
 namespace tarnway::frontend {
+
+size_t AccountSet::stripe(std::string_view stem) {
+  return std::hash<std::string_view>{}(stem) % kStripes;
+}
 
 bool AccountSet::InUseHeld(std::string_view stem) const {
   return stems_.find(stem) != stems_.end();
@@ -21,7 +27,14 @@ void AccountSet::Remove(std::string_view stem) {
   if (stem.empty()) return;
   sync::MutexLock lock(mu_);
   auto it = stems_.find(stem);
-  if (it != stems_.end()) stems_.erase(it);
+  if (it == stems_.end()) return;
+  stems_.erase(it);
+  ++releases_[stripe(stem)];
+}
+
+uint64_t AccountSet::Releases(std::string_view stem) {
+  sync::MutexLock lock(mu_);
+  return releases_[stripe(stem)];
 }
 
 bool AccountSet::InUse(std::string_view stem) {

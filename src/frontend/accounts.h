@@ -11,6 +11,8 @@
 #ifndef TARNWAY_FRONTEND_ACCOUNTS_H_
 #define TARNWAY_FRONTEND_ACCOUNTS_H_
 
+#include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -57,6 +59,13 @@ class AccountSet {
   void Remove(std::string_view stem) EXCLUDES(mu_);
   bool InUse(std::string_view stem) EXCLUDES(mu_);
 
+  // A count that moves on whenever an account is freed whose stem shares
+  // the stem's stripe (one of a fixed few, so it never grows). A login
+  // notes it before it reads the file: if it moved by the time the login
+  // has the account, a closing may have written the file meanwhile, and
+  // what was read may be the file from before.
+  uint64_t Releases(std::string_view stem) EXCLUDES(mu_);
+
   // The seat filed for a stem in use (none until its front end has a
   // character), and filing one for a stem in use.
   std::shared_ptr<Seat> SeatOf(std::string_view stem) EXCLUDES(mu_);
@@ -66,6 +75,9 @@ class AccountSet {
   sync::Mutex mu_;
   std::map<std::string, std::shared_ptr<Seat>, std::less<>> stems_
       GUARDED_BY(mu_);
+  static constexpr size_t kStripes = 64;
+  static size_t stripe(std::string_view stem);
+  std::array<uint64_t, kStripes> releases_ GUARDED_BY(mu_) = {};
 };
 
 // The process's set.

@@ -1,6 +1,7 @@
 #include "frontend/login.h"
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -123,13 +124,15 @@ void Login::passwordProcess() {
                                           delete p;
                                         });
   text::Wipe(input);
+  const uint64_t releases = Accounts().Releases(account_);
   fe_.later([file, stem = account_] { *file = ReadPlayerFile(stem); },
-            [self = shared_from_this(), file, password] {
-              self->passwordCheck(*file, *password);
+            [self = shared_from_this(), file, password, releases] {
+              self->passwordCheck(*file, *password, releases);
             });
 }
 
-void Login::passwordCheck(const PlayerFile& file, std::string& input) {
+void Login::passwordCheck(const PlayerFile& file, std::string& input,
+                          uint64_t releases) {
   if (file.status == PlayerFile::Status::kOpenFailed) {
     text::Wipe(input);
     fe_.log_("Error opening account: {}.wrj", account_);
@@ -183,7 +186,28 @@ void Login::passwordCheck(const PlayerFile& file, std::string& input) {
     return;
   }
   fe_.account_ = account_;
+  if (Accounts().Releases(account_) != releases) {
+    // Freed while the file was read: the closing that freed it had just
+    // written it, so what was read may be the file from before, without
+    // what was last played. Read again, now that the account is ours.
+    auto fresh = std::make_shared<PlayerFile>();
+    fe_.later([fresh, stem = account_] { *fresh = ReadPlayerFile(stem); },
+              [self = shared_from_this(), fresh] { self->welcome(*fresh); });
+    return;
+  }
+  welcome(file);
+}
 
+void Login::welcome(const PlayerFile& file) {
+  if (file.status != PlayerFile::Status::kOk || file.jar.size() < 2) {
+    // Read well a moment ago: given up, and the account freed again.
+    fe_.log_("Account file corrupted: {}.wrj", account_);
+    Accounts().Remove(account_);
+    fe_.account_.clear();
+    refuse(kCorrupted);
+    return;
+  }
+  const recordjar::Record& account_record = file.jar.front();
   auto player_attr = attr::NewPlayer(fe_.output_);
   attr::UnmarshalAccount(account_record, player_attr->Account());
   // SAVE names the file by this field. Only the stem the file was found

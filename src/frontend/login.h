@@ -6,6 +6,7 @@
 #ifndef TARNWAY_FRONTEND_LOGIN_H_
 #define TARNWAY_FRONTEND_LOGIN_H_
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -28,8 +29,13 @@ class Login : public std::enable_shared_from_this<Login> {
  private:
   void accountProcess();
   void passwordProcess();
-  // The rest of passwordProcess, once the file has been read.
-  void passwordCheck(const PlayerFile& file, std::string& password);
+  // The rest of passwordProcess, once the file has been read; releases is
+  // the account's Releases() from before the read.
+  void passwordCheck(const PlayerFile& file, std::string& password,
+                     uint64_t releases);
+  // The account is this login's: the character is made from the file and
+  // the user goes to the main menu.
+  void welcome(const PlayerFile& file);
   // Answers a failed login with the red text and starts a new login.
   void refuse(std::string_view text);
   // A wrong password or unknown account ID: counted for the connection and

@@ -10,7 +10,9 @@
 
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -20,37 +22,66 @@
 #include "frontend/secret.h"
 #include "stats/player_list.h"
 #include "testing/log_capture.h"
+#include "text/strings.h"
 
 namespace tarnway::frontend::testing {
 namespace {
 
 using ::testing::HasSubstr;
 
-// Stands for the connection: jobs wait until RunAll, which runs each one's
-// work, then its continuation with the runner installed again, as the
-// connection does back on its own thread.
+std::string FileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+// Stands for the connection: jobs wait until the test runs them. RunAll
+// runs each one's work, then its continuation with the runner installed
+// again, as the connection does back on its own thread; Work and Then run
+// the halves of job i (in the order jobs came) separately, for a test of
+// what happens between them.
 class HeldOffload : public cmd::OffloadRunner {
  public:
   void Offload(std::function<void()> work,
                std::function<void()> then) override {
     jobs_.push_back({std::move(work), std::move(then)});
   }
-  size_t Pending() const { return jobs_.size(); }
+  // Every job handed off so far, run or not.
+  size_t Jobs() const { return jobs_.size(); }
+  size_t Pending() const {
+    size_t n = 0;
+    for (const Job& job : jobs_) n += job.done ? 0 : 1;
+    return n;
+  }
+  void Work(size_t i) {
+    Job& job = jobs_.at(i);
+    if (job.worked) return;
+    job.worked = true;
+    if (job.work) job.work();
+  }
+  void Then(size_t i) {
+    Work(i);
+    if (jobs_.at(i).done) return;
+    jobs_.at(i).done = true;
+    std::function<void()> then = std::move(jobs_.at(i).then);
+    cmd::ScopedOffload installed(this);
+    if (then) then();
+  }
   void RunAll() {
-    while (!jobs_.empty()) {
-      Job job = std::move(jobs_.front());
-      jobs_.pop_front();
-      if (job.work) job.work();
-      cmd::ScopedOffload installed(this);
-      if (job.then) job.then();
-    }
+    for (size_t i = 0; i < jobs_.size(); ++i) Then(i);
   }
 
  private:
   struct Job {
     std::function<void()> work, then;
+    bool worked = false, done = false;
   };
-  std::deque<Job> jobs_;
+  std::deque<Job> jobs_;  // a continuation may add more while one runs
 };
 
 class OffloadedFrontendTest : public FrontendTest {
@@ -161,6 +192,60 @@ TEST_F(OffloadedFrontendTest, ALoginWaitsForItsFileAndAnswersInOneDelivery) {
   ASSERT_EQ(c.out->Writes().size(), 1u);
   EXPECT_THAT(c.out->Writes()[0], HasSubstr("Welcome back Wes!"));
   EXPECT_THAT(c.out->Writes()[0], HasSubstr("Main Menu"));
+}
+
+// A login reads the file, then the account's other connection drops and
+// its closing saves and frees the account, then the login gets the
+// account: it reads the file again rather than bring back what was there
+// before the save; and when that read fails, it lets the account go.
+struct StaleReadCase {
+  std::string_view id;
+  std::string_view name, before;  // her name, and in the file from before
+  bool gone;                      // the file is gone when the login reads again
+};
+
+TEST_F(OffloadedFrontendTest, ALoginThatReadTheFileBeforeAClosingSavedReadsIt) {
+  AddStart("The Hall");
+  for (StaleReadCase k :
+       {StaleReadCase{"stale-read-account", "Dora", "Dori", false},
+        StaleReadCase{"stale-gone-account", "Gina", "Gino", true}}) {
+    SCOPED_TRACE(k.id);
+    Client& dora = Player(k.id, k.name);
+    dora.Say("1");
+    const std::string stem = AccountStem(k.id);
+    // The file as it was before her last save, told apart by its name.
+    std::string before = FileText(PlayerFile(stem));
+    const std::string name(k.name), old_name(k.before);
+    for (auto [from, to] :
+         {std::pair{name, old_name},
+          std::pair{text::ToUpper(name), text::ToUpper(old_name)}}) {
+      for (size_t at = before.find(from); at != std::string::npos;
+           at = before.find(from, at))
+        before.replace(at, from.size(), to);
+    }
+    WriteFile(PlayerFile(stem), before);
+
+    Client& c = Connect();
+    c.Say(k.id);
+    const size_t first = runner_.Jobs();
+    Held(c, kPassword);
+    runner_.Work(first);      // the login reads the file from before
+    CloseHeld(dora);          // her link drops: the closing saves
+    runner_.Then(first + 1);  // written, and the account freed
+    if (k.gone) std::filesystem::remove(PlayerFile(stem));
+    runner_.Then(first);  // the login gets the account
+    runner_.RunAll();
+    std::string said;
+    for (const std::string& w : c.out->Writes()) said += w;
+    EXPECT_THAT(said, ::testing::Not(HasSubstr(k.before)));
+    if (k.gone) {
+      EXPECT_THAT(said, HasSubstr("there is a problem with your account"));
+      EXPECT_FALSE(Accounts().InUse(stem));
+    } else {
+      EXPECT_THAT(said, HasSubstr("Welcome back " + name + "!"));
+      EXPECT_TRUE(Accounts().InUse(stem));
+    }
+  }
 }
 
 }  // namespace
