@@ -262,6 +262,9 @@ TEST_F(FrontendE2ETest, AConnectionDroppedInTheGameIsSavedAndFreed) {
 TEST_F(FrontendE2ETest, ALoginRightAfterADropGetsWhatTheDroppedOneSaved) {
   const std::string stem =
       CreateAccount("keep-account", "keep-password", "Kai");
+  CreateAccount("watch-account", "watch-password", "Wyn");
+  auto watcher = LogIn("watch-account", "watch-password", "Wyn");
+  ASSERT_TRUE(Say(*watcher, "1", "The Test Hall"));
   std::string conn;  // the dropped connection's log prefix
   {
     auto c = LogIn("keep-account", "keep-password", "Kai");
@@ -272,8 +275,10 @@ TEST_F(FrontendE2ETest, ALoginRightAfterADropGetsWhatTheDroppedOneSaved) {
     ASSERT_TRUE(Say(*c, "get pebble", "You get the smooth pebble."));
     c->Close();
   }
-  // At once on another connection: refused while the dropped one still
-  // holds the account, then in, with the pebble its closing saved.
+  // Once the server has seen the drop (the others see Kai go), at once on
+  // another connection: refused while the dropped one still holds the
+  // account, then in, with the pebble its closing saved.
+  ASSERT_TRUE(Await(*watcher, "Kai leaves the world."));
   auto again = Greeted();
   bool in = false;
   for (int tries = 0; !in && tries < 200; ++tries) {
@@ -303,7 +308,9 @@ TEST_F(FrontendE2ETest, ALoginRightAfterADropGetsWhatTheDroppedOneSaved) {
   auto saved = find(login, "Player saved: " + stem + ".wrj");
   auto closed = find(login, conn + " connection closed");
   ASSERT_NE(closed, log.end());
-  EXPECT_LT(saved, closed);
+  std::string all;
+  for (auto m = login; m != log.end(); ++m) all += *m + "\n";
+  EXPECT_LT(saved, closed) << all;
 }
 
 TEST(FrontendE2EFullTest, TheConnectionBeyondMaxPlayersIsTurnedAway) {
