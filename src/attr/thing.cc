@@ -48,6 +48,7 @@ ThingImpl::~ThingImpl() {
 void ThingImpl::Reserve(size_t n) {
   sync::WriterLock lock(mu_);
   attrs_.reserve(n);
+  kinds_.reserve(n);
 }
 
 void ThingImpl::Count() {
@@ -64,6 +65,7 @@ void ThingImpl::Add(has::AttributePtr attribute) {
   // A freed Thing keeps what it is given, unparented, so that nothing
   // handed over is lost or found.
   if (!freed_) attribute->SetParent(this);
+  kinds_.push_back(attribute->kind());
   attrs_.push_back(std::move(attribute));
 }
 
@@ -74,6 +76,7 @@ has::AttributePtr ThingImpl::Remove(const has::Attribute* attribute) {
     --it;
     if (it->get() == attribute) {
       has::AttributePtr out = std::move(*it);
+      kinds_.erase(kinds_.begin() + (it - attrs_.begin()));
       attrs_.erase(it);
       out->SetParent(nullptr);
       return out;
@@ -85,8 +88,9 @@ has::AttributePtr ThingImpl::Remove(const has::Attribute* attribute) {
 has::Attribute& ThingImpl::FindAttr(has::Attribute& example) const {
   sync::ReaderLock lock(mu_);
   if (!freed_) {
-    for (const has::AttributePtr& a : attrs_) {
-      if (example.Is(*a)) return *a;
+    const has::Kind kind = example.kind();
+    for (size_t i = 0; i < kinds_.size(); ++i) {
+      if (kinds_[i] == kind) return *attrs_[i];
     }
   }
   return example;
@@ -97,8 +101,9 @@ std::vector<has::Attribute*> ThingImpl::FindAttrs(
   std::vector<has::Attribute*> found;
   sync::ReaderLock lock(mu_);
   if (freed_) return found;
-  for (const has::AttributePtr& a : attrs_) {
-    if (example.Is(*a)) found.push_back(a.get());
+  const has::Kind kind = example.kind();
+  for (size_t i = 0; i < kinds_.size(); ++i) {
+    if (kinds_[i] == kind) found.push_back(attrs_[i].get());
   }
   return found;
 }

@@ -72,6 +72,9 @@ class ThingImpl final : public has::Thing {
   std::string uid_;  // Cleared only by NotUnique, while loading.
   std::string ref_;  // Set only while loading.
   std::vector<has::AttributePtr> attrs_ GUARDED_BY(mu_);
+  // The kind of each attribute of attrs_, in the same order: a lookup reads
+  // this one short array instead of every attribute object in turn.
+  std::vector<has::Kind> kinds_ GUARDED_BY(mu_);
 };
 
 // ThingCount bookkeeping, under the counter's own lock.
