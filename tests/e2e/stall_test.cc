@@ -1,5 +1,5 @@
-// One player stops reading while others talk in its room, so everything
-// they say piles up for it. The talkers' answers must keep coming (a
+// One player stops reading while others whisper to it in its room, so
+// everything they say piles up for it. The talkers' answers must keep coming (a
 // liveness bound, not a timing benchmark), and the silent connection must be
 // ended once its output queue overflows or its write deadline passes.
 #include <gmock/gmock.h>
@@ -52,8 +52,12 @@ TEST(StallTest, SilentPlayerIsEndedWithoutHoldingUpOthers) {
     talkers.push_back(std::move(t));
   }
 
-  // From here on the silent player reads nothing. Each talker says long
-  // lines in a loop of its own, waiting for every answer.
+  // From here on the silent player reads nothing. Each talker whispers long
+  // lines to it in a loop of its own, waiting for every answer. A whisper
+  // fills the silent player's queue, while the other talkers see only that
+  // something was whispered: were they to hear every long line too, a talker
+  // whose thread a loaded machine held back for a moment would have its own
+  // queue overflow, and be ended as a slow reader, as it should be.
   struct Talk {
     int said = 0;
     std::string failure;  // empty while every answer came in time
@@ -68,10 +72,15 @@ TEST(StallTest, SilentPlayerIsEndedWithoutHoldingUpOthers) {
       Talk& talk = talks[i];
       while (!stop.load() && talk.failure.empty()) {
         std::string token = "t" + std::to_string(100000 + talk.said);
-        auto answer = t.Command("say " + token + " " + words, kReplyBound);
+        auto answer = t.Command(
+            "whisper " + silent_account.name + " " + token + " " + words,
+            kReplyBound);
         if (!answer) {
           talk.failure = t.Error();
-        } else if (answer->find("You say: " + token) == std::string::npos) {
+        } else if ((answer->find("You whisper to ") == std::string::npos ||
+                    answer->find(": " + token) == std::string::npos) &&
+                   // Once the server has ended it, it is no longer here.
+                   answer->find("here to whisper to.") == std::string::npos) {
           talk.failure = "unexpected answer: " + Unix(*answer);
         }
         ++talk.said;
