@@ -96,9 +96,28 @@ std::string Health::Prompt(has::PromptStyle style) {
       style == has::PromptStyle::kBrief) {
     return "";
   }
-  bool full = style == has::PromptStyle::kLong;
   sync::WriterLock lock(mu_);
   regenerate();
+  return promptLocked(style);
+}
+
+std::string Health::PromptAndState(has::PromptStyle style,
+                                   std::pair<int64_t, int64_t>& state) {
+  if (null()) {
+    state = {0, 0};
+    return "";
+  }
+  sync::WriterLock lock(mu_);
+  regenerate();
+  state = {current_, maximum_};
+  if (style == has::PromptStyle::kNone || style == has::PromptStyle::kBrief) {
+    return "";
+  }
+  return promptLocked(style);
+}
+
+std::string Health::promptLocked(has::PromptStyle style) {
+  const bool full = style == has::PromptStyle::kLong;
   std::string out = full ? "Health: " : "H:";
   if (maximum_ != 0) {
     int64_t percent = mulSat(current_, 100) / maximum_;

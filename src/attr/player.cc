@@ -57,7 +57,9 @@ has::WriteResult Player::Write(std::string_view bytes) {
   if (has::ThingPtr self = ParentPtr()) {
     if (auto* health = static_cast<has::Health*>(
             internal::FindByKind(*self, has::Kind::kHealth))) {
-      auto [current, maximum] = health->State();
+      std::pair<int64_t, int64_t> figures;
+      const std::string health_prompt = health->PromptAndState(style, figures);
+      const auto [current, maximum] = figures;
       // Read first: nearly every write finds the figures already sent, and
       // a plain read leaves the cache line shared among the writing threads.
       if (sent_health_.load(std::memory_order_relaxed) != current ||
@@ -67,7 +69,7 @@ has::WriteResult Player::Write(std::string_view bytes) {
           vitals = fmt::format(R"({{"hp":{},"maxhp":{}}})", current, maximum);
         }
       }
-      prompt.append(health->Prompt(style));
+      prompt.append(health_prompt);
     }
   }
   if (style != has::PromptStyle::kNone) prompt.push_back('>');
