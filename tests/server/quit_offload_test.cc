@@ -55,11 +55,17 @@ bool Say(TestClient& c, std::string_view line, std::string_view text) {
 class StuckDisk {
  public:
   explicit StuckDisk(comms::BlockingPool& pool) {
-    pool.Post([this] {
-      started_.set_value();
-      opened_.wait();
-    });
-    started_.get_future().wait();
+    std::promise<void> started;
+    std::future<void> running = started.get_future();
+    // The job keeps its own hold on the future: it may still be waking up
+    // when this object is gone.
+    pool.Post(
+        [started = std::make_shared<std::promise<void>>(std::move(started)),
+         opened = opened_] {
+          started->set_value();
+          opened.wait();
+        });
+    running.wait();
   }
   ~StuckDisk() { Open(); }
   void Open() {
@@ -68,7 +74,6 @@ class StuckDisk {
   }
 
  private:
-  std::promise<void> started_;
   std::promise<void> open_promise_;
   std::shared_future<void> opened_ = open_promise_.get_future().share();
   bool open_ = false;
