@@ -84,15 +84,23 @@ TEST(StallTest, SilentPlayerIsEndedWithoutHoldingUpOthers) {
           talk.failure = "unexpected answer: " + Unix(*answer);
         }
         ++talk.said;
+        // Still far faster than anyone types: the silent player's queue
+        // fills within seconds, while a talker a loaded machine holds back
+        // for a moment finds only a few lines waiting for it.
+        std::this_thread::sleep_for(1ms);
       }
     });
   }
   bool ended = server.WaitForLog("[0] connection error: ", 1, 60s).has_value();
   stop = true;
   for (auto& t : threads) t.join();
+  std::string log;
+  for (const std::string& line : server.LogMessages()) log += line + "\n";
   for (size_t i = 0; i < talks.size(); ++i) {
     EXPECT_EQ(talks[i].failure, "")
-        << "talker " << i << " was held up after " << talks[i].said << " lines";
+        << "talker " << i << " was held up after " << talks[i].said
+        << " lines; the server's log:\n"
+        << log;
   }
   ASSERT_TRUE(ended) << "the silent connection was never ended";
 
