@@ -77,14 +77,14 @@ class Frontend::Forward : public cmd::OffloadRunner {
 };
 
 Frontend::~Frontend() {
-  // The connection went without its job coming back (its loop stopped):
-  // the account and the character are freed all the same.
-  if (close_waits_) {
-    close_waits_ = false;
-    finishClose();
-  }
   try {
     Close();
+    // The connection went without its job coming back (its loop stopped):
+    // the account and the character are freed all the same.
+    if (close_waits_) {
+      close_waits_ = false;
+      finishClose();
+    }
   } catch (const std::exception& e) {
     log_("error closing the front end: {}", e.what());
   } catch (...) {

@@ -72,6 +72,8 @@ class HeldOffload : public cmd::OffloadRunner {
     cmd::ScopedOffload installed(this);
     if (then) then();
   }
+  // Forgets every job not run, as a connection whose loop stopped does.
+  void Drop() { jobs_.clear(); }
   void RunAll() {
     for (size_t i = 0; i < jobs_.size(); ++i) Then(i);
   }
@@ -192,6 +194,27 @@ TEST_F(OffloadedFrontendTest, ALoginWaitsForItsFileAndAnswersInOneDelivery) {
   ASSERT_EQ(c.out->Writes().size(), 1u);
   EXPECT_THAT(c.out->Writes()[0], HasSubstr("Welcome back Wes!"));
   EXPECT_THAT(c.out->Writes()[0], HasSubstr("Main Menu"));
+}
+
+TEST_F(OffloadedFrontendTest, AFrontEndGoneWithItsSaveStillOutFreesItsAccount) {
+  AddStart("The Hall");
+  for (bool closed_first : {false, true}) {
+    SCOPED_TRACE(closed_first ? "closed, then gone" : "gone while quitting");
+    const std::string id =
+        closed_first ? "gone-closed-account" : "gone-account";
+    Client& c = Player(id, closed_first ? "Gil" : "Gus");
+    c.Say("1");
+    if (closed_first) {
+      CloseHeld(c);
+    } else {
+      Held(c, "quit");
+    }
+    ASSERT_EQ(runner_.Pending(), 1u);
+    runner_.Drop();
+    c.fe.reset();
+    EXPECT_FALSE(Accounts().InUse(AccountStem(id)));
+    EXPECT_EQ(stats::Players().Len(), 0u);
+  }
 }
 
 // A login reads the file, then the account's other connection drops and
