@@ -136,8 +136,10 @@ class Connection : public has::Writer,
   ErrorSlot err_;
   std::function<void()> wake_;  // I/O thread only
 
-  // Lock order: mu_ before the error slot's own lock.
-  sync::Mutex mu_;
+  // Lock order: mu_ before the error slot's own lock. Every thread that
+  // writes to the player takes it for the few microseconds of laying out
+  // its text, so its waiters spin before they sleep.
+  sync::Mutex mu_{sync::kSpinFirst};
   std::unique_ptr<Presentation> presentation_ GUARDED_BY(mu_);
   std::vector<std::string> queue_ GUARDED_BY(mu_);  // waiting to be sent
   size_t queued_bytes_ GUARDED_BY(mu_) = 0;

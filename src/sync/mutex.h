@@ -19,13 +19,34 @@
 
 namespace tarnway::sync {
 
+// Takes mu, first trying a while (a thousand tries with a CPU pause between,
+// tens of microseconds at most) before it sleeps in the kernel, as an
+// adaptive mutex does. For a lock held a few microseconds by threads on
+// other cores, sleeping and being woken costs far more than the wait.
+inline void LockSpinningFirst(std::mutex& mu) {
+  constexpr int kTries = 1000;
+  for (int i = 0; i < kTries; ++i) {
+    if (mu.try_lock()) return;
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+  }
+  mu.lock();
+}
+
+// Mutex{kSpinFirst}: a Mutex whose waiters spin before they sleep (see
+// LockSpinningFirst), for short critical sections that many threads enter.
+struct SpinFirst {};
+inline constexpr SpinFirst kSpinFirst{};
+
 class CAPABILITY("mutex") Mutex {
  public:
   Mutex() = default;
+  explicit Mutex(SpinFirst) : spin_first_(true) {}
   Mutex(const Mutex&) = delete;
   Mutex& operator=(const Mutex&) = delete;
 
-  void Lock() ACQUIRE() { mu_.lock(); }
+  void Lock() ACQUIRE() { take(); }
   void Unlock() RELEASE() { mu_.unlock(); }
   bool TryLock() TRY_ACQUIRE(true) { return mu_.try_lock(); }
   // Tells the analysis that the caller holds the lock; checks nothing at run
@@ -35,7 +56,16 @@ class CAPABILITY("mutex") Mutex {
  private:
   friend class CondVar;
   friend class MutexLock;
+  void take() {
+    if (spin_first_) {
+      LockSpinningFirst(mu_);
+    } else {
+      mu_.lock();
+    }
+  }
+
   std::mutex mu_;
+  const bool spin_first_ = false;
 };
 
 // Holds a Mutex for its scope. Unlock and Lock let go of it and take it
@@ -43,15 +73,22 @@ class CAPABILITY("mutex") Mutex {
 // releases it only when held.
 class SCOPED_CAPABILITY MutexLock {
  public:
-  explicit MutexLock(Mutex& mu) ACQUIRE(mu) : lock_(mu.mu_) {}
+  explicit MutexLock(Mutex& mu) ACQUIRE(mu) : mu_(mu) {
+    mu.take();
+    lock_ = std::unique_lock<std::mutex>(mu.mu_, std::adopt_lock);
+  }
   ~MutexLock() RELEASE() {}
   void Unlock() RELEASE() { lock_.unlock(); }
-  void Lock() ACQUIRE() { lock_.lock(); }
+  void Lock() ACQUIRE() {
+    mu_.take();
+    lock_ = std::unique_lock<std::mutex>(mu_.mu_, std::adopt_lock);
+  }
   MutexLock(const MutexLock&) = delete;
   MutexLock& operator=(const MutexLock&) = delete;
 
  private:
   friend class CondVar;
+  Mutex& mu_;
   std::unique_lock<std::mutex> lock_;
 };
 

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <mutex>
 
+#include "sync/mutex.h"
+
 namespace tarnway::attr::internal {
 
 // The next lock identifier. Thread-safe.
@@ -29,24 +31,11 @@ class BRL {
   // for microseconds, so a waiter first spins a little (as an adaptive
   // mutex does) rather than going to sleep in the kernel and being woken:
   // in a crowded room every I/O thread waits on this one lock.
-  void Lock() {
-    for (int i = 0; i < kSpins; ++i) {
-      if (mu_.try_lock()) return;
-      spinPause();
-    }
-    mu_.lock();
-  }
+  void Lock() { sync::LockSpinningFirst(mu_); }
   void Unlock() { mu_.unlock(); }
   uint64_t LockID() const { return lock_id_; }
 
  private:
-  static constexpr int kSpins = 1000;
-  static void spinPause() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-  }
-
   const uint64_t lock_id_;
   std::mutex mu_;
 };
