@@ -41,12 +41,26 @@ size_t trimRightSpaceKeepLF(std::string_view s) {
 }
 
 // The unwrapped form: trailing white space (not line feeds) removed, hard
-// spaces made plain (unless kept) and line feeds made CR LF.
-std::string noFold(std::string_view in, bool keep_hard_spaces) {
+// spaces made plain (unless kept) and line feeds made CR LF. Most texts
+// shorter than a line (what others see, prompts) come this way: runs between
+// the bytes that change are copied whole.
+std::string noFold(std::string_view in, bool keep_hard_spaces,
+                   bool whole_runs) {
   in = in.substr(0, trimRightSpaceKeepLF(in));
   std::string out;
   out.reserve(in.size() + in.size() / 16);
   while (!in.empty()) {
+    if (whole_runs) {
+      // Up to the next line feed or first byte of a hard space.
+      size_t run = 0;
+      while (run < in.size() && in[run] != '\n' &&
+             (keep_hard_spaces || in[run] != kHardSpace[0])) {
+        ++run;
+      }
+      out.append(in.substr(0, run));
+      in.remove_prefix(run);
+      if (in.empty()) break;
+    }
     if (in[0] == '\n') {
       out.append(kCRLF);
       in.remove_prefix(1);
@@ -269,12 +283,12 @@ bool startsWithSpace(std::string_view text) {
 namespace {
 
 std::string fold(std::string_view in, int width, bool keep_hard_spaces,
-                 bool whole_lines = true) {
+                 bool shortcuts = true) {
   if (width <= 0 || in.size() <= static_cast<size_t>(width)) {
-    return noFold(in, keep_hard_spaces);
+    return noFold(in, keep_hard_spaces, shortcuts);
   }
   Folder folder(static_cast<size_t>(width), in.size(), keep_hard_spaces,
-                whole_lines);
+                shortcuts);
   folder.Feed(in);
   return folder.Take();
 }

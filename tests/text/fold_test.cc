@@ -199,9 +199,12 @@ TEST(FoldWholeLineTest, GivesWhatTheCharacterwisePathGives) {
     std::string in;
     const int n = std::uniform_int_distribution<>(1, 30)(rng);
     for (int i = 0; i < n; ++i) in += pieces[rng() % pieces.size()];
-    const int width = std::uniform_int_distribution<>(1, 12)(rng);
-    EXPECT_EQ(Fold(in, width), internal::FoldCharacterwise(in, width))
-        << "width " << width << " in " << testing::PrintToString(in);
+    // Narrow widths wrap; 0 and a width beyond the text take the path of
+    // text left unwrapped.
+    for (int width : {std::uniform_int_distribution<>(1, 12)(rng), 0, 1000}) {
+      EXPECT_EQ(Fold(in, width), internal::FoldCharacterwise(in, width))
+          << "width " << width << " in " << testing::PrintToString(in);
+    }
   }
   // WHO's shape: a blank first line, names, a blank line and a count.
   const std::string who =

@@ -1,6 +1,7 @@
-// Fold without its whole-line shortcut: every character goes through the
-// wrapping state machine. Only for tests and fuzzing, which check that the
-// shortcut gives the same text. Pure and thread-safe.
+// Fold without its shortcuts (lines that need no wrapping taken whole, runs
+// of a short text copied whole): every character goes through the slow
+// path. Only for tests and fuzzing, which check that the shortcuts give the
+// same text. Pure and thread-safe.
 #ifndef TARNWAY_TEXT_INTERNAL_FOLD_CHARACTERWISE_H_
 #define TARNWAY_TEXT_INTERNAL_FOLD_CHARACTERWISE_H_
 
