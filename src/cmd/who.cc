@@ -12,10 +12,13 @@ namespace tarnway::cmd {
 
 void Who(State& s) {
   message::Buffer& out = *s.msg.Actor;
-  // Straight from the list's snapshot: in a full game WHO is a thousand
-  // names, and copying them first cost more than sending them.
-  const size_t others = stats::Players().ForEachName(
-      s.actor.get(), [&](std::string_view name) { out.Send(name); });
+  // Straight from the list's snapshot, the names already a text: in a full
+  // game WHO is a thousand names, and adding them one by one cost more than
+  // sending them.
+  const size_t others = stats::Players().ForEachRun(
+      s.actor.get(), [&](std::string_view lines, size_t n) {
+        out.SendLines(lines, static_cast<int>(n));
+      });
   if (others == 0) {
     s.msg.Actor->SendInfo("You are all alone in this world.");
     return;

@@ -10,6 +10,16 @@ bool Buffer::startMessage(std::string_view color) {
   return true;
 }
 
+void Buffer::SendLines(std::string_view lines, int n) {
+  if (silent_ || n <= 0) return;
+  // The first message of a buffer with omitLF starts without its line feed.
+  if (count_ == 0 && omit_lf_ && lines.starts_with('\n')) {
+    lines.remove_prefix(1);
+  }
+  buf_.append(lines);
+  count_ += n;
+}
+
 bool Buffer::continueMessage() {
   if (silent_) return false;
   if (count_ > 0) {

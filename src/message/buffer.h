@@ -51,6 +51,10 @@ class Buffer {
   void SendInfo(const Texts&... texts) {
     sendColor(kYellow, texts...);
   }
+  // Adds n messages without colour at once, as n calls of Send would:
+  // `lines` holds their texts, each after a line feed ("\nAnn\nBob").
+  // Ignored while silent.
+  void SendLines(std::string_view lines, int n);
   // Continues the last message, separated by one space unless the text so
   // far ends in a line feed; starts the first message when there is none.
   // Ignored while silent.

@@ -50,16 +50,26 @@ bool PlayerList::Find(const has::Thing& player) const {
 std::shared_ptr<const PlayerList::Names> PlayerList::names() const {
   if (names_) return names_;
   auto fresh = std::make_shared<Names>();
-  fresh->reserve(list_.size());
+  fresh->ids.reserve(list_.size());
+  fresh->starts.reserve(list_.size() + 1);
   for (const Entry& e : list_) {
     std::shared_ptr<const has::Thing> player = e.thing.lock();
     // A character whose storage has gone without leaving the list has no
     // name left to read.
     if (!player) continue;
-    fresh->push_back({e.id, attr::FindName(*player).Text("Someone")});
+    fresh->ids.push_back(e.id);
+    fresh->starts.push_back(fresh->lines.size());
+    fresh->lines.push_back('\n');
+    fresh->lines.append(attr::FindName(*player).Text("Someone"));
   }
+  fresh->starts.push_back(fresh->lines.size());
   names_ = std::move(fresh);
   return names_;
+}
+
+std::shared_ptr<const PlayerList::Names> PlayerList::snapshot() const {
+  sync::MutexLock lock(mu_);
+  return names();
 }
 
 std::vector<std::string> PlayerList::List(const has::Thing* omit) const {
@@ -71,16 +81,34 @@ std::vector<std::string> PlayerList::List(const has::Thing* omit) const {
 size_t PlayerList::ForEachName(
     const has::Thing* omit,
     const std::function<void(std::string_view)>& name) const {
-  std::shared_ptr<const Names> snapshot;
-  {
-    sync::MutexLock lock(mu_);
-    snapshot = names();
-  }
+  const std::shared_ptr<const Names> names = snapshot();
+  const std::string_view lines = names->lines;
   size_t count = 0;
-  for (const Named& n : *snapshot) {
-    if (n.id == omit) continue;
-    name(n.name);
+  for (size_t i = 0; i < names->ids.size(); ++i) {
+    if (names->ids[i] == omit) continue;
+    const size_t from = names->starts[i] + 1;
+    name(lines.substr(from, names->starts[i + 1] - from));
     ++count;
+  }
+  return count;
+}
+
+size_t PlayerList::ForEachRun(
+    const has::Thing* omit,
+    const std::function<void(std::string_view, size_t)>& run) const {
+  const std::shared_ptr<const Names> names = snapshot();
+  const std::string_view lines = names->lines;
+  const size_t n = names->ids.size();
+  size_t count = 0;
+  size_t first = 0;  // the first entry of the stretch under way
+  for (size_t i = 0; i <= n; ++i) {
+    if (i < n && names->ids[i] != omit) continue;
+    if (i > first) {
+      const size_t from = names->starts[first];
+      run(lines.substr(from, names->starts[i] - from), i - first);
+      count += i - first;
+    }
+    first = i + 1;
   }
   return count;
 }

@@ -46,6 +46,14 @@ class PlayerList {
   // copying them; the mutex is not held while it runs. Returns the count.
   size_t ForEachName(const has::Thing* omit,
                      const std::function<void(std::string_view)>& name) const;
+  // The same names as text, each after a line feed ("\nAnn\nBob"), made
+  // once per change of the list: run(lines, n) is called for each stretch
+  // of n names between the omitted ones (once when `omit` is not listed),
+  // so WHO adds a thousand names with one copy. The mutex is not held while
+  // it runs. Returns the count.
+  size_t ForEachRun(
+      const has::Thing* omit,
+      const std::function<void(std::string_view lines, size_t n)>& run) const;
   // Every listed player still alive, except `omit`, in list order.
   std::vector<std::shared_ptr<const has::Thing>> Things(
       const has::Thing* omit) const;
@@ -62,18 +70,21 @@ class PlayerList {
     bool Is(const has::Thing& other) const;
   };
 
-  // A listed player as the snapshot has it. Only the identity and a copy
-  // of the name: WHO from a thousand players at once then reads nothing
-  // that another core writes (a Thing's reference counts).
-  struct Named {
-    const has::Thing* id;  // Identity only; never dereferenced.
-    std::string name;
+  // The listed players as a snapshot has them: identities and copies of
+  // the names, so WHO from a thousand players at once reads nothing that
+  // another core writes (a Thing's reference counts). Entry i's name is
+  // lines[starts[i] + 1, starts[i + 1]), after its line feed.
+  struct Names {
+    std::vector<const has::Thing*> ids;  // Identity only; never dereferenced.
+    std::string lines;
+    std::vector<size_t> starts;  // one more than ids: the end of lines
   };
-  using Names = std::vector<Named>;
 
   // The names of the list as it is now; made when first asked for after a
   // change.
   std::shared_ptr<const Names> names() const REQUIRES(mu_);
+  // The snapshot, taken under the mutex.
+  std::shared_ptr<const Names> snapshot() const EXCLUDES(mu_);
 
   mutable sync::Mutex mu_;
   std::vector<Entry> list_ GUARDED_BY(mu_);

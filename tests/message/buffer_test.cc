@@ -36,6 +36,32 @@ TEST(BufferTest, ActorSendThenSendBad) {
   EXPECT_EQ(b.Text(), "");
 }
 
+// SendLines adds what as many Sends would, in an actor's buffer (no line
+// feed before its first message) and an observer's, empty or not.
+TEST(BufferTest, SendLinesIsSendOfEachLine) {
+  for (bool omit_lf : {true, false}) {
+    for (bool before : {false, true}) {
+      Buffer one_by_one, at_once;
+      one_by_one.OmitLF(omit_lf);
+      at_once.OmitLF(omit_lf);
+      if (before) {
+        one_by_one.SendInfo("Who is here:");
+        at_once.SendInfo("Who is here:");
+      }
+      one_by_one.Send("Ann");
+      one_by_one.Send("Bob");
+      at_once.SendLines("\nAnn\nBob", 2);
+      at_once.SendLines("", 0);
+      EXPECT_EQ(at_once.Text(), one_by_one.Text()) << omit_lf << before;
+      EXPECT_EQ(at_once.Len(), one_by_one.Len());
+    }
+  }
+  Buffer silent;
+  silent.Silent(true);
+  silent.SendLines("\nAnn", 1);
+  EXPECT_EQ(silent.Len(), 0);
+}
+
 TEST(BufferTest, ObserverSendInfoHasNoReset) {
   Buffer b;
   b.SendInfo("Bob drops a ball.");

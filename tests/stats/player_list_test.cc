@@ -3,6 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "attr/name.h"
 #include "attr/thing.h"
 #include "testing/log_capture.h"
@@ -64,6 +68,40 @@ TEST_F(PlayerListTest, LastOneOutReclaimsTheList) {
   EXPECT_THAT(log.Messages(),
               ElementsAre("Last one out reclaims the player list: 10 slots "
                           "reclaimed"));
+}
+
+// The names as text come in stretches around the omitted player, wherever
+// (and however often) it is listed, and hold what List gives.
+TEST_F(PlayerListTest, RunsOfNamesLeaveOutTheOmittedOne) {
+  has::ThingPtr cat = attr::NewThingWith(attr::NewName("Cat"));
+  list_.Add(*alice_);
+  list_.Add(*bob_);
+  list_.Add(*cat);
+  list_.Add(*bob_);  // listed twice: no check for duplicates
+  struct Case {
+    const has::Thing* omit;
+    std::vector<std::string> runs;
+  } cases[] = {
+      {nullptr, {"4 \nAlice\nBob\nCat\nBob"}},
+      {alice_.get(), {"3 \nBob\nCat\nBob"}},
+      {bob_.get(), {"1 \nAlice", "1 \nCat"}},
+      {cat.get(), {"2 \nAlice\nBob", "1 \nBob"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> runs;
+    const size_t count =
+        list_.ForEachRun(c.omit, [&](std::string_view lines, size_t n) {
+          runs.push_back(std::to_string(n) + " " + std::string(lines));
+        });
+    EXPECT_EQ(runs, c.runs);
+    EXPECT_EQ(count, list_.List(c.omit).size());
+  }
+  PlayerList empty;
+  EXPECT_EQ(empty.ForEachRun(nullptr,
+                             [](std::string_view, size_t) {
+                               ADD_FAILURE() << "a run of an empty list";
+                             }),
+            0u);
 }
 
 TEST_F(PlayerListTest, RemovingAnUnlistedPlayerChangesNothing) {
