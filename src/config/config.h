@@ -26,7 +26,7 @@ struct ServerSettings {
   // Every player in the game is saved once in each period, the saves spread
   // over it; 0 turns autosave off.
   nanoseconds AutoSave = std::chrono::minutes(5);
-  int64_t IOThreads = 0;  // threads serving connections; 0: one per core
+  int64_t IOThreads = 0;  // threads serving connections; 0: one per usable core
   // TCP no-delay on players' sockets. On: a player's answer is not held
   // back behind the acknowledgement of a message sent to them just before
   // (another player's doing), which otherwise costs a delayed ACK, ~40 ms.
