@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <array>
 #include <atomic>
 #include <iterator>
 
@@ -110,9 +111,13 @@ std::string MetricsText() {
   std::string out;
   auto add = std::back_inserter(out);
 
+  // Each count is read once, so the page agrees with itself: a connection
+  // closing while the page is made is either in every figure or in none.
+  std::array<int64_t, kTransports> open{};
   int64_t connections = 0;
   for (size_t i = 0; i < kTransports; ++i) {
-    connections += ConnectionsOpen(static_cast<Transport>(i));
+    open[i] = ConnectionsOpen(static_cast<Transport>(i));
+    connections += open[i];
   }
   const int64_t in_game = static_cast<int64_t>(Players().Len());
   // Every player in the game has a connection; the rest of the connections
@@ -129,7 +134,7 @@ std::string MetricsText() {
   for (size_t i = 0; i < kTransports; ++i) {
     const Transport t = static_cast<Transport>(i);
     fmt::format_to(add, "tarnway_connections{{transport=\"{}\"}} {}\n",
-                   TransportName(t), ConnectionsOpen(t));
+                   TransportName(t), open[i]);
   }
 
   const CommandFigures c = Commands();
