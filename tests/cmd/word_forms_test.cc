@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
              Reply({Red("You don't have anything to drop.")})},
         Form{"JunkAllEmptyHanded", "junk all",
              Reply({Red("You don't have anything to junk.")})}),
-    [](const ::testing::TestParamInfo<Form>& info) { return info.param.name; });
+    [](const auto& p) { return p.param.name; });
 
 TEST_F(WordFormTest, ExactWordWinsOverLongerOnes) {
   // "INV" is filed itself; "E" is east although EXAMINE, EMOTE ... begin
