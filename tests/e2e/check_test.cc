@@ -255,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
                           "Door: EXIT\u2192N\nLocation: HALL\n%%\n")}},
                "There is no exit \"north\" for Door \"a door\" to block, "
                "cannot add other side"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& p) { return p.param.name; });
 
 TEST(CheckArgumentsTest, VersionHelpAndBadArguments) {
   testing::TempDir logs("tarnway-check-args");

@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
              Mode::kBad,
              std::nullopt,
              "--version given twice"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& p) { return p.param.name; });
 
 TEST(UsageTest, NamesTheProgramAndEveryOption) {
   std::string usage = Usage("bin/tarnway");

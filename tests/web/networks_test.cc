@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"NotAnAddress", kDefault, "localhost", false},
         Case{"AddressWithPort", kDefault, "127.0.0.1:80", false},
         Case{"Empty", "", "127.0.0.1", false}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& p) { return p.param.name; });
 
 TEST(ParseNetworksTest, WordsThatDoNotReadAreLeftOutAndNamed) {
   std::vector<std::string> bad;
