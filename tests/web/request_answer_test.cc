@@ -8,6 +8,7 @@
 #include <string>
 
 #include "testing/temp_dir.h"
+#include "web/upgrade_request.h"
 
 namespace tarnway::web {
 namespace {
@@ -90,16 +91,6 @@ class AnswerRequestTest : public ::testing::Test {
     router_ = std::make_unique<Router>(StaticFiles(dir_.Join("web")));
   }
 
-  static Request upgradeRequest(std::string target) {
-    Request req(http::verb::get, target, 11);
-    req.set(http::field::host, "x");
-    req.set(http::field::connection, "Upgrade");
-    req.set(http::field::upgrade, "websocket");
-    req.set(http::field::sec_websocket_key, "dGhlIHNhbXBsZSBub25jZQ==");
-    req.set(http::field::sec_websocket_version, "13");
-    return req;
-  }
-
   RequestAnswer answer(const Request& req, bool can_upgrade, bool last) {
     return AnswerRequest(req, *router_, {.remote_ip = "127.0.0.1"}, can_upgrade,
                          last);
@@ -110,10 +101,10 @@ class AnswerRequestTest : public ::testing::Test {
 };
 
 TEST_F(AnswerRequestTest, WebSocketPath) {
-  EXPECT_TRUE(answer(upgradeRequest("/ws"), true, false).upgrade);
-  EXPECT_TRUE(answer(upgradeRequest("/ws?x=1"), true, false).upgrade);
+  EXPECT_TRUE(answer(UpgradeRequest("/ws"), true, false).upgrade);
+  EXPECT_TRUE(answer(UpgradeRequest("/ws?x=1"), true, false).upgrade);
   // Only /ws upgrades; elsewhere the headers mean nothing.
-  RequestAnswer other = answer(upgradeRequest("/ws/x"), true, false);
+  RequestAnswer other = answer(UpgradeRequest("/ws/x"), true, false);
   EXPECT_FALSE(other.upgrade);
   EXPECT_EQ(other.response.result(), http::status::not_found);
 
@@ -124,7 +115,7 @@ TEST_F(AnswerRequestTest, WebSocketPath) {
   EXPECT_EQ(a.response[http::field::upgrade], "websocket");
 
   // Without an upgrade handler /ws is a path like any other.
-  RequestAnswer none = answer(upgradeRequest("/ws"), false, false);
+  RequestAnswer none = answer(UpgradeRequest("/ws"), false, false);
   EXPECT_FALSE(none.upgrade);
   EXPECT_EQ(none.response.result(), http::status::not_found);
 }

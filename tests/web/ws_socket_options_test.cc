@@ -10,6 +10,7 @@
 
 #include "web/client_frame.h"
 #include "web/http.h"
+#include "web/upgrade_request.h"
 #include "web/ws_frames.h"
 
 namespace tarnway::web {
@@ -25,13 +26,7 @@ class GameSocketTest : public ::testing::Test {
   GameSocketTest() : ws_(io_), client_(io_) {
     ws_.next_layer().connect(client_);
     SetGameSocketOptions(ws_);
-    Request req(http::verb::get, "/ws", 11);
-    req.set(http::field::host, "x");
-    req.set(http::field::connection, "Upgrade");
-    req.set(http::field::upgrade, "websocket");
-    req.set(http::field::sec_websocket_key, "dGhlIHNhbXBsZSBub25jZQ==");
-    req.set(http::field::sec_websocket_version, "13");
-    ws_.accept(req);
+    ws_.accept(UpgradeRequest("/ws"));
   }
 
   // The line bytes of every message the client sent, and the error that
