@@ -73,24 +73,16 @@ std::shared_ptr<const PlayerList::Names> PlayerList::snapshot() const {
 }
 
 std::vector<std::string> PlayerList::List(const has::Thing* omit) const {
-  std::vector<std::string> out;
-  ForEachName(omit, [&](std::string_view name) { out.emplace_back(name); });
-  return out;
-}
-
-size_t PlayerList::ForEachName(
-    const has::Thing* omit,
-    const std::function<void(std::string_view)>& name) const {
   const std::shared_ptr<const Names> names = snapshot();
   const std::string_view lines = names->lines;
-  size_t count = 0;
+  std::vector<std::string> out;
+  out.reserve(names->ids.size());
   for (size_t i = 0; i < names->ids.size(); ++i) {
     if (names->ids[i] == omit) continue;
     const size_t from = names->starts[i] + 1;
-    name(lines.substr(from, names->starts[i + 1] - from));
-    ++count;
+    out.emplace_back(lines.substr(from, names->starts[i + 1] - from));
   }
-  return count;
+  return out;
 }
 
 size_t PlayerList::ForEachRun(

@@ -42,10 +42,6 @@ class PlayerList {
   // for after the list changed (a character whose storage went without
   // leaving the list is left out from then on).
   std::vector<std::string> List(const has::Thing* omit) const;
-  // Calls name(text) for each name List would give, in order, without
-  // copying them; the mutex is not held while it runs. Returns the count.
-  size_t ForEachName(const has::Thing* omit,
-                     const std::function<void(std::string_view)>& name) const;
   // The same names as text, each after a line feed ("\nAnn\nBob"), made
   // once per change of the list: run(lines, n) is called for each stretch
   // of n names between the omitted ones (once when `omit` is not listed),
