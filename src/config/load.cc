@@ -3,9 +3,12 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "config/config.h"
 #include "config/internal/checked.h"
@@ -30,14 +33,11 @@ constexpr std::string_view kGreetingField = "SERVER.GREETING";
 // The connections per window the quota allows; fixed, only logged here.
 constexpr int kQuotaConnections = 4;
 
-struct Key {
-  std::string_view name;  // upper case, as the reader gives field names
-  void (*set)(std::string_view name, std::string_view value);
-};
-
 using internal::CheckedBoolean;
 using internal::CheckedDuration;
+using internal::CheckedHost;
 using internal::CheckedInteger;
+using internal::CheckedPort;
 using std::chrono::hours;
 using std::chrono::nanoseconds;
 using std::chrono::seconds;
@@ -49,184 +49,127 @@ constexpr int64_t kMaxLine = 511;
 // arithmetic on nanoseconds could overflow.
 constexpr nanoseconds kMaxPeriod = hours(24 * 365);
 
-// Every key the file may hold, with the range its setting is held to; a
-// value that does not read or is out of range is logged and the built-in
-// default (of a fresh settings group) used. DataDir and SetPermissions have
-// none: start-up sets them.
-const Key kKeys[] = {
-    {"SERVER.HOST",
-     [](std::string_view k, std::string_view v) {
-       Server.Host = internal::CheckedHost(k, v, ServerSettings{}.Host);
-     }},
-    {"SERVER.PORT",
-     [](std::string_view k, std::string_view v) {
-       Server.Port = internal::CheckedPort(k, v, ServerSettings{}.Port);
-     }},
-    {"SERVER.TLSPORT",
-     [](std::string_view k, std::string_view v) {
-       Server.TLSPort = internal::CheckedPort(k, v, ServerSettings{}.TLSPort);
-     }},
-    {kGreetingField,
-     [](std::string_view, std::string_view v) {
-       Server.Greeting = text::Colorize(text::Unfold(decode::Bytes(v)));
-     }},
-    {"SERVER.IDLETIMEOUT",
-     [](std::string_view k, std::string_view v) {
-       Server.IdleTimeout = CheckedDuration(k, v, seconds(1), kMaxPeriod,
-                                            ServerSettings{}.IdleTimeout);
-     }},
-    {"SERVER.MAXPLAYERS",
-     [](std::string_view k, std::string_view v) {
-       Server.MaxPlayers =
-           CheckedInteger(k, v, 1, 1'000'000, ServerSettings{}.MaxPlayers);
-     }},
-    {"SERVER.LOGCLIENT",
-     [](std::string_view k, std::string_view v) {
-       Server.LogClient = CheckedBoolean(k, v, ServerSettings{}.LogClient);
-     }},
-    {"SERVER.AUTOSAVE",
-     [](std::string_view k, std::string_view v) {
-       Server.AutoSave = CheckedDuration(k, v, seconds(0), kMaxPeriod,
-                                         ServerSettings{}.AutoSave);
-     }},
-    {"SERVER.IOTHREADS",
-     [](std::string_view k, std::string_view v) {
-       Server.IOThreads =
-           CheckedInteger(k, v, 0, 1024, ServerSettings{}.IOThreads);
-     }},
-    {"SERVER.NODELAY",
-     [](std::string_view k, std::string_view v) {
-       Server.NoDelay = CheckedBoolean(k, v, ServerSettings{}.NoDelay);
-     }},
-    {"QUOTA.WINDOW",
-     [](std::string_view k, std::string_view v) {
-       Quota.Window = CheckedDuration(k, v, seconds(0), kMaxPeriod,
-                                      QuotaSettings{}.Window);
-     }},
-    {"QUOTA.TIMEOUT",
-     [](std::string_view k, std::string_view v) {
-       Quota.Timeout = CheckedDuration(k, v, seconds(0), kMaxPeriod,
-                                       QuotaSettings{}.Timeout);
-     }},
-    {"QUOTA.STATS",
-     [](std::string_view k, std::string_view v) {
-       Quota.Stats =
-           CheckedDuration(k, v, seconds(0), kMaxPeriod, QuotaSettings{}.Stats);
-     }},
-    {"STATS.RATE",
-     [](std::string_view k, std::string_view v) {
-       Stats.Rate =
-           CheckedDuration(k, v, seconds(0), kMaxPeriod, StatsSettings{}.Rate);
-     }},
-    {"STATS.GC",
-     [](std::string_view k, std::string_view v) {
-       Stats.GC = CheckedBoolean(k, v, StatsSettings{}.GC);
-     }},
-    {"INVENTORY.CROWDSIZE",
-     [](std::string_view k, std::string_view v) {
-       Inventory.CrowdSize =
-           CheckedInteger(k, v, 0, 1'000'000, InventorySettings{}.CrowdSize);
-     }},
-    {"LOGIN.ACCOUNTLENGTH",
-     [](std::string_view k, std::string_view v) {
-       Login.AccountLength =
-           CheckedInteger(k, v, 1, kMaxLine, LoginSettings{}.AccountLength);
-     }},
-    {"LOGIN.PASSWORDLENGTH",
-     [](std::string_view k, std::string_view v) {
-       Login.PasswordLength =
-           CheckedInteger(k, v, 1, kMaxLine, LoginSettings{}.PasswordLength);
-     }},
-    {"LOGIN.SALTLENGTH",
-     [](std::string_view k, std::string_view v) {
-       // Fewer than 16 random bytes would let equal passwords be told apart
-       // too rarely; the top is what the salt maker allows.
-       Login.SaltLength =
-           CheckedInteger(k, v, 16, 4096, LoginSettings{}.SaltLength);
-     }},
-    {"DEBUG.LONGLOG",
-     [](std::string_view k, std::string_view v) {
-       Debug.LongLog = CheckedBoolean(k, v, DebugSettings{}.LongLog);
-     }},
-    {"DEBUG.PANIC",
-     [](std::string_view k, std::string_view v) {
-       Debug.Panic = CheckedBoolean(k, v, DebugSettings{}.Panic);
-     }},
-    {"DEBUG.ALLOWDUMP",
-     [](std::string_view k, std::string_view v) {
-       Debug.AllowDump = CheckedBoolean(k, v, DebugSettings{}.AllowDump);
-     }},
-    {"DEBUG.ALLOWDEBUG",
-     [](std::string_view k, std::string_view v) {
-       Debug.AllowDebug = CheckedBoolean(k, v, DebugSettings{}.AllowDebug);
-     }},
-    {"DEBUG.EVENTS",
-     [](std::string_view k, std::string_view v) {
-       Debug.Events = CheckedBoolean(k, v, DebugSettings{}.Events);
-     }},
-    {"DEBUG.THINGS",
-     [](std::string_view k, std::string_view v) {
-       Debug.Things = CheckedBoolean(k, v, DebugSettings{}.Things);
-     }},
-    {"WEB.HOST",
-     [](std::string_view, std::string_view v) {
-       Web.Host = std::string(text::TrimSpace(v));
-     }},
-    {"WEB.PORT",
-     [](std::string_view k, std::string_view v) {
-       Web.Port = internal::CheckedPort(k, v, WebSettings{}.Port);
-     }},
-    {"WEB.TLSPORT",
-     [](std::string_view k, std::string_view v) {
-       Web.TLSPort = internal::CheckedPort(k, v, WebSettings{}.TLSPort);
-     }},
-    {"WEB.ROOT",
-     [](std::string_view, std::string_view v) {
-       Web.Root = std::string(text::TrimSpace(v));
-     }},
-    // Read as networks where the page is set up (web/metrics_page.h).
-    {"WEB.METRICS",
-     [](std::string_view, std::string_view v) {
-       Web.Metrics = std::string(text::TrimSpace(v));
-     }},
-    {"TLS.CERT",
-     [](std::string_view, std::string_view v) {
-       TLS.Cert = std::string(text::TrimSpace(v));
-     }},
-    {"TLS.KEY",
-     [](std::string_view, std::string_view v) {
-       TLS.Key = std::string(text::TrimSpace(v));
-     }},
-    {"MSSP.NAME",
-     [](std::string_view, std::string_view v) {
-       Mssp.Name = std::string(text::TrimSpace(v));
-     }},
-    {"MSSP.CONTACT",
-     [](std::string_view, std::string_view v) {
-       Mssp.Contact = std::string(text::TrimSpace(v));
-     }},
-    {"MSSP.WEBSITE",
-     [](std::string_view, std::string_view v) {
-       Mssp.Website = std::string(text::TrimSpace(v));
-     }},
-    {"MSSP.LOCATION",
-     [](std::string_view, std::string_view v) {
-       Mssp.Location = std::string(text::TrimSpace(v));
-     }},
-    {"MSSP.LANGUAGE",
-     [](std::string_view,
-        std::string_view
-            v) { Mssp.Language = std::string(text::TrimSpace(v)); }},
-    {"MSSP.GENRE",
-     [](std::string_view,
-        std::string_view v) { Mssp.Genre = std::string(text::TrimSpace(v)); }},
-    {"MSSP.STATUS",
-     [](std::string_view,
-        std::string_view v) { Mssp.Status = std::string(text::TrimSpace(v)); }},
+// Reads a setting's text into its value: the key and the fallback are there
+// for the log line of a value that does not read or is out of range.
+template <class T>
+using Parser = std::function<T(std::string_view key, std::string_view text,
+                               const T& fallback)>;
+
+Parser<nanoseconds> Duration(nanoseconds lo, nanoseconds hi) {
+  return [lo, hi](std::string_view key, std::string_view text,
+                  const nanoseconds& fallback) {
+    return CheckedDuration(key, text, lo, hi, fallback);
+  };
+}
+
+Parser<int64_t> Integer(int64_t lo, int64_t hi) {
+  return [lo, hi](std::string_view key, std::string_view text,
+                  const int64_t& fallback) {
+    return CheckedInteger(key, text, lo, hi, fallback);
+  };
+}
+
+Parser<bool> Boolean() { return CheckedBoolean; }
+
+Parser<std::string> Port() { return CheckedPort; }
+
+Parser<std::string> Host() { return CheckedHost; }
+
+// Any text, white space around it dropped; nothing to reject.
+Parser<std::string> Text() {
+  return [](std::string_view, std::string_view text, const std::string&) {
+    return std::string(text::TrimSpace(text));
+  };
+}
+
+// The record's free text, unfolded and colourised once here.
+Parser<std::string> Greeting() {
+  return [](std::string_view, std::string_view text, const std::string&) {
+    return text::Colorize(text::Unfold(decode::Bytes(text)));
+  };
+}
+
+// One key of the file: the setting it writes, read by its parser, with the
+// setting's default in a fresh settings group as the fallback.
+struct Key {
+  template <class Group, class T>
+  Key(std::string_view key_name, Group& group, T Group::*field, Parser<T> parse)
+      : name(key_name),
+        set([value = &(group.*field), fallback = Group{}.*field,
+             parse = std::move(parse)](std::string_view key,
+                                       std::string_view text) {
+          *value = parse(key, text, fallback);
+        }) {}
+
+  std::string_view name;  // upper case, as the reader gives field names
+  std::function<void(std::string_view key, std::string_view text)> set;
 };
 
+// Every key the file may hold, with the range its setting is held to; a
+// value that does not read or is out of range is logged and the built-in
+// default used. DataDir and SetPermissions have none: start-up sets them.
+// Built on first use, on the start-up thread.
+std::span<const Key> keys() {
+  using S = ServerSettings;
+  static const Key kKeys[] = {
+      {"SERVER.HOST", Server, &S::Host, Host()},
+      {"SERVER.PORT", Server, &S::Port, Port()},
+      {"SERVER.TLSPORT", Server, &S::TLSPort, Port()},
+      {kGreetingField, Server, &S::Greeting, Greeting()},
+      {"SERVER.IDLETIMEOUT", Server, &S::IdleTimeout,
+       Duration(seconds(1), kMaxPeriod)},
+      {"SERVER.MAXPLAYERS", Server, &S::MaxPlayers, Integer(1, 1'000'000)},
+      {"SERVER.LOGCLIENT", Server, &S::LogClient, Boolean()},
+      {"SERVER.AUTOSAVE", Server, &S::AutoSave,
+       Duration(seconds(0), kMaxPeriod)},
+      {"SERVER.IOTHREADS", Server, &S::IOThreads, Integer(0, 1024)},
+      {"SERVER.NODELAY", Server, &S::NoDelay, Boolean()},
+      {"QUOTA.WINDOW", Quota, &QuotaSettings::Window,
+       Duration(seconds(0), kMaxPeriod)},
+      {"QUOTA.TIMEOUT", Quota, &QuotaSettings::Timeout,
+       Duration(seconds(0), kMaxPeriod)},
+      {"QUOTA.STATS", Quota, &QuotaSettings::Stats,
+       Duration(seconds(0), kMaxPeriod)},
+      {"STATS.RATE", Stats, &StatsSettings::Rate,
+       Duration(seconds(0), kMaxPeriod)},
+      {"STATS.GC", Stats, &StatsSettings::GC, Boolean()},
+      {"INVENTORY.CROWDSIZE", Inventory, &InventorySettings::CrowdSize,
+       Integer(0, 1'000'000)},
+      {"LOGIN.ACCOUNTLENGTH", Login, &LoginSettings::AccountLength,
+       Integer(1, kMaxLine)},
+      {"LOGIN.PASSWORDLENGTH", Login, &LoginSettings::PasswordLength,
+       Integer(1, kMaxLine)},
+      // Fewer than 16 random bytes would let equal passwords be told apart
+      // too rarely; the top is what the salt maker allows.
+      {"LOGIN.SALTLENGTH", Login, &LoginSettings::SaltLength,
+       Integer(16, 4096)},
+      {"DEBUG.LONGLOG", Debug, &DebugSettings::LongLog, Boolean()},
+      {"DEBUG.PANIC", Debug, &DebugSettings::Panic, Boolean()},
+      {"DEBUG.ALLOWDUMP", Debug, &DebugSettings::AllowDump, Boolean()},
+      {"DEBUG.ALLOWDEBUG", Debug, &DebugSettings::AllowDebug, Boolean()},
+      {"DEBUG.EVENTS", Debug, &DebugSettings::Events, Boolean()},
+      {"DEBUG.THINGS", Debug, &DebugSettings::Things, Boolean()},
+      {"WEB.HOST", Web, &WebSettings::Host, Text()},
+      {"WEB.PORT", Web, &WebSettings::Port, Port()},
+      {"WEB.TLSPORT", Web, &WebSettings::TLSPort, Port()},
+      {"WEB.ROOT", Web, &WebSettings::Root, Text()},
+      // Read as networks where the page is set up (web/metrics_page.h).
+      {"WEB.METRICS", Web, &WebSettings::Metrics, Text()},
+      {"TLS.CERT", TLS, &TLSSettings::Cert, Text()},
+      {"TLS.KEY", TLS, &TLSSettings::Key, Text()},
+      {"MSSP.NAME", Mssp, &MsspSettings::Name, Text()},
+      {"MSSP.CONTACT", Mssp, &MsspSettings::Contact, Text()},
+      {"MSSP.WEBSITE", Mssp, &MsspSettings::Website, Text()},
+      {"MSSP.LOCATION", Mssp, &MsspSettings::Location, Text()},
+      {"MSSP.LANGUAGE", Mssp, &MsspSettings::Language, Text()},
+      {"MSSP.GENRE", Mssp, &MsspSettings::Genre, Text()},
+      {"MSSP.STATUS", Mssp, &MsspSettings::Status, Text()},
+  };
+  return kKeys;
+}
+
 const Key* findKey(std::string_view name) {
-  for (const Key& key : kKeys) {
+  for (const Key& key : keys()) {
     if (key.name == name) return &key;
   }
   return nullptr;
