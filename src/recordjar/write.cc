@@ -122,6 +122,17 @@ bool startsFreeText(std::string_view line) {
   return name.empty() && !data.starts_with(kComment) && data != kRSeparator;
 }
 
+// Whether a line of free text goes back on the line before it: when that
+// line ends in white space the fold left there (a vertical tab, an
+// ideographic space: the fold breaks only at spaces), which Read would trim,
+// so the next save would differ. A line that is blank or indented starts a
+// line of its own in the text, so it is not the fold's and stays.
+bool joinsLineBefore(const std::vector<std::string>& kept,
+                     std::string_view line) {
+  return !kept.empty() && endsInSpace(kept.back()) && !line.empty() &&
+         text::TrimLeftSpace(line).size() == line.size();
+}
+
 // The free text folded to the page, with every line Read would take for the
 // end of the record ("%%" in the first column) mended: kept on the line
 // before when there is one, which is where the fold found it, else indented
@@ -132,7 +143,10 @@ void appendFreeText(std::string* out, std::string_view data, bool has_fields) {
   if (!has_fields && !startsFreeText(lines[0])) out->push_back('\n');
   std::vector<std::string> kept;
   for (std::string& line : lines) {
-    if (text::TrimRightSpace(line) != kRSeparator) {
+    if (joinsLineBefore(kept, line)) {
+      kept.back().push_back(' ');
+      kept.back().append(line);
+    } else if (text::TrimRightSpace(line) != kRSeparator) {
       kept.push_back(std::move(line));
     } else if (!kept.empty() && !kept.back().empty()) {
       kept.back().push_back(' ');

@@ -200,6 +200,7 @@ class Folder {
     }
     if (c > 126 && isCombiningMark(c)) {
       word_.append(bytes);
+      word_has_mark_ = true;
       return;
     }
     if ((c != ' ' && c != '\n') || (c == ' ' && line_start_)) {
@@ -216,12 +217,15 @@ class Folder {
       if (page_len_ > 0 && line_len_ > 0) newLine();
       moveLine();
     }
-    if (word_len_ > 0 && line_len_ > 0) {
+    // A word of combining marks alone has no width but is still a word:
+    // without its space the marks would join the word before.
+    if ((word_len_ > 0 || word_has_mark_) && line_len_ > 0) {
       line_.push_back(' ');
       ++line_len_;
     }
     line_.append(word_);
     word_.clear();
+    word_has_mark_ = false;
     line_len_ += word_len_;
     word_len_ = 0;
     if (c == ' ') return;
@@ -256,6 +260,7 @@ class Folder {
   size_t word_len_ = 0, line_len_ = 0, page_len_ = 0;
   int control_ = -1;  // Characters of the escape sequence so far; -1: none.
   bool line_start_ = true;
+  bool word_has_mark_ = false;  // The word holds a combining mark.
 };
 
 // True when text, after any colour sequences (ESC "[" digits and ";" "m"),

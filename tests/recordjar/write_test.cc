@@ -250,6 +250,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadBackCase{"ItemColon", ": an item"},
                       ReadBackCase{"HardSpaceWord", "\u00a0x: y"},
                       ReadBackCase{"TrailingHardSpace", "a\u00a0 b"},
+                      // The long word after it breaks the line there.
+                      ReadBackCase{"VerticalTabAtTheBreak",
+                                   "a\v " + std::string(80, 'b')},
+                      ReadBackCase{"IdeographicSpaceAtTheBreak",
+                                   "a\u3000 " + std::string(80, 'b')},
+                      ReadBackCase{"MarkAfterASpace",
+                                   "nd \xcc\x81 de\xff\0 nd \xcc\x81\\ude00"s},
                       ReadBackCase{"SeparatorEveryLine",
                                    "%% %% %% %% %% %% %% %% %% %% %% %% %% "
                                    "%% %% %% %% %% %% %% %% %% %% %% %% %%"}),

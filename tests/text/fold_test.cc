@@ -51,6 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "abc\r\ndef\x1b[3"},
         FoldCase{"CombiningMarksHaveNoWidth", "e\u0301e\u0301e\u0301 abc de", 7,
                  "e\u0301e\u0301e\u0301 abc\r\nde"},
+        // The marks stay on the space they followed, not on the word before.
+        FoldCase{"MarkAloneKeepsItsSpace", "nd \u0301 de abc", 5,
+                 "nd \u0301\r\nde\r\nabc"},
         FoldCase{"EnclosingMarkHasNoWidth", "a\u20dd b c", 3, "a\u20dd b\r\nc"},
         FoldCase{"TabIsWordCharacter", "a\tb c", 3, "a\tb\r\nc"},
         FoldCase{"HardSpaceShort", "a\u2420b", 80, "a b"},
