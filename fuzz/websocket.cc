@@ -15,7 +15,6 @@
 #include <boost/beast/websocket.hpp>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -231,30 +230,15 @@ Script script(Bytes in) {
   return s;
 }
 
-// What the presentation encodes for the text, split into frames as the
-// transport does with the bytes cut every `piece` bytes (0: not cut).
-std::deque<std::string> encoded(std::string_view text, bool colour,
-                                size_t piece) {
+// What the presentation encodes for the text: one message a chunk, which
+// the transport sends as one frame each.
+void checkOutput(std::string_view text, bool colour) {
   WsPresentation p;
   p.SetColour(colour);
-  std::string out;
-  p.EncodePrompted(text, text.substr(0, 12), out);
-  p.EncodeEcho(false, out);
-  p.EncodeGmcp("Char.Vitals", text, out);
-  std::string partial;
-  std::deque<std::string> messages;
-  if (piece == 0) piece = out.size() + 1;
-  for (size_t at = 0; at < out.size(); at += piece) {
-    SplitMessages(std::string_view(out).substr(at, piece), partial, messages);
-  }
-  fuzz::Check(partial.empty(), "an encoded message is not ended");
-  return messages;
-}
-
-void checkOutput(std::string_view text, bool colour, size_t piece) {
-  std::deque<std::string> whole = encoded(text, colour, 0);
-  std::deque<std::string> cut = encoded(text, colour, piece);
-  fuzz::Check(whole == cut, "cutting the output changed its frames");
+  comms::Chunks whole;
+  p.EncodePrompted(text, text.substr(0, 12), whole);
+  p.EncodeEcho(false, whole);
+  p.EncodeGmcp("Char.Vitals", text, whole);
 
   comms::TextSettings settings;
   settings.colour = colour;
@@ -307,6 +291,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else {
     socket.Read(rest, ec);
   }
-  checkOutput(rest, (flags & 0x10) != 0, 1 + (flags >> 5));
+  checkOutput(rest, (flags & 0x10) != 0);
   return 0;
 }

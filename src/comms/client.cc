@@ -113,9 +113,7 @@ void Client::Start() {
   conn_->SetWakeHandler([weak = weak_from_this()] {
     if (auto self = weak.lock()) self->onWake();
   });
-  std::string first;
-  conn_->WithPresentation([&](Presentation& p) { p.Start(first); });
-  if (!first.empty()) conn_->QueueRaw(std::move(first));
+  conn_->Start();
   leaseAcquire();
   if (!conn_->Err().Holds()) {
     guarded([&] {

@@ -44,16 +44,24 @@ void Connection::Fail(has::Error err) {
   });
 }
 
-has::WriteResult Connection::queueLocked(std::string encoded, bool* schedule) {
-  const size_t n = encoded.size();
-  if (n == 0) return {};
+has::WriteResult Connection::queueLocked(bool* schedule) {
+  size_t n = 0;
+  for (const std::string& chunk : encoded_) n += chunk.size();
+  if (n == 0) {
+    encoded_.clear();
+    return {};
+  }
   const size_t pending = queued_bytes_ + inflight_bytes_;
   if (pending != 0 && pending + n > limits_.output_limit) {
+    encoded_.clear();
     return {0,
             has::Error(has::ErrorKind::kNetwork,
                        fmt::format("write {}: output queue full", Remote()))};
   }
-  queue_.push_back(std::move(encoded));
+  for (std::string& chunk : encoded_) {
+    if (!chunk.empty()) queue_.push_back(std::move(chunk));
+  }
+  encoded_.clear();
   queued_bytes_ += n;
   if (!flush_scheduled_) {
     flush_scheduled_ = true;
@@ -77,35 +85,31 @@ has::WriteResult Connection::send(Encode encode) {
   {
     sync::MutexLock lock(mu_);
     if (stop_) return {};
-    std::string encoded;
-    encode(*presentation_, encoded);
-    r = queueLocked(std::move(encoded), &schedule);
+    encode(*presentation_, encoded_);
+    r = queueLocked(&schedule);
   }
   return finishWrite(r, schedule, r.err);
 }
 
 has::WriteResult Connection::Write(std::string_view bytes) {
   if (bytes.empty()) return {};
-  return send(
-      [&](Presentation& p, std::string& out) { p.EncodeText(bytes, out); });
+  return send([&](Presentation& p, Chunks& out) { p.EncodeText(bytes, out); });
 }
 
 has::WriteResult Connection::WritePrompted(std::string_view text,
                                            std::string_view prompt) {
   if (text.empty() && prompt.empty()) return {};
-  return send([&](Presentation& p, std::string& out) {
+  return send([&](Presentation& p, Chunks& out) {
     p.EncodePrompted(text, prompt, out);
   });
 }
 
 void Connection::SetEcho(bool on) {
-  send([&](Presentation& p, std::string& out) { p.EncodeEcho(on, out); });
+  send([&](Presentation& p, Chunks& out) { p.EncodeEcho(on, out); });
 }
 
 void Connection::SendGmcp(std::string_view package, std::string_view json) {
-  send([&](Presentation& p, std::string& out) {
-    p.EncodeGmcp(package, json, out);
-  });
+  send([&](Presentation& p, Chunks& out) { p.EncodeGmcp(package, json, out); });
 }
 
 bool Connection::WantsGmcp(std::string_view package) {
@@ -123,27 +127,21 @@ bool Connection::Colour() {
   return presentation_->Colour();
 }
 
-void Connection::QueueRaw(std::string bytes) {
-  if (err_.Closed() || err_.Fatal()) return;
-  bool schedule = false;
-  has::WriteResult r;
-  {
-    sync::MutexLock lock(mu_);
-    if (stop_) return;
-    r = queueLocked(std::move(bytes), &schedule);
-  }
-  finishWrite(r, schedule, r.err);
+void Connection::Start() {
+  send([](Presentation& p, Chunks& out) { p.Start(out); });
 }
 
 void Connection::Decode(std::string_view raw, std::string& lines) {
-  std::string reply;
   bool schedule = false;
   has::WriteResult r;
   {
     sync::MutexLock lock(mu_);
-    presentation_->Decode(raw, lines, reply);
-    if (reply.empty() || stop_ || err_.Closed() || err_.Fatal()) return;
-    r = queueLocked(std::move(reply), &schedule);
+    presentation_->Decode(raw, lines, encoded_);
+    if (stop_ || err_.Closed() || err_.Fatal()) {
+      encoded_.clear();
+      return;
+    }
+    r = queueLocked(&schedule);
   }
   finishWrite(r, schedule, r.err);
 }
@@ -243,12 +241,13 @@ void Connection::Close(std::function<void(std::optional<std::string>)> done) {
     sync::MutexLock lock(mu_);
     stop_ = true;
     // The stream's own end (a compressed stream's) goes after the last text.
-    std::string last;
-    presentation_->Finish(last);
-    if (!last.empty() && !err_.Fatal()) {
+    presentation_->Finish(encoded_);
+    for (std::string& last : encoded_) {
+      if (last.empty() || err_.Fatal()) continue;
       queued_bytes_ += last.size();
       queue_.push_back(std::move(last));
     }
+    encoded_.clear();
   }
   if (!err_.Fatal() && !write_failed_) {
     // Text whose send a batch on another thread still holds goes now.

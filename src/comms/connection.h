@@ -93,9 +93,9 @@ class Connection : public has::Writer,
   // changes its settings (a new fold width) in order with the text being
   // written. Thread-safe.
   void WithPresentation(const std::function<void(Presentation&)>& f);
-  // Queues bytes already in wire form (a negotiation answer), ahead of
-  // nothing already queued. Thread-safe.
-  void QueueRaw(std::string bytes);
+  // Queues what the Presentation sends first (a telnet layer's offers).
+  // Once, on the I/O thread, before anything else is written.
+  void Start();
   // Decodes raw input with the Presentation, appending typed text to lines,
   // and queues its reply under the same lock, so a reply and text encoded
   // meanwhile by another thread leave in the order they were made (a
@@ -116,13 +116,13 @@ class Connection : public has::Writer,
 
  private:
   // The body of every write: unless the connection failed or stops, runs
-  // encode(Presentation&, std::string& out) under mu_, queues what it wrote
-  // and has it sent.
+  // encode(Presentation&, Chunks& out) under mu_, queues what it wrote and
+  // has it sent.
   template <typename Encode>
   has::WriteResult send(Encode encode) EXCLUDES(mu_);
-  // Appends encoded wire bytes, or reports an overflow; mu_ held.
-  has::WriteResult queueLocked(std::string encoded, bool* schedule)
-      REQUIRES(mu_);
+  // Moves the chunks encoded into encoded_ to the queue, or reports an
+  // overflow and drops them; mu_ held.
+  has::WriteResult queueLocked(bool* schedule) REQUIRES(mu_);
   has::WriteResult finishWrite(has::WriteResult r, bool schedule,
                                std::optional<has::Error> overflow);
   void onWritten(const boost::system::error_code& ec);
@@ -141,7 +141,10 @@ class Connection : public has::Writer,
   // its text, so its waiters spin before they sleep.
   sync::Mutex mu_{sync::kSpinFirst};
   std::unique_ptr<Presentation> presentation_ GUARDED_BY(mu_);
-  std::vector<std::string> queue_ GUARDED_BY(mu_);  // waiting to be sent
+  // What the write under way encoded; kept to reuse its capacity.
+  Chunks encoded_ GUARDED_BY(mu_);
+  // Waiting to be sent, one chunk each, as the Presentation made them.
+  std::vector<std::string> queue_ GUARDED_BY(mu_);
   size_t queued_bytes_ GUARDED_BY(mu_) = 0;
   size_t inflight_bytes_ GUARDED_BY(mu_) = 0;
   bool flush_scheduled_ GUARDED_BY(mu_) = false;  // a Flush is posted

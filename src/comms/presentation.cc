@@ -26,6 +26,11 @@ std::string withoutEscapes(std::string_view in) {
 
 }  // namespace
 
+std::string& LastChunk(Chunks& out) {
+  if (out.empty()) out.emplace_back();
+  return out.back();
+}
+
 void LayOut(std::string_view text, const TextSettings& s, std::string& out) {
   if (text.empty()) return;
   std::string plain;
@@ -46,22 +51,21 @@ void LayOut(std::string_view text, const TextSettings& s, std::string& out) {
 }
 
 void PlainPresentation::Decode(std::string_view raw, std::string& lines,
-                               std::string&) {
+                               Chunks&) {
   lines.append(raw);
 }
 
-void PlainPresentation::EncodeText(std::string_view text, std::string& out) {
-  LayOut(text, settings_, out);
+void PlainPresentation::EncodeText(std::string_view text, Chunks& out) {
+  LayOut(text, settings_, LastChunk(out));
 }
 
 void PlainPresentation::EncodePrompted(std::string_view text,
-                                       std::string_view prompt,
-                                       std::string& out) {
+                                       std::string_view prompt, Chunks& out) {
   std::string both;
   both.reserve(text.size() + prompt.size());
   both.append(text);
   both.append(prompt);
-  LayOut(both, settings_, out);
+  LayOut(both, settings_, LastChunk(out));
 }
 
 }  // namespace tarnway::comms

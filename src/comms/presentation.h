@@ -9,6 +9,11 @@
 //
 // A protocol layer derives from PlainPresentation (or Presentation) and is
 // installed with the connection (see Client and Server's PresentationFactory).
+// What a presentation encodes is a list of chunks (Chunks): the connection's
+// queue keeps their boundaries and the transport writes them as they are, so
+// a transport that carries messages (WebSocket) sends each chunk as one
+// message, and a byte stream gathers them into one send.
+//
 // Encoding happens under the output lock in the order the bytes are queued,
 // which is the order they are sent, so a stateful stream transform such as
 // compression may live here; text refused by a full queue ends the
@@ -23,8 +28,16 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarnway::comms {
+
+// Encoded output, in order; empty chunks are never sent.
+using Chunks = std::vector<std::string>;
+
+// The last chunk, made when there is none: a byte stream's presentation
+// appends there, since its boundaries mean nothing on the wire.
+std::string& LastChunk(Chunks& out);
 
 // How text is laid out for one client.
 struct TextSettings {
@@ -39,25 +52,25 @@ class Presentation {
 
   // Once, when the connection starts, before the greeting: bytes to send
   // first (a telnet layer's option offers).
-  virtual void Start(std::string& /*out*/) {}
+  virtual void Start(Chunks& /*out*/) {}
 
   // Raw bytes read from the transport: appends the bytes of typed text to
   // `lines` and anything to answer at once (negotiation) to `reply`, which
   // the connection queues under the same lock, so it keeps its place among
   // the encoded text (see Connection::Decode).
   virtual void Decode(std::string_view raw, std::string& lines,
-                      std::string& reply) = 0;
+                      Chunks& reply) = 0;
 
   // Text from the front end or a command, appended to out as wire bytes.
-  virtual void EncodeText(std::string_view text, std::string& out) = 0;
+  virtual void EncodeText(std::string_view text, Chunks& out) = 0;
   // Text and the prompt asking for the next line, as one delivery.
   virtual void EncodePrompted(std::string_view text, std::string_view prompt,
-                              std::string& out) = 0;
+                              Chunks& out) = 0;
   // Echo of what the user types off or on (around a password).
-  virtual void EncodeEcho(bool on, std::string& out) = 0;
+  virtual void EncodeEcho(bool on, Chunks& out) = 0;
   // One GMCP message.
   virtual void EncodeGmcp(std::string_view package, std::string_view json,
-                          std::string& out) = 0;
+                          Chunks& out) = 0;
   // Whether EncodeGmcp of the package would give anything now.
   virtual bool WantsGmcp(std::string_view /*package*/) const { return false; }
 
@@ -67,21 +80,20 @@ class Presentation {
 
   // Once, when the connection closes, after the last text: bytes that end
   // the stream (the end of a compressed stream).
-  virtual void Finish(std::string& /*out*/) {}
+  virtual void Finish(Chunks& /*out*/) {}
 };
 
 class PlainPresentation : public Presentation {
  public:
   explicit PlainPresentation(TextSettings s = {}) : settings_(s) {}
 
-  void Decode(std::string_view raw, std::string& lines,
-              std::string& reply) override;
-  void EncodeText(std::string_view text, std::string& out) override;
+  void Decode(std::string_view raw, std::string& lines, Chunks& reply) override;
+  void EncodeText(std::string_view text, Chunks& out) override;
   // Text and prompt laid out together, as one text.
   void EncodePrompted(std::string_view text, std::string_view prompt,
-                      std::string& out) override;
-  void EncodeEcho(bool, std::string&) override {}
-  void EncodeGmcp(std::string_view, std::string_view, std::string&) override {}
+                      Chunks& out) override;
+  void EncodeEcho(bool, Chunks&) override {}
+  void EncodeGmcp(std::string_view, std::string_view, Chunks&) override {}
   void SetColour(bool on) override { settings_.colour = on; }
   bool Colour() const override { return settings_.colour; }
 

@@ -83,16 +83,4 @@ void AppendFrameLines(std::string_view payload, std::string& in) {
   }
 }
 
-void SplitMessages(std::string_view bytes, std::string& partial,
-                   std::deque<std::string>& messages) {
-  size_t start = 0;
-  for (size_t nl; (nl = bytes.find('\n', start)) != std::string_view::npos;
-       start = nl + 1) {
-    partial.append(bytes.substr(start, nl - start));
-    if (!partial.empty()) messages.push_back(std::move(partial));
-    partial.clear();
-  }
-  partial.append(bytes.substr(start));
-}
-
 }  // namespace tarnway::web

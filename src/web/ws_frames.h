@@ -15,7 +15,6 @@
 #ifndef TARNWAY_WEB_WS_FRAMES_H_
 #define TARNWAY_WEB_WS_FRAMES_H_
 
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,13 +42,6 @@ std::vector<std::string> LinesFromFrame(std::string_view payload);
 // (LinesFromFrame), each ended by a line feed, appended to `in`. The copies
 // made on the way are zeroed, since typed text may hold a password.
 void AppendFrameLines(std::string_view payload, std::string& in);
-
-// What the transport sends for output bytes: every message (one line of
-// what the presentation encoded, without its line feed) becomes one frame
-// payload in `messages`, in order; empty lines give none. The bytes may be
-// cut anywhere: `partial` keeps a message not yet ended for the next call.
-void SplitMessages(std::string_view bytes, std::string& partial,
-                   std::deque<std::string>& messages);
 
 }  // namespace tarnway::web
 

@@ -5,48 +5,39 @@
 #include "web/ws_frames.h"
 
 namespace tarnway::web {
-namespace {
-
-// JSON escapes every control character, so an encoded message never holds a
-// raw line feed: the line feed after it is where it ends.
-void message(std::string frame, std::string& out) {
-  out += frame;
-  out += '\n';
-}
-
-}  // namespace
 
 void WsPresentation::Decode(std::string_view raw, std::string& lines,
-                            std::string&) {
+                            comms::Chunks&) {
   lines.append(raw);
 }
 
-void WsPresentation::EncodeText(std::string_view text, std::string& out) {
+void WsPresentation::EncodeText(std::string_view text, comms::Chunks& out) {
   std::string laid;
   comms::LayOut(text, settings_, laid);
-  if (!laid.empty()) message(TextFrame(laid), out);
+  if (!laid.empty()) out.push_back(TextFrame(laid));
 }
 
 void WsPresentation::EncodePrompted(std::string_view text,
-                                    std::string_view prompt, std::string& out) {
+                                    std::string_view prompt,
+                                    comms::Chunks& out) {
   EncodeText(text, out);
   std::string laid;
   comms::LayOut(prompt, settings_, laid);
-  message(PromptFrame(laid), out);
+  out.push_back(PromptFrame(laid));
 }
 
-void WsPresentation::EncodeEcho(bool on, std::string& out) {
-  message(EchoFrame(on), out);
+void WsPresentation::EncodeEcho(bool on, comms::Chunks& out) {
+  out.push_back(EchoFrame(on));
 }
 
 void WsPresentation::EncodeGmcp(std::string_view package, std::string_view json,
-                                std::string& out) {
+                                comms::Chunks& out) {
   std::optional<std::string> frame = GmcpFrame(package, json);
   if (!frame) {
     log::Printf("GMCP {} not sent: its body is not JSON", package);
     return;
   }
-  message(std::move(*frame), out);
+  out.push_back(std::move(*frame));
 }
 
 }  // namespace tarnway::web

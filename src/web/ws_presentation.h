@@ -2,7 +2,7 @@
 // comms/presentation.h). Text is laid out as for a plain telnet client
 // (folded at 80, CR LF, colour kept) and sent as a text message; the prompt,
 // echo and GMCP go as their own messages (see web/ws_frames.h). Each message
-// is one line of the encoded bytes, which WsTransport sends as one frame.
+// is one chunk of the output, which WsTransport sends as one frame.
 // Input needs nothing more: WsTransport has turned frames into lines.
 // Threads as for every Presentation.
 #ifndef TARNWAY_WEB_WS_PRESENTATION_H_
@@ -20,14 +20,14 @@ class WsPresentation : public comms::Presentation {
   explicit WsPresentation(comms::TextSettings s = {}) : settings_(s) {}
 
   void Decode(std::string_view raw, std::string& lines,
-              std::string& reply) override;
-  void EncodeText(std::string_view text, std::string& out) override;
+              comms::Chunks& reply) override;
+  void EncodeText(std::string_view text, comms::Chunks& out) override;
   void EncodePrompted(std::string_view text, std::string_view prompt,
-                      std::string& out) override;
-  void EncodeEcho(bool on, std::string& out) override;
+                      comms::Chunks& out) override;
+  void EncodeEcho(bool on, comms::Chunks& out) override;
   // A body that is not JSON is dropped with a log line.
   void EncodeGmcp(std::string_view package, std::string_view json,
-                  std::string& out) override;
+                  comms::Chunks& out) override;
   // The web client takes every package.
   bool WantsGmcp(std::string_view) const override { return true; }
   // The player's COLOUR choice; without colour the text frames carry none.

@@ -107,11 +107,12 @@ void WsTransport<Next>::AsyncRead(asio::mutable_buffer buf, IoHandler done) {
 template <typename Next>
 void WsTransport<Next>::AsyncWrite(std::span<const asio::const_buffer> bufs,
                                    IoHandler done) {
+  out_.clear();
+  out_next_ = 0;
   out_bytes_ = 0;
   for (const asio::const_buffer& b : bufs) {
-    std::string_view bytes(static_cast<const char*>(b.data()), b.size());
-    out_bytes_ += bytes.size();
-    SplitMessages(bytes, out_partial_, out_);
+    out_bytes_ += b.size();
+    if (b.size() != 0) out_.push_back(b);
   }
   write_done_ = std::move(done);
   corked_ = out_.size() > 1;
@@ -121,27 +122,27 @@ void WsTransport<Next>::AsyncWrite(std::span<const asio::const_buffer> bufs,
 
 template <typename Next>
 void WsTransport<Next>::writeNext() {
-  if (out_.empty()) {
+  if (out_next_ == out_.size()) {
     if (corked_) cork(beast::get_lowest_layer(ws_).socket(), false);
     corked_ = false;
+    out_.clear();
     auto done = std::move(write_done_);
     write_done_ = nullptr;
     asio::post(ws_.get_executor(),
                [done = std::move(done), n = out_bytes_] { done({}, n); });
     return;
   }
-  ws_.async_write(asio::buffer(out_.front()),
-                  [this](beast::error_code ec, size_t) {
-                    if (ec) {
-                      out_.clear();
-                      auto done = std::move(write_done_);
-                      write_done_ = nullptr;
-                      done(ec, 0);
-                      return;
-                    }
-                    out_.pop_front();
-                    writeNext();
-                  });
+  ws_.async_write(out_[out_next_], [this](beast::error_code ec, size_t) {
+    if (ec) {
+      out_.clear();
+      auto done = std::move(write_done_);
+      write_done_ = nullptr;
+      done(ec, 0);
+      return;
+    }
+    ++out_next_;
+    writeNext();
+  });
 }
 
 template <typename Next>

@@ -3,7 +3,7 @@
 // each frame into the bytes of the lines typed (LinesFromFrame, each with a
 // line feed), so the connection above splits and cleans them like telnet
 // input. Writing takes what WsPresentation encoded, one JSON message per
-// line, and sends each message as one text frame.
+// buffer, and sends each buffer as one text frame.
 //
 // Next is the stream under the WebSocket: PlainStream or TlsStream. Owned by
 // its connection; used on the stream's I/O thread only.
@@ -12,8 +12,8 @@
 
 #include <boost/beast/websocket.hpp>
 #include <cstddef>
-#include <deque>
 #include <string>
+#include <vector>
 
 #include "comms/transport.h"
 #include "web/http_session.h"
@@ -49,9 +49,11 @@ class WsTransport : public comms::Transport {
   Socket ws_;
   boost::beast::flat_buffer frame_;  // the frame being read
   std::string in_;                   // decoded line bytes not yet read
-  std::string out_partial_;          // a message not yet ended by "\n"
-  std::deque<std::string> out_;      // messages being sent, in order
-  size_t out_bytes_ = 0;             // bytes the pending AsyncWrite took
+  // The messages of the AsyncWrite under way (the caller keeps them valid
+  // until it completes) and the next one to send.
+  std::vector<boost::asio::const_buffer> out_;
+  size_t out_next_ = 0;
+  size_t out_bytes_ = 0;  // bytes the pending AsyncWrite took
   IoHandler write_done_;
   bool corked_ = false;  // the delivery being sent holds several frames
   bool aborted_ = false;

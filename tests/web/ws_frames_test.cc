@@ -75,18 +75,5 @@ TEST(WsFramesTest, AppendFrameLinesEndsEachLine) {
   EXPECT_EQ(in, "old\nn\ns\n\n");
 }
 
-TEST(WsFramesTest, SplitMessagesWhereverTheBytesAreCut) {
-  const std::string bytes = "{\"t\":\"text\"}\n\n{\"t\":\"prompt\"}\n{\"t\"";
-  for (size_t cut = 0; cut <= bytes.size(); ++cut) {
-    std::string partial;
-    std::deque<std::string> messages;
-    SplitMessages(std::string_view(bytes).substr(0, cut), partial, messages);
-    SplitMessages(std::string_view(bytes).substr(cut), partial, messages);
-    EXPECT_THAT(messages, ElementsAre(R"({"t":"text"})", R"({"t":"prompt"})"))
-        << "cut at " << cut;
-    EXPECT_EQ(partial, R"({"t")") << "cut at " << cut;
-  }
-}
-
 }  // namespace
 }  // namespace tarnway::web

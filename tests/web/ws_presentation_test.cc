@@ -8,68 +8,68 @@
 namespace tarnway::web {
 namespace {
 
-TEST(WsPresentationTest, EachDeliveryIsOneMessageALine) {
+using ::testing::ElementsAre;
+
+TEST(WsPresentationTest, EachDeliveryIsOneMessageAChunk) {
   WsPresentation p;
-  std::string out;
+  comms::Chunks out;
   p.EncodeText("\x1b[36mThe Hall\x1b[0m\n", out);
-  EXPECT_EQ(out,
-            "{\"t\":\"text\",\"d\":\"\\u001b[36mThe Hall\\u001b[0m\\r\\n\"}\n");
+  EXPECT_THAT(out, ElementsAre("{\"t\":\"text\",\"d\":\"\\u001b[36mThe "
+                               "Hall\\u001b[0m\\r\\n\"}"));
 
   out.clear();
   p.EncodePrompted("You drop it.\n", "\x1b[35m>", out);
-  EXPECT_EQ(out,
-            "{\"t\":\"text\",\"d\":\"You drop it.\\r\\n\"}\n"
-            "{\"t\":\"prompt\",\"d\":\"\\u001b[35m>\"}\n");
+  EXPECT_THAT(out, ElementsAre("{\"t\":\"text\",\"d\":\"You drop it.\\r\\n\"}",
+                               "{\"t\":\"prompt\",\"d\":\"\\u001b[35m>\"}"));
 
   out.clear();
   p.EncodeEcho(false, out);
   p.EncodeEcho(true, out);
-  EXPECT_EQ(out,
-            "{\"t\":\"echo\",\"d\":false}\n"
-            "{\"t\":\"echo\",\"d\":true}\n");
+  EXPECT_THAT(out, ElementsAre("{\"t\":\"echo\",\"d\":false}",
+                               "{\"t\":\"echo\",\"d\":true}"));
 
   out.clear();
   p.EncodeGmcp("Room.Info", R"({"name":"The Hall","exits":{"e":2}})", out);
-  EXPECT_EQ(out,
-            "{\"t\":\"gmcp\",\"p\":\"Room.Info\",\"d\":{\"name\":\"The "
-            "Hall\",\"exits\":{\"e\":2}}}\n");
+  EXPECT_THAT(out, ElementsAre("{\"t\":\"gmcp\",\"p\":\"Room.Info\",\"d\":{"
+                               "\"name\":\"The Hall\",\"exits\":{\"e\":2}}}"));
 }
 
 TEST(WsPresentationTest, TextIsFoldedAsForTelnet) {
   WsPresentation p;
-  std::string out;
+  comms::Chunks out;
   std::string words;
   for (int i = 0; i < 20; ++i) words += "word ";
   p.EncodeText(words, out);
   // Folded at 80 columns with CR LF, inside one message.
-  EXPECT_THAT(out, ::testing::HasSubstr("word\\r\\nword"));
-  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_THAT(out[0], ::testing::HasSubstr("word\\r\\nword"));
 }
 
 TEST(WsPresentationTest, NothingForEmptyTextButThePrompt) {
   WsPresentation p;
-  std::string out;
+  comms::Chunks out;
   p.EncodeText("", out);
-  EXPECT_EQ(out, "");
+  EXPECT_THAT(out, ::testing::IsEmpty());
   p.EncodePrompted("", ">", out);
-  EXPECT_EQ(out, "{\"t\":\"prompt\",\"d\":\">\"}\n");
+  EXPECT_THAT(out, ElementsAre("{\"t\":\"prompt\",\"d\":\">\"}"));
 }
 
 TEST(WsPresentationTest, GmcpThatIsNotJsonIsDroppedAndLogged) {
   testing::LogCapture log;
   WsPresentation p;
-  std::string out;
+  comms::Chunks out;
   p.EncodeGmcp("Char.Vitals", "{hp:", out);
-  EXPECT_EQ(out, "");
+  EXPECT_THAT(out, ::testing::IsEmpty());
   EXPECT_TRUE(log.Contains("GMCP Char.Vitals not sent"));
 }
 
 TEST(WsPresentationTest, InputPassesThrough) {
   WsPresentation p;
-  std::string lines, reply;
+  std::string lines;
+  comms::Chunks reply;
   p.Decode("look\nn\n", lines, reply);
   EXPECT_EQ(lines, "look\nn\n");
-  EXPECT_EQ(reply, "");
+  EXPECT_THAT(reply, ::testing::IsEmpty());
 }
 
 }  // namespace

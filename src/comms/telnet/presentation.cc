@@ -4,45 +4,44 @@
 
 namespace tarnway::comms::telnet {
 
-void TelnetPresentation::Start(std::string& out) {
+void TelnetPresentation::Start(Chunks& out) {
   telnet_.Start();
-  out += telnet_.TakeOutput();
+  LastChunk(out) += telnet_.TakeOutput();
 }
 
 void TelnetPresentation::Decode(std::string_view raw, std::string& lines,
-                                std::string& reply) {
+                                Chunks& reply) {
   // The width, terminal and colour the events tell of are already applied
   // by the layer to what it encodes next; received GMCP is not used yet.
   telnet_.Feed(raw, lines);
-  reply += telnet_.TakeOutput();
+  LastChunk(reply) += telnet_.TakeOutput();
 }
 
-void TelnetPresentation::EncodeText(std::string_view text, std::string& out) {
+void TelnetPresentation::EncodeText(std::string_view text, Chunks& out) {
   telnet_.Write(text);
-  out += telnet_.TakeOutput();
+  LastChunk(out) += telnet_.TakeOutput();
 }
 
 void TelnetPresentation::EncodePrompted(std::string_view text,
-                                        std::string_view prompt,
-                                        std::string& out) {
+                                        std::string_view prompt, Chunks& out) {
   telnet_.WritePrompted(text, prompt);
-  out += telnet_.TakeOutput();
+  LastChunk(out) += telnet_.TakeOutput();
 }
 
-void TelnetPresentation::EncodeEcho(bool on, std::string& out) {
+void TelnetPresentation::EncodeEcho(bool on, Chunks& out) {
   telnet_.SetEcho(on);
-  out += telnet_.TakeOutput();
+  LastChunk(out) += telnet_.TakeOutput();
 }
 
 void TelnetPresentation::EncodeGmcp(std::string_view package,
-                                    std::string_view json, std::string& out) {
+                                    std::string_view json, Chunks& out) {
   telnet_.SendGmcp(package, json);
-  out += telnet_.TakeOutput();
+  LastChunk(out) += telnet_.TakeOutput();
 }
 
-void TelnetPresentation::Finish(std::string& out) {
+void TelnetPresentation::Finish(Chunks& out) {
   telnet_.Close();
-  out += telnet_.TakeOutput();
+  LastChunk(out) += telnet_.TakeOutput();
 }
 
 std::unique_ptr<Presentation> NewTelnetPresentation() {

@@ -19,21 +19,20 @@ class TelnetPresentation : public Presentation {
   explicit TelnetPresentation(Telnet::Settings settings = {})
       : telnet_(std::move(settings)) {}
 
-  void Start(std::string& out) override;
-  void Decode(std::string_view raw, std::string& lines,
-              std::string& reply) override;
-  void EncodeText(std::string_view text, std::string& out) override;
+  void Start(Chunks& out) override;
+  void Decode(std::string_view raw, std::string& lines, Chunks& reply) override;
+  void EncodeText(std::string_view text, Chunks& out) override;
   void EncodePrompted(std::string_view text, std::string_view prompt,
-                      std::string& out) override;
-  void EncodeEcho(bool on, std::string& out) override;
+                      Chunks& out) override;
+  void EncodeEcho(bool on, Chunks& out) override;
   void EncodeGmcp(std::string_view package, std::string_view json,
-                  std::string& out) override;
+                  Chunks& out) override;
   bool WantsGmcp(std::string_view package) const override {
     return telnet_.WantsGmcp(package);
   }
   void SetColour(bool on) override { telnet_.SetColour(on); }
   bool Colour() const override { return telnet_.Colour(); }
-  void Finish(std::string& out) override;
+  void Finish(Chunks& out) override;
 
   const Telnet& Layer() const { return telnet_; }
 
