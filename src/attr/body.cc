@@ -4,14 +4,10 @@
 #include <map>
 
 #include "attr/dump_line.h"
-#include "attr/holding.h"
 #include "attr/name.h"
 #include "attr/usable_item.h"
-#include "attr/wearing.h"
-#include "attr/wielding.h"
-#include "has/holdable.h"
-#include "has/wearable.h"
-#include "has/wieldable.h"
+#include "attr/used_items.h"
+#include "has/usable.h"
 #include "recordjar/decode/decode.h"
 #include "recordjar/encode/encode.h"
 #include "text/strings.h"

@@ -14,7 +14,7 @@
 
 #include "attr/attribute.h"
 #include "has/body.h"
-#include "has/slotable.h"
+#include "has/usable.h"
 
 namespace tarnway::attr {
 

@@ -14,8 +14,6 @@
 #include "attr/exits.h"
 #include "attr/gender.h"
 #include "attr/health.h"
-#include "attr/holdable.h"
-#include "attr/holding.h"
 #include "attr/internal/registry.h"
 #include "attr/inventory.h"
 #include "attr/locate.h"
@@ -27,11 +25,9 @@
 #include "attr/player.h"
 #include "attr/reset.h"
 #include "attr/start.h"
+#include "attr/usable_item.h"
+#include "attr/used_items.h"
 #include "attr/vetoes.h"
-#include "attr/wearable.h"
-#include "attr/wearing.h"
-#include "attr/wieldable.h"
-#include "attr/wielding.h"
 #include "attr/writing.h"
 
 namespace tarnway::attr {

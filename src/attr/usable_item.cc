@@ -76,3 +76,41 @@ void DumpSlots(text::tree::Node& node, const void* self, std::string_view type,
 }
 
 }  // namespace tarnway::attr::internal
+
+namespace tarnway::attr {
+
+template <const internal::Use& kUse>
+UsableItem<kUse>& UsableItem<kUse>::Null() {
+  static UsableItem null{NullTag{}};
+  return null;
+}
+
+template <const internal::Use& kUse>
+has::AttributePtr UsableItem<kUse>::Unmarshal(std::string_view data) const {
+  return std::make_unique<UsableItem>(internal::ParseSlots(data));
+}
+
+template <const internal::Use& kUse>
+has::AttributePtr UsableItem<kUse>::Copy() const {
+  if (!this->Found()) return std::make_unique<UsableItem>(NullTag{});
+  return std::make_unique<UsableItem>(Slots());
+}
+
+template class UsableItem<internal::kHold>;
+template class UsableItem<internal::kWear>;
+template class UsableItem<internal::kWield>;
+
+HoldableRef::HoldableRef(std::unique_ptr<Holdable> made)
+    : made_(std::move(made)), found_(made_.get()) {}
+
+HoldableRef FindHoldable(const has::Thing& thing) {
+  has::Holdable& own = FindKind<Holdable, has::Holdable>(thing);
+  if (own.Found() || FindBody(thing).Found()) return HoldableRef(own);
+  auto made = NewHoldable({"HAND"});
+  // The parent is the plain Thing (const only because finding reads it);
+  // the default is never added to it.
+  made->SetParent(const_cast<has::Thing*>(&thing));
+  return HoldableRef(std::move(made));
+}
+
+}  // namespace tarnway::attr

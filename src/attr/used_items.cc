@@ -2,18 +2,16 @@
 
 #include "attr/body.h"
 #include "attr/dump_line.h"
-#include "attr/holdable.h"
 #include "attr/inventory.h"
 #include "attr/name.h"
-#include "attr/wearable.h"
-#include "attr/wieldable.h"
+#include "attr/usable_item.h"
 #include "log/log.h"
+#include "recordjar/decode/decode.h"
 #include "recordjar/encode/encode.h"
 #include "text/strings.h"
 #include "text/tree/tree.h"
 
 namespace tarnway::attr::internal {
-namespace {
 
 int takeHold(has::Body& body, const has::Thing& item) {
   HoldableRef holdable = FindHoldable(item);
@@ -32,15 +30,6 @@ int takeWield(has::Body& body, const has::Thing& item) {
   if (!wieldable.Found()) return -1;
   return body.Wield(wieldable) ? 1 : 0;
 }
-
-}  // namespace
-
-const Use kHold = {"holding",  "attr::Holding", "hold",
-                   "holdable", takeHold,        &has::Body::Holding};
-const Use kWear = {"wearing",  "attr::Wearing", "wear",
-                   "wearable", takeWear,        &has::Body::Wearing};
-const Use kWield = {"wielding",  "attr::Wielding", "wield",
-                    "wieldable", takeWield,        &has::Body::Wielding};
 
 std::string MarshalUsed(const Use& use, const has::Thing* thing) {
   std::vector<std::string> uids;
@@ -95,3 +84,28 @@ void DumpUsed(text::tree::Node& node, const void* self, std::string_view type,
 }
 
 }  // namespace tarnway::attr::internal
+
+namespace tarnway::attr {
+
+template <const internal::Use& kUse>
+UsedItems<kUse>& UsedItems<kUse>::Null() {
+  static UsedItems null{NullTag{}};
+  return null;
+}
+
+template <const internal::Use& kUse>
+has::AttributePtr UsedItems<kUse>::Unmarshal(std::string_view data) const {
+  return std::make_unique<UsedItems>(recordjar::decode::KeywordList(data));
+}
+
+template <const internal::Use& kUse>
+has::AttributePtr UsedItems<kUse>::Copy() const {
+  if (!this->Found()) return std::make_unique<UsedItems>(NullTag{});
+  return std::make_unique<UsedItems>(refs_);
+}
+
+template class UsedItems<internal::kHold>;
+template class UsedItems<internal::kWear>;
+template class UsedItems<internal::kWield>;
+
+}  // namespace tarnway::attr

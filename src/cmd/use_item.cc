@@ -5,10 +5,8 @@
 #include <vector>
 
 #include "attr/body.h"
-#include "attr/holdable.h"
 #include "attr/inventory.h"
-#include "attr/wearable.h"
-#include "attr/wieldable.h"
+#include "attr/usable_item.h"
 #include "cmd/carry.h"
 #include "cmd/matcher.h"
 #include "cmd/state.h"
@@ -27,15 +25,15 @@ const has::Slotable* usableFor(const Use& use, const has::Thing& item,
     case Use::Kind::kHold: {
       made.emplace(attr::FindHoldable(item));
       const has::Holdable& h = **made;
-      return h.IsHoldable() ? &h : nullptr;
+      return h.Found() ? &h : nullptr;
     }
     case Use::Kind::kWear: {
       const has::Wearable& w = attr::FindWearable(item);
-      return w.IsWearable() ? &w : nullptr;
+      return w.Found() ? &w : nullptr;
     }
     case Use::Kind::kWield: {
       const has::Wieldable& w = attr::FindWieldable(item);
-      return w.IsWieldable() ? &w : nullptr;
+      return w.Found() ? &w : nullptr;
     }
   }
   return nullptr;

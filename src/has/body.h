@@ -11,12 +11,9 @@
 
 #include "has/attribute.h"
 #include "has/thing_ptr.h"
+#include "has/usable.h"
 
 namespace tarnway::has {
-
-class Holdable;
-class Wearable;
-class Wieldable;
 
 // Usage bits of a slot.
 enum UsageBits : uint8_t {

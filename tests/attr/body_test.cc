@@ -6,15 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "attr/holdable.h"
-#include "attr/holding.h"
 #include "attr/inventory.h"
 #include "attr/name.h"
 #include "attr/thing.h"
-#include "attr/wearable.h"
-#include "attr/wearing.h"
-#include "attr/wieldable.h"
-#include "attr/wielding.h"
+#include "attr/usable_item.h"
+#include "attr/used_items.h"
 #include "testing/log_capture.h"
 #include "text/tree/tree.h"
 
@@ -249,8 +245,8 @@ TEST(BodyFieldTest, WearableAndWieldableUseTheirOwnKeywords) {
             (has::Field{"wearable", "HEAD→1"}));
   EXPECT_EQ(NewWieldable({"HAND", "HAND"})->Marshal(),
             (has::Field{"wieldable", "HAND→2"}));
-  EXPECT_TRUE(NewWearable({})->IsWearable());
-  EXPECT_FALSE(Wieldable::Null().IsWieldable());
+  EXPECT_TRUE(NewWearable({})->Found());
+  EXPECT_FALSE(Wieldable::Null().Found());
 }
 
 TEST(BodyDumpTest, ShowsOccupantsAndUsage) {
@@ -343,7 +339,7 @@ TEST_F(UsedItemsTest, ResetHookTakesItemsUp) {
   bob_->Add(NewHolding({"SWORD"}));
   bob_->ResetHooks();
   EXPECT_EQ(FindBody(*bob_).Usage(*sword_), "holding");
-  EXPECT_THAT(FindHolding(*bob_).Held(), ElementsAre("SWORD"));
+  EXPECT_THAT(FindHolding(*bob_).Refs(), ElementsAre("SWORD"));
 }
 
 }  // namespace

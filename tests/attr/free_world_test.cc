@@ -8,9 +8,9 @@
 #include "attr/action.h"
 #include "attr/body.h"
 #include "attr/door.h"
-#include "attr/holdable.h"
 #include "attr/on_action.h"
 #include "attr/reset.h"
+#include "attr/usable_item.h"
 #include "scheduling_fixture.h"
 
 namespace tarnway::attr::testing {

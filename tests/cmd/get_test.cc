@@ -10,7 +10,7 @@
 #include "attr/cleanup.h"
 #include "attr/narrative.h"
 #include "attr/reset.h"
-#include "attr/wieldable.h"
+#include "attr/usable_item.h"
 #include "item_fixture.h"
 
 namespace tarnway::cmd::testing {

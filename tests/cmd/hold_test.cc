@@ -6,9 +6,7 @@
 #include <string>
 
 #include "attr/body.h"
-#include "attr/holdable.h"
-#include "attr/wearable.h"
-#include "attr/wieldable.h"
+#include "attr/usable_item.h"
 #include "cmd/state.h"
 #include "item_fixture.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "attr/body.h"
-#include "attr/holdable.h"
 #include "attr/narrative.h"
 #include "attr/reset.h"
+#include "attr/usable_item.h"
 #include "cmd/state.h"
 #include "item_fixture.h"
 

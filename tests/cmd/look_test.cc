@@ -7,11 +7,9 @@
 
 #include "attr/body.h"
 #include "attr/direction.h"
-#include "attr/holdable.h"
 #include "attr/narrative.h"
+#include "attr/usable_item.h"
 #include "attr/vetoes.h"
-#include "attr/wearable.h"
-#include "attr/wieldable.h"
 #include "attr/writing.h"
 #include "fixture.h"
 

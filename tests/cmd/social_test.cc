@@ -7,7 +7,7 @@
 #include <string>
 
 #include "attr/body.h"
-#include "attr/wieldable.h"
+#include "attr/usable_item.h"
 #include "cmd/handler.h"
 #include "cmd/help.h"
 #include "config/config.h"

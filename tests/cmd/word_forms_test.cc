@@ -9,7 +9,7 @@
 #include "attr/body.h"
 #include "attr/door.h"
 #include "attr/narrative.h"
-#include "attr/wieldable.h"
+#include "attr/usable_item.h"
 #include "cmd/handler.h"
 #include "item_fixture.h"
 

@@ -21,11 +21,9 @@
 #include <thread>
 #include <vector>
 
-#include "attr/holdable.h"
 #include "attr/locate.h"
 #include "attr/name.h"
-#include "attr/wearable.h"
-#include "attr/wieldable.h"
+#include "attr/usable_item.h"
 #include "fixture.h"
 #include "frontend/accounts.h"
 #include "frontend/secret.h"
