@@ -62,10 +62,22 @@ struct InventorySettings {
   bool operator==(const InventorySettings&) const = default;
 };
 
+// The range of the password hash's cost. The floor is the least that
+// current guidance accepts for Argon2id (19 MiB, 2 passes); above the tops a
+// login would take seconds and a few at once exhaust memory.
+inline constexpr int64_t kMinHashMemory = 19;
+inline constexpr int64_t kMaxHashMemory = 1024;
+inline constexpr int64_t kMinHashPasses = 2;
+inline constexpr int64_t kMaxHashPasses = 16;
+
 struct LoginSettings {
   int64_t AccountLength = 10;   // minimum account ID length
   int64_t PasswordLength = 10;  // minimum password length
-  int64_t SaltLength = 32;      // random salt bytes
+  int64_t SaltLength = 32;      // random salt bytes of the older hash form
+  // What hashing one password costs (Argon2id): MiB of memory and passes
+  // over it. At least kMinHashMemory and kMinHashPasses.
+  int64_t HashMemory = 32;
+  int64_t HashPasses = 2;
 
   bool operator==(const LoginSettings&) const = default;
 };

@@ -143,6 +143,10 @@ std::span<const Key> keys() {
       // too rarely; the top is what the salt maker allows.
       {"LOGIN.SALTLENGTH", Login, &LoginSettings::SaltLength,
        Integer(16, 4096)},
+      {"LOGIN.HASHMEMORY", Login, &LoginSettings::HashMemory,
+       Integer(kMinHashMemory, kMaxHashMemory)},
+      {"LOGIN.HASHPASSES", Login, &LoginSettings::HashPasses,
+       Integer(kMinHashPasses, kMaxHashPasses)},
       {"DEBUG.LONGLOG", Debug, &DebugSettings::LongLog, Boolean()},
       {"DEBUG.PANIC", Debug, &DebugSettings::Panic, Boolean()},
       {"DEBUG.ALLOWDUMP", Debug, &DebugSettings::AllowDump, Boolean()},

@@ -23,6 +23,7 @@
 #include "config/config.h"
 #include "frontend/accounts.h"
 #include "frontend/names.h"
+#include "frontend/password_hash.h"
 #include "sync/mutex.h"
 #include "text/strings.h"
 #include "text/wipe.h"
@@ -48,8 +49,8 @@ bool VerifyName(std::string_view name) {
 }
 
 Account::~Account() {
-  text::Wipe(password_);
-  text::Wipe(salt_);
+  text::Wipe(confirm_);
+  text::Wipe(confirm_salt_);
 }
 
 template <void (Account::*Process)()>
@@ -127,9 +128,11 @@ void Account::newPasswordProcess() {
     fe_.startLogin();
     return;
   }
-  text::Wipe(salt_);
-  salt_ = std::move(*salt);
-  password_ = SaltedHash(salt_, input);
+  // Only compared with the confirmation: the stored hash is made once the
+  // two agree.
+  text::Wipe(confirm_salt_);
+  confirm_salt_ = std::move(*salt);
+  confirm_ = SaltedHash(confirm_salt_, input);
   text::Wipe(input);
   confirmPasswordDisplay();
 }
@@ -145,16 +148,34 @@ void Account::confirmPasswordProcess() {
   fe_.output_->SetEcho(true);
   if (cancelled()) return;
   std::string& input = fe_.input_;
-  Digest again = SaltedHash(salt_, input);
-  text::Wipe(input);
-  const bool same = SameDigest(again, password_);
+  Digest again = SaltedHash(confirm_salt_, input);
+  const bool same = SameDigest(again, confirm_);
   text::Wipe(again);
+  text::Wipe(confirm_);
   if (!same) {
-    text::Wipe(password_);
+    text::Wipe(input);
     fe_.sendRed("Passwords do not match, please try again.\n");
     newPasswordDisplay();
     return;
   }
+  // Hashed on the blocking pool: it takes memory and time on purpose.
+  auto hashed = std::make_shared<std::optional<std::string>>();
+  fe_.later([hashed, password = TakeSecret(
+                         input)] { *hashed = HashPassword(*password); },
+            [self = shared_from_this(), hashed] {
+              self->passwordHashed(std::move(*hashed));
+            });
+}
+
+void Account::passwordHashed(std::optional<std::string> stored) {
+  if (!stored) {
+    fe_.sendRed(
+        "Sorry, accounts cannot be created right now, please try again "
+        "later.\n");
+    fe_.startLogin();
+    return;
+  }
+  stored_ = std::move(*stored);
   nameDisplay();
 }
 
@@ -239,10 +260,9 @@ void Account::write() {
   fe_.account_ = account_;
 
   auto player_attr = attr::NewPlayer(fe_.output_);
-  player_attr->Account().Set(account_, EncodeHash(password_), salt_,
+  player_attr->Account().Set(account_, stored_, "",
                              std::chrono::floor<std::chrono::seconds>(
                                  std::chrono::system_clock::now()));
-  text::Wipe(password_);
 
   has::ThingPtr player = attr::NewThingWith(
       attr::NewName(name_), attr::NewAlias({std::string_view(name_), "PLAYER"}),

@@ -1,5 +1,6 @@
-// The account creation states of the front end: account ID, password twice,
-// character name and gender; then the ID is reserved under the accounts
+// The account creation states of the front end: account ID, password twice
+// (hashed with Argon2id on the blocking pool once the two agree), character
+// name and gender; then the ID is reserved under the accounts
 // mutex, the player file is written by SAVE on the blocking pool outside it,
 // and the user lands in the main menu, logged in. Owned
 // through the step the front end holds; the connection's thread only.
@@ -7,6 +8,7 @@
 #define TARNWAY_FRONTEND_ACCOUNT_H_
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,7 +26,7 @@ class Account : public std::enable_shared_from_this<Account> {
  public:
   // `fe` outlives the state: it holds the state through its step.
   explicit Account(Frontend& fe) : fe_(fe) {}
-  // Wipes the password digest.
+  // Wipes the confirmation digest and its salt.
   ~Account();
 
   // Explains what an account ID is, then asks for one.
@@ -40,6 +42,9 @@ class Account : public std::enable_shared_from_this<Account> {
   void newPasswordProcess();
   void confirmPasswordDisplay();
   void confirmPasswordProcess();
+  // The rest of confirmPasswordProcess, once the blocking pool has hashed
+  // the password (nothing when it could not).
+  void passwordHashed(std::optional<std::string> stored);
   void nameDisplay();
   void nameProcess();
   void genderDisplay();
@@ -53,8 +58,11 @@ class Account : public std::enable_shared_from_this<Account> {
 
   Frontend& fe_;
   std::string account_;  // the stem of the new account ID
-  Digest password_{};    // SHA-512 of salt_ followed by the password
-  std::string salt_;
+  // Until the password is confirmed: SHA-512 of confirm_salt_ followed by
+  // the password, never stored.
+  Digest confirm_{};
+  std::string confirm_salt_;
+  std::string stored_;  // the stored hash (Argon2id) once confirmed
   std::string name_;
   std::string gender_;  // "MALE" or "FEMALE"
 };

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -15,8 +16,10 @@
 #include "frontend/accounts.h"
 #include "frontend/game.h"
 #include "frontend/login_limits.h"
+#include "frontend/password_hash.h"
 #include "frontend/player_file.h"
 #include "frontend/secret.h"
+#include "frontend/set_password.h"
 #include "has/thing.h"
 #include "recordjar/decode/decode.h"
 #include "text/strings.h"
@@ -38,6 +41,41 @@ constexpr std::string_view kInUse =
 std::string field(const recordjar::Record& record, const std::string& name) {
   auto it = record.find(name);
   return it == record.end() ? std::string() : it->second;
+}
+
+}  // namespace
+
+// What the blocking pool finds out for a login.
+struct LoginAttempt {
+  PlayerFile file;
+  PasswordCheck check = PasswordCheck::kWrong;
+  std::string verified;  // the stored hash the password was checked against
+  std::optional<std::string> fresh;  // its replacement, when it was stale
+};
+
+namespace {
+
+// Reads the account's file and checks the password against it; wipes the
+// password. Runs on the blocking pool.
+void checkOnPool(LoginAttempt& attempt, std::string_view stem,
+                 std::string& password) {
+  attempt.file = ReadPlayerFile(stem);
+  if (attempt.file.status == PlayerFile::Status::kOpenFailed) {
+    // As long as a wrong password of an account that exists, so the time
+    // of the answer does not tell which account IDs exist.
+    HashPassword(password);
+  } else if (attempt.file.status == PlayerFile::Status::kOk &&
+             attempt.file.jar.size() >= 2) {
+    const recordjar::Record& account_record = attempt.file.jar.front();
+    attempt.verified = text::TrimSpace(field(account_record, "PASSWORD"));
+    attempt.check = CheckPassword(
+        attempt.verified,
+        recordjar::decode::Bytes(field(account_record, "SALT")), password);
+    if (attempt.check == PasswordCheck::kStale) {
+      attempt.fresh = HashPassword(password);
+    }
+  }
+  text::Wipe(password);
 }
 
 }  // namespace
@@ -115,26 +153,22 @@ void Login::passwordProcess() {
     return;
   }
 
-  // The file is read on the blocking pool; the password waits in a copy
-  // that is wiped however the login ends.
-  auto file = std::make_shared<PlayerFile>();
-  std::shared_ptr<std::string> password(new std::string(input),
-                                        [](std::string* p) {
-                                          text::Wipe(*p);
-                                          delete p;
-                                        });
-  text::Wipe(input);
+  // The file is read and the password checked on the blocking pool; the
+  // password waits in a copy that is wiped however the login ends.
+  auto attempt = std::make_shared<LoginAttempt>();
+  std::shared_ptr<std::string> password = TakeSecret(input);
   const uint64_t releases = Accounts().Releases(account_);
-  fe_.later([file, stem = account_] { *file = ReadPlayerFile(stem); },
-            [self = shared_from_this(), file, password, releases] {
-              self->passwordCheck(*file, *password, releases);
+  fe_.later([attempt, password,
+             stem = account_] { checkOnPool(*attempt, stem, *password); },
+            [self = shared_from_this(), attempt, releases] {
+              self->passwordCheck(attempt, releases);
             });
 }
 
-void Login::passwordCheck(const PlayerFile& file, std::string& input,
+void Login::passwordCheck(const std::shared_ptr<LoginAttempt>& attempt,
                           uint64_t releases) {
+  const PlayerFile& file = attempt->file;
   if (file.status == PlayerFile::Status::kOpenFailed) {
-    text::Wipe(input);
     fe_.log_("Error opening account: {}.wrj", account_);
     wrong();
     return;
@@ -149,18 +183,13 @@ void Login::passwordCheck(const PlayerFile& file, std::string& input,
     refuse(kCorrupted);
     return;
   }
-
-  const recordjar::Record& account_record = file.jar.front();
-  std::string salt = recordjar::decode::Bytes(field(account_record, "SALT"));
-  std::string stored =
-      std::string(text::TrimSpace(field(account_record, "PASSWORD")));
-  Digest digest = SaltedHash(salt, input);
-  text::Wipe(input);
-  std::string hash = EncodeHash(digest);
-  text::Wipe(digest);
-  const bool matches = SameBytes(hash, stored);
-  text::Wipe(hash);
-  if (!matches) {
+  if (attempt->check == PasswordCheck::kDamaged) {
+    fe_.log_("Account file corrupted: {}.wrj has an unusable password hash",
+             account_);
+    refuse(kCorrupted);
+    return;
+  }
+  if (attempt->check == PasswordCheck::kWrong) {
     fe_.log_("Password invalid for: {}.wrj", account_);
     wrong();
     return;
@@ -190,15 +219,18 @@ void Login::passwordCheck(const PlayerFile& file, std::string& input,
     // Freed while the file was read: the closing that freed it had just
     // written it, so what was read may be the file from before, without
     // what was last played. Read again, now that the account is ours.
-    auto fresh = std::make_shared<PlayerFile>();
-    fe_.later([fresh, stem = account_] { *fresh = ReadPlayerFile(stem); },
-              [self = shared_from_this(), fresh] { self->welcome(*fresh); });
+    auto again = std::make_shared<LoginAttempt>();
+    again->verified = std::move(attempt->verified);
+    again->fresh = std::move(attempt->fresh);
+    fe_.later([again, stem = account_] { again->file = ReadPlayerFile(stem); },
+              [self = shared_from_this(), again] { self->welcome(again); });
     return;
   }
-  welcome(file);
+  welcome(attempt);
 }
 
-void Login::welcome(const PlayerFile& file) {
+void Login::welcome(const std::shared_ptr<LoginAttempt>& attempt) {
+  PlayerFile& file = attempt->file;
   if (file.status != PlayerFile::Status::kOk || file.jar.size() < 2) {
     // Read well a moment ago: given up, and the account freed again.
     fe_.log_("Account file corrupted: {}.wrj", account_);
@@ -207,6 +239,34 @@ void Login::welcome(const PlayerFile& file) {
     refuse(kCorrupted);
     return;
   }
+  // Only the hash the password was checked against is replaced: a file
+  // read again whose password has changed meanwhile keeps it.
+  recordjar::Record& account_record = file.jar.front();
+  if (!attempt->fresh ||
+      text::TrimSpace(field(account_record, "PASSWORD")) != attempt->verified) {
+    admit(file);
+    return;
+  }
+  StorePassword(account_record, *attempt->fresh);
+  // Written before the character can play, so no later SAVE of it can be
+  // overtaken by this older copy.
+  auto written = std::make_shared<bool>(false);
+  fe_.later(
+      [attempt, written, stem = account_] {
+        *written = WritePlayerJar(stem, attempt->file.jar);
+      },
+      [self = shared_from_this(), attempt, written] {
+        if (*written) {
+          self->fe_.log_("Password hash upgraded: {}.wrj", self->account_);
+        } else {
+          // The hash in memory is the new one: the next save stores it.
+          self->fe_.log_("Password hash not upgraded: {}.wrj", self->account_);
+        }
+        self->admit(attempt->file);
+      });
+}
+
+void Login::admit(const PlayerFile& file) {
   const recordjar::Record& account_record = file.jar.front();
   auto player_attr = attr::NewPlayer(fe_.output_);
   attr::UnmarshalAccount(account_record, player_attr->Account());

@@ -1,7 +1,9 @@
 // The login states of the front end: the account ID prompt (which also leads
 // to account creation or out of the server) and the password prompt, which
-// checks the password against the account's player file, makes sure the
-// account is not in use, rebuilds the character and leads to the main menu.
+// checks the password against the account's player file (on the blocking
+// pool: the hash is slow on purpose), makes sure the account is not in use,
+// upgrades a hash of the older form, rebuilds the character and leads to
+// the main menu.
 // Owned through the step the front end holds; the connection's thread only.
 #ifndef TARNWAY_FRONTEND_LOGIN_H_
 #define TARNWAY_FRONTEND_LOGIN_H_
@@ -15,6 +17,7 @@
 namespace tarnway::frontend {
 
 struct PlayerFile;
+struct LoginAttempt;
 
 class Login : public std::enable_shared_from_this<Login> {
  public:
@@ -29,13 +32,16 @@ class Login : public std::enable_shared_from_this<Login> {
  private:
   void accountProcess();
   void passwordProcess();
-  // The rest of passwordProcess, once the file has been read; releases is
-  // the account's Releases() from before the read.
-  void passwordCheck(const PlayerFile& file, std::string& password,
+  // The rest of passwordProcess, once the blocking pool has read the file
+  // and checked the password against it; releases is the account's
+  // Releases() from before the read.
+  void passwordCheck(const std::shared_ptr<LoginAttempt>& attempt,
                      uint64_t releases);
-  // The account is this login's: the character is made from the file and
-  // the user goes to the main menu.
-  void welcome(const PlayerFile& file);
+  // The account is this login's: a stale hash is replaced in the file
+  // first, then the user is admitted.
+  void welcome(const std::shared_ptr<LoginAttempt>& attempt);
+  // The character is made from the file and the user goes to the main menu.
+  void admit(const PlayerFile& file);
   // Answers a failed login with the red text and starts a new login.
   void refuse(std::string_view text);
   // A wrong password or unknown account ID: counted for the connection and

@@ -84,4 +84,14 @@ bool SameDigest(const Digest& a, const Digest& b) {
   return CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
+std::shared_ptr<std::string> TakeSecret(std::string& secret) {
+  std::shared_ptr<std::string> copy(new std::string(secret),
+                                    [](std::string* p) {
+                                      text::Wipe(*p);
+                                      delete p;
+                                    });
+  text::Wipe(secret);
+  return copy;
+}
+
 }  // namespace tarnway::frontend

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -43,6 +44,10 @@ std::optional<std::string> NewSalt(int64_t length);
 // difference (only a difference in length answers early).
 bool SameBytes(std::string_view a, std::string_view b);
 bool SameDigest(const Digest& a, const Digest& b);
+
+// A copy of the secret that is wiped when its last owner lets it go, for
+// work handed to another thread however that ends; `secret` is wiped now.
+std::shared_ptr<std::string> TakeSecret(std::string& secret);
 
 }  // namespace tarnway::frontend
 

@@ -248,6 +248,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "LOGIN.SALTLENGTH has invalid value \"8\""},
         InvalidCase{"SaltLengthHuge", "Login.SaltLength: 100000",
                     "LOGIN.SALTLENGTH has invalid value \"100000\""},
+        InvalidCase{"HashMemoryBelowTheFloor", "Login.HashMemory: 18",
+                    "LOGIN.HASHMEMORY has invalid value \"18\""},
+        InvalidCase{"HashMemoryHuge", "Login.HashMemory: 1025",
+                    "LOGIN.HASHMEMORY has invalid value \"1025\""},
+        InvalidCase{"HashPassesOne", "Login.HashPasses: 1",
+                    "LOGIN.HASHPASSES has invalid value \"1\""},
+        InvalidCase{"HashPassesHuge", "Login.HashPasses: 17",
+                    "LOGIN.HASHPASSES has invalid value \"17\""},
         InvalidCase{"DebugWord", "Debug.Events: maybe",
                     "DEBUG.EVENTS has invalid value \"maybe\""}),
     [](const auto& p) { return p.param.name; });
@@ -256,13 +264,16 @@ TEST_F(LoadTest, ValuesAtTheEndsOfTheirRangesApply) {
   LoadFile(
       "Server.Port: 65535\nServer.IdleTimeout: 1s\nServer.MaxPlayers: 1\n"
       "Login.AccountLength: 511\nLogin.PasswordLength: 1\n"
-      "Login.SaltLength: 16\nInventory.CrowdSize: 0\nQuota.Window: 0s\n");
+      "Login.SaltLength: 16\nInventory.CrowdSize: 0\nQuota.Window: 0s\n"
+      "Login.HashMemory: 19\nLogin.HashPasses: 16\n");
   EXPECT_EQ(Server.Port, "65535");
   EXPECT_EQ(Server.IdleTimeout, 1s);
   EXPECT_EQ(Server.MaxPlayers, 1);
   EXPECT_EQ(Login.AccountLength, 511);
   EXPECT_EQ(Login.PasswordLength, 1);
   EXPECT_EQ(Login.SaltLength, 16);
+  EXPECT_EQ(Login.HashMemory, 19);
+  EXPECT_EQ(Login.HashPasses, 16);
   EXPECT_EQ(Inventory.CrowdSize, 0);
   EXPECT_THAT(log_.Messages(),
               Not(Contains(::testing::StartsWith("Setting "))));

@@ -289,13 +289,9 @@ TEST(SoakTest, ManyPlayersAtOnceLeaveAHealthyServerAndSoundFiles) {
     const recordjar::Record& account = jar[0];
     EXPECT_EQ(trimmed(account.contains("ACCOUNT") ? account.at("ACCOUNT") : ""),
               entry.path().stem().string());
-    EXPECT_EQ(
+    EXPECT_TRUE(
         trimmed(account.contains("PASSWORD") ? account.at("PASSWORD") : "")
-            .size(),
-        88u);
-    EXPECT_EQ(
-        trimmed(account.contains("SALT") ? account.at("SALT") : "").size(),
-        32u);
+            .starts_with("$argon2id$"));
     EXPECT_TRUE(account.contains("CREATED"));
     const recordjar::Record& character = jar[1];
     ASSERT_TRUE(character.contains("NAME"));

@@ -14,6 +14,7 @@
 #include "fixture.h"
 #include "frontend/accounts.h"
 #include "frontend/names.h"
+#include "frontend/password_hash.h"
 #include "frontend/secret.h"
 #include "recordjar/decode/decode.h"
 #include "recordjar/recordjar.h"
@@ -75,10 +76,11 @@ TEST_F(AccountTest, TheWholeDialogue) {
   recordjar::Jar jar = readJar(PlayerFile(stem));
   ASSERT_GE(jar.size(), 2u);
   EXPECT_EQ(jar[0]["ACCOUNT"], stem);
-  const std::string salt = recordjar::decode::Bytes(jar[0]["SALT"]);
-  EXPECT_EQ(salt.size(), 32u);
-  EXPECT_EQ(recordjar::decode::String(jar[0]["PASSWORD"]),
-            EncodeHash(SaltedHash(salt, "new-password")));
+  // The Argon2id form carries its own salt.
+  const std::string stored = recordjar::decode::String(jar[0]["PASSWORD"]);
+  EXPECT_THAT(stored, ::testing::StartsWith("$argon2id$v=19$m=19456,t=2,p=1$"));
+  EXPECT_EQ(CheckPassword(stored, "", "new-password"), PasswordCheck::kRight);
+  EXPECT_TRUE(recordjar::decode::String(jar[0]["SALT"]).empty());
   EXPECT_FALSE(jar[0]["CREATED"].empty());
   EXPECT_EQ(recordjar::decode::String(jar[1]["NAME"]), "Bob");
   EXPECT_EQ(recordjar::decode::Keyword(jar[1]["GENDER"]), "MALE");
@@ -155,7 +157,7 @@ TEST_F(AccountTest, LengthsAtTheirMinimumAreAccepted) {
             Lines{Plain("Would you like Amy to be male or female?")});
 }
 
-TEST_F(AccountTest, AMismatchAsksForANewPasswordWithANewSalt) {
+TEST_F(AccountTest, AMismatchAsksForANewPasswordAndStoresThatOne) {
   Client& c = Connect();
   for (const char* line : {"", "salt-account", "first-pass", "other-pass",
                            "second-pass", "second-pass", "Sam", "m"}) {
@@ -163,9 +165,11 @@ TEST_F(AccountTest, AMismatchAsksForANewPasswordWithANewSalt) {
   }
   recordjar::Jar jar = readJar(PlayerFile(AccountStem("salt-account")));
   ASSERT_GE(jar.size(), 1u);
-  const std::string salt = recordjar::decode::Bytes(jar[0]["SALT"]);
-  EXPECT_EQ(recordjar::decode::String(jar[0]["PASSWORD"]),
-            EncodeHash(SaltedHash(salt, "second-pass")));
+  const std::string stored = recordjar::decode::String(jar[0]["PASSWORD"]);
+  EXPECT_EQ(CheckPassword(stored, "", "second-pass"), PasswordCheck::kRight);
+  for (const char* earlier : {"first-pass", "other-pass"}) {
+    EXPECT_EQ(CheckPassword(stored, "", earlier), PasswordCheck::kWrong);
+  }
 }
 
 TEST_F(AccountTest, AnEmptyLineCancelsTheFirstFourSteps) {

@@ -104,6 +104,10 @@ class FrontendTest : public ::testing::Test {
 
   void SetUp() override {
     config::ResetForTest();
+    // Every login and new account hashes: at the least cost the suite
+    // stays fast (password_hash_test tries the defaults).
+    config::Login.HashMemory = config::kMinHashMemory;
+    config::Login.HashPasses = config::kMinHashPasses;
     temp_ = std::make_unique<::tarnway::testing::TempDir>("tarnway-frontend");
     dir_ = temp_->Path();
     temp_->MakeDir("players");

@@ -217,6 +217,29 @@ TEST_F(OffloadedFrontendTest, AFrontEndGoneWithItsSaveStillOutFreesItsAccount) {
   }
 }
 
+TEST_F(OffloadedFrontendTest, AnUpgradedHashIsOnDiskBeforeTheMenuShows) {
+  const std::string stem = AccountStem("upgrade-held-account");
+  const std::string old_form =
+      "Account: " + stem +
+      "\nPassword: " + EncodeHash(SaltedHash("saltsaltsalt", kPassword)) +
+      "\nSalt: saltsaltsalt\n%%\nRef: #UID-1\nName: Una\n"
+      "Aliases: UNA PLAYER\n%%\n";
+  WriteFile(PlayerFile(stem), old_form);
+  Client& c = Connect();
+  c.Say("upgrade-held-account");
+  const size_t first = runner_.Jobs();
+  EXPECT_EQ(Held(c, kPassword), Lines{});
+  runner_.Then(first);  // read and checked: the new hash's write is out
+  EXPECT_EQ(runner_.Pending(), 1u);
+  EXPECT_EQ(c.out->Writes(), Lines{});
+  EXPECT_EQ(FileText(PlayerFile(stem)), old_form);
+  runner_.RunAll();
+  EXPECT_THAT(FileText(PlayerFile(stem)), HasSubstr("$argon2id$"));
+  ASSERT_EQ(c.out->Writes().size(), 1u);
+  EXPECT_THAT(c.out->Writes()[0], HasSubstr("Welcome back Una!"));
+  EXPECT_THAT(c.out->Writes()[0], HasSubstr("Main Menu"));
+}
+
 // A login reads the file, then the account's other connection drops and
 // its closing saves and frees the account, then the login gets the
 // account: it reads the file again rather than bring back what was there

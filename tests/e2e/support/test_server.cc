@@ -1,5 +1,6 @@
 #include "e2e/support/test_server.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -83,6 +84,17 @@ bool TestServer::launch() {
   port_ = FreePort();
   std::string config =
       "Server.Port: " + std::to_string(port_) + "\nStats.Rate: 0s\n";
+  // Password hashes at their least cost, unless a test sets its own: every
+  // login hashes, and the suite's servers run side by side.
+  for (std::string_view cost :
+       {"Login.HashMemory: 19", "Login.HashPasses: 2"}) {
+    const std::string_view key = cost.substr(0, cost.find(':') + 1);
+    if (std::none_of(
+            options_.settings.begin(), options_.settings.end(),
+            [&](const std::string& s) { return s.starts_with(key); })) {
+      config += std::string(cost) + "\n";
+    }
+  }
   for (const std::string& s : options_.settings) config += s + "\n";
   config += "\n" + options_.greeting + "\n";
   dir_->WriteFile("config.wrj", config);
