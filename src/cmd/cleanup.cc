@@ -5,7 +5,7 @@
 #include <string>
 
 #include "attr/name.h"
-#include "attr/on_cleanup.h"
+#include "attr/on_text.h"
 #include "cmd/handler.h"
 #include "cmd/junk.h"
 #include "cmd/state.h"
@@ -22,7 +22,7 @@ void Cleanup(State& s) {
   if (!thing) return;
 
   has::OnCleanup& on_cleanup = attr::FindOnCleanup(*thing);
-  std::string text = on_cleanup.CleanupText();
+  std::string text = on_cleanup.Text();
   if ((on_cleanup.Found() && text.empty()) || !inventory.Occupied() ||
       inventory.Crowded()) {
     s.scriptNone("JUNK", uid);

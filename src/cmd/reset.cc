@@ -11,7 +11,7 @@
 #include "attr/inventory.h"
 #include "attr/locate.h"
 #include "attr/name.h"
-#include "attr/on_reset.h"
+#include "attr/on_text.h"
 #include "attr/player.h"
 #include "cmd/handler.h"
 #include "cmd/junk.h"
@@ -73,7 +73,7 @@ void Reset(State& s) {
     return;
   }
   has::OnReset& on_reset = attr::FindOnReset(*thing);
-  const std::string r = on_reset.ResetText();
+  const std::string r = on_reset.Text();
   if (actorDisabled(*s.actor) ||
       (!attr::FindExits(*s.actor).Found() && !on_reset.Found()) ||
       (on_reset.Found() && r.empty())) {

@@ -9,8 +9,7 @@
 #include "attr/alias.h"
 #include "attr/cleanup.h"
 #include "attr/on_action.h"
-#include "attr/on_cleanup.h"
-#include "attr/on_reset.h"
+#include "attr/on_text.h"
 #include "attr/reset.h"
 #include "config/random.h"
 #include "scheduling_fixture.h"
@@ -316,11 +315,11 @@ TEST(OnTextTest, TextsAreTrimmedAndWrittenUnderTheirKeywords) {
             (has::Field{"onaction", "smile\n: wave\n: say Hello there"}));
   has::AttributePtr on_reset =
       OnReset::Null().Unmarshal("  The vase is back.\n ");
-  EXPECT_EQ(static_cast<OnReset&>(*on_reset).ResetText(), "The vase is back.");
+  EXPECT_EQ(static_cast<OnReset&>(*on_reset).Text(), "The vase is back.");
   EXPECT_EQ(on_reset->Marshal(), (has::Field{"onreset", "The vase is back."}));
   EXPECT_EQ(NewOnCleanup("  gone ")->Marshal(),
             (has::Field{"oncleanup", "gone"}));
-  EXPECT_EQ(OnCleanup::Null().CleanupText(), "");
+  EXPECT_EQ(OnCleanup::Null().Text(), "");
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "attr/direction.h"
 #include "attr/health.h"
 #include "attr/inventory.h"
-#include "attr/on_reset.h"
+#include "attr/on_text.h"
 #include "attr/reset.h"
 #include "attr/usable_item.h"
 #include "attr/vetoes.h"
