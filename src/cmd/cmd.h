@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "has/runner.h"
 #include "has/thing_ptr.h"
 
 namespace tarnway::cmd {
@@ -21,8 +22,12 @@ void Install();
 // Runs a player's line for the actor; returns when the command has run and
 // its messages have been delivered. A "$" command answers "Ehh?". An
 // exception from a handler leaves with every lock released and nothing
-// delivered. Thread-safe.
-void Parse(const has::ThingPtr& actor, std::string_view line);
+// delivered. With the runner of the player's connection, disk work the
+// command hands off (SAVE's and QUIT's write) is still out on return, and
+// the player's answer comes when it is back; without one it is done on
+// return. Thread-safe; the runner, if any, is the calling thread's.
+void Parse(const has::ThingPtr& actor, std::string_view line,
+           has::Runner* runner = nullptr);
 
 // Runs a scripted line for the actor ("$" commands allowed) and returns the
 // command word processed, upper case. Nothing runs for a null actor.

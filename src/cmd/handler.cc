@@ -73,7 +73,6 @@ Registry& registry() {
     fileHandler(*r, Cleanup, {"$cleanup"});
     fileHandler(*r, Reset, {"$reset"});
     fileHandler(*r, Poof, {"$POOF"});
-    fileHandler(*r, PrepareSaveCommand, {"$PREPARESAVE"});
     fileHandler(*r, Quit, {"QUIT"});
     fileHandler(*r, Save, {"SAVE"});
     fileHandler(*r, Debug, {"#DEBUG"});

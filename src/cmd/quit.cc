@@ -14,7 +14,6 @@
 #include "cmd/handler.h"
 #include "cmd/help.h"
 #include "cmd/junk.h"
-#include "cmd/offload.h"
 #include "cmd/save.h"
 #include "cmd/state.h"
 #include "stats/player_list.h"
@@ -96,7 +95,7 @@ void Quit(State& s) {
   // is on disk; QUIT run by HIT, a script or where nothing can be handed
   // off saves here, as SAVE would.
   bool later = false;
-  if (!killed && !s.scripting && CanOffload()) {
+  if (!killed && !s.scripting && s.runner != nullptr) {
     later = saveLater(s);
   } else {
     s.scriptActor("SAVE");

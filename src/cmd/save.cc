@@ -21,9 +21,9 @@
 
 #include "attr/locate.h"
 #include "attr/player.h"
+#include "cmd/actor_locks.h"
 #include "cmd/cmd.h"
 #include "cmd/handler.h"
-#include "cmd/offload.h"
 #include "cmd/player_file.h"
 #include "cmd/state.h"
 #include "config/config.h"
@@ -170,32 +170,18 @@ bool writeSave(has::Thing& actor) {
   return MarshalSave(actor, prepared) && WritePrepared(prepared);
 }
 
-// Where $PREPARESAVE leaves its result: the caller of PrepareSave runs the
-// command on its own thread, so the slot is that thread's.
-thread_local PreparedSave* prepare_slot = nullptr;
-thread_local bool prepared_ok = false;
-
 }  // namespace
-
-void PrepareSaveCommand(State& s) {
-  if (prepare_slot == nullptr || !s.where ||
-      !attr::FindPlayer(*s.actor).Found()) {
-    return;
-  }
-  s.unnoticed = true;
-  prepared_ok = MarshalSave(*s.actor, *prepare_slot);
-  s.ok = prepared_ok;
-}
 
 std::optional<PreparedSave> PrepareSave(const has::ThingPtr& player) {
   if (!player || !attr::FindPlayer(*player).Found()) return std::nullopt;
-  PreparedSave prepared;
-  prepare_slot = &prepared;
-  prepared_ok = false;
-  Script(player, "$PREPARESAVE");
-  prepare_slot = nullptr;
-  if (!prepared_ok) return std::nullopt;
-  return prepared;
+  std::optional<std::optional<PreparedSave>> made =
+      UnderActorLocks(player, [](has::Thing& p) {
+        PreparedSave prepared;
+        return MarshalSave(p, prepared) ? std::optional(std::move(prepared))
+                                        : std::nullopt;
+      });
+  if (!made) return std::nullopt;
+  return std::move(*made);
 }
 
 bool WritePrepared(const PreparedSave& save) {
@@ -210,26 +196,12 @@ bool SaveQuietly(const has::ThingPtr& player) {
   return prepared && WritePrepared(*prepared);
 }
 
-namespace {
-
-// The answer of a SAVE whose file was written on the blocking pool, given
-// back on the player's own thread outside every lock: it goes to the player
-// alone, as SAVE's answer would, with the prompt.
-void tellSaved(const has::ThingPtr& player, bool ok) {
-  State s(player, "SAVE");
-  s.msg.Allocate(nullptr, {});
-  SendSaveAnswer(*s.msg.Actor, ok);
-  s.messenger();
-}
-
-}  // namespace
-
 void Save(State& s) {
   if (!attr::FindPlayer(*s.actor).Found()) {
     s.msg.Actor->SendBad("You are beyond saving.");
     return;
   }
-  if (!s.scripting && CanOffload()) {
+  if (!s.scripting && s.runner != nullptr) {
     // The file is made here, under the location's lock, and written on the
     // blocking pool once the lock is released; the player hears the outcome
     // only when the file is on disk, and types nothing more meanwhile.
@@ -238,11 +210,11 @@ void Save(State& s) {
       SendSaveAnswer(*s.msg.Actor, false);
       return;
     }
-    s.unnoticed = true;  // answered later, prompt included
     s.ok = true;
     auto written = std::make_shared<bool>(false);
-    Offload([prepared, written] { *written = WritePrepared(*prepared); },
-            [player = s.actor, written] { tellSaved(player, *written); });
+    s.DeferAnswer(
+        [prepared, written] { *written = WritePrepared(*prepared); },
+        [written](message::Buffer& actor) { SendSaveAnswer(actor, *written); });
     return;
   }
   const bool saved = writeSave(*s.actor);

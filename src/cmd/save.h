@@ -46,12 +46,11 @@ bool MarshalSave(has::Thing& player, PreparedSave& out);
 // have been saved." or the failure text, added to the player's buffer.
 void SendSaveAnswer(message::Buffer& actor, bool saved);
 
-// Makes the player's file through the command loop ("$PREPARESAVE"), so
-// the records are made under the lock of the player's location, and
-// returns it with every lock released. Nothing for a null Thing, one that
-// is no player or in no location, or an account that cannot name a file
-// (logged). The player is told nothing. Thread-safe; never waits on the
-// disk.
+// Makes the player's file under the lock of the player's location
+// (UnderActorLocks), and returns it with every lock released. Nothing for a
+// null Thing, one that is no player or in no location, or an account that
+// cannot name a file (logged). The player is told nothing. Thread-safe; never
+// waits on the disk.
 std::optional<PreparedSave> PrepareSave(const has::ThingPtr& player);
 
 // Writes a prepared file as SAVE does (a temporary file flushed to disk,

@@ -13,7 +13,6 @@
 #include "cmd/handler.h"
 #include "cmd/help.h"
 #include "cmd/internal/stop_words.h"
-#include "cmd/offload.h"
 #include "message/pool.h"
 #include "stats/metrics.h"
 #include "text/strings.h"
@@ -156,13 +155,12 @@ void State::deliverToActorLater() {
       msg.Actor.release(), [](message::Buffer* b) {
         message::ReleaseBuffer(message::BufferPtr(b));
       });
-  Offload(std::move(deferred_work_),
-          [who = actor, answer, finish = std::move(deferred_finish_),
-           quiet = unnoticed] {
-            finish(*answer);
-            has::Player& player = attr::FindPlayer(*who);
-            if (player.Found() && !quiet) answer->Deliver(player);
-          });
+  has::Offload(runner, std::move(deferred_work_),
+               [who = actor, answer, finish = std::move(deferred_finish_)] {
+                 finish(*answer);
+                 has::Player& player = attr::FindPlayer(*who);
+                 if (player.Found()) answer->Deliver(player);
+               });
   deferred_work_ = nullptr;
   deferred_finish_ = nullptr;
 }
@@ -176,7 +174,7 @@ void State::messenger() {
 void State::deliverToActor() {
   has::Player& player = attr::FindPlayer(*actor);
   // Even an empty delivery writes the prompt: every line is answered.
-  if (player.Found() && !unnoticed) msg.Actor->Deliver(player);
+  if (player.Found()) msg.Actor->Deliver(player);
 }
 
 void State::deliverToOthers() {
@@ -274,10 +272,12 @@ void State::asParticipantLine(std::string line) {
   scriptLine(true, true, true, std::move(line));
 }
 
-void Parse(const has::ThingPtr& actor, std::string_view line) {
+void Parse(const has::ThingPtr& actor, std::string_view line,
+           has::Runner* runner) {
   if (!actor) return;
   const auto start = std::chrono::steady_clock::now();
   State s(actor, SplitShortSpeech(line));
+  s.runner = runner;
   while (!s.sync()) {
   }
   stats::CommandRun(false, std::chrono::steady_clock::now() - start);

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "has/inventory.h"
+#include "has/runner.h"
 #include "has/thing.h"
 #include "has/thing_ptr.h"
 #include "message/msg.h"
@@ -59,9 +60,9 @@ class State {
   // Set for scripted commands and commands run inside commands: allows the
   // "$" commands.
   bool scripting = false;
-  // Set by a handler the actor must not notice (a save it did not ask
-  // for): the actor is sent nothing, not even a prompt.
-  bool unnoticed = false;
+  // The runner of the actor's connection for a player's own line (Parse
+  // with one), else null: disk work then runs at once.
+  has::Runner* runner = nullptr;
   // The outermost inventories this command holds or wants, ascending
   // LockID, no duplicates.
   std::vector<has::InventoryPtr> locks;
@@ -115,12 +116,12 @@ class State {
   }
 
   // Holds the actor's answer back until `work` (the disk) is done: once the
-  // command has let go of every lock, work is handed to Offload, and its
+  // command has let go of every lock, work is handed to the runner, and its
   // continuation adds the rest of the answer with `finish`, then delivers
   // the actor's buffer, everything the command said to it first. Meant for
-  // a player's own line (not scripted) when CanOffload(); without a runner
-  // both run at once, still after the locks are let go. A pass that asks
-  // for more locks drops it, so call it when no more will be asked for.
+  // a player's own line (not scripted) with a runner; without one both run
+  // at once, still after the locks are let go. A pass that asks for more
+  // locks drops it, so call it when no more will be asked for.
   void DeferAnswer(std::function<void()> work,
                    std::function<void(message::Buffer&)> finish);
 

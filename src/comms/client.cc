@@ -99,12 +99,25 @@ void Client::leaseAcquire() {
 }
 
 template <typename F>
+bool Client::run(F&& f) {
+  try {
+    // Closed before the failure is handled: what f wrote is scheduled
+    // first.
+    WakeBatch batch;
+    f();
+    return true;
+  } catch (...) {
+    failed(caught());
+    return false;
+  }
+}
+
+template <typename F>
 void Client::guarded(F&& f) {
   try {
     f();
   } catch (...) {
-    broken_ = true;
-    panicked(caught());
+    failed(caught());
     finish();
   }
 }
@@ -116,32 +129,30 @@ void Client::Start() {
   conn_->Start();
   leaseAcquire();
   if (!conn_->Err().Holds()) {
-    guarded([&] {
-      session_ = NewSession(log_, conn_);
+    run([&] {
+      session_ = NewSession(log_, conn_, *this);
       if (opts_->log_client) log_("connection from {}", conn_->Remote());
       // The empty first line makes the front end send its greeting.
-      cmd::ScopedOffload offload(this);
-      WakeBatch batch;
       if (auto e = session_->Parse(std::string_view())) {
         conn_->Err().Record(std::move(*e));
       }
     });
   }
-  if (!closing_) armIdle();
+  if (!closing()) armIdle();
   next();
 }
 
 void Client::next() {
   guarded([&] {
-    while (!closing_) {
+    while (!closing()) {
       if (pending_ > 0) return;  // resume goes on
-      if (!session_ || broken_ || conn_->Err().Holds()) {
+      if (!session_ || phase_ == Phase::kBroken || conn_->Err().Holds()) {
         finish();
         return;
       }
       if (!step()) break;
     }
-    if (!closing_) read();
+    if (!closing()) read();
   });
 }
 
@@ -191,29 +202,23 @@ void Client::handleLine() {
   std::span<char> line = line_.Line();
   size_t n = Clean(line);
   std::optional<has::Error> e;
-  try {
-    // The line's answers and what others see of it are queued under the
-    // command's location locks; their sends are scheduled once it is done.
-    cmd::ScopedOffload offload(this);
-    WakeBatch batch;
-    e = session_->Parse(std::string_view(line.data(), n));
-  } catch (...) {
-    line_.Done();
-    throw;
-  }
+  // The line's answers and what others see of it are queued under the
+  // command's location locks; their sends are scheduled once it is done.
+  // A failure leaves the connection broken: next closes it.
+  run([&] { e = session_->Parse(std::string_view(line.data(), n)); });
   line_.Done();
   if (e) conn_->Err().Record(std::move(*e));
 }
 
 void Client::read() {
-  if (reading_ || pending_ > 0) return;
+  if (phase_ != Phase::kServing || pending_ > 0) return;
   if (inbox_at_ < inbox_.size()) return;  // still lines to hand out
   if (opts_->idle_timeout <= std::chrono::nanoseconds(0)) {
     // Every read times out at once.
     onIdle(idle_generation_);
     return;
   }
-  reading_ = true;
+  phase_ = Phase::kReading;
   conn_->Stream().AsyncRead(
       boost::asio::buffer(raw_),
       [self = shared_from_this()](boost::system::error_code ec, size_t n) {
@@ -222,8 +227,8 @@ void Client::read() {
 }
 
 void Client::onRead(const boost::system::error_code& ec, size_t n) {
-  reading_ = false;
-  if (closing_) {
+  if (phase_ == Phase::kReading) phase_ = Phase::kServing;
+  if (closing()) {
     Wipe(raw_);
     return;
   }
@@ -263,7 +268,7 @@ void Client::armIdle() {
 }
 
 void Client::onIdle(uint64_t generation) {
-  if (closing_ || pending_ > 0 || generation != idle_generation_) return;
+  if (closing() || pending_ > 0 || generation != idle_generation_) return;
   conn_->Err().Record(has::Error(
       has::ErrorKind::kTimeout,
       fmt::format("read {}: {}", conn_->Remote(), ErrnoText(ETIMEDOUT))));
@@ -271,7 +276,7 @@ void Client::onIdle(uint64_t generation) {
 }
 
 void Client::onWake() {
-  if (closing_) return;
+  if (closing()) return;
   finish();
 }
 
@@ -279,15 +284,15 @@ void Client::Offload(std::function<void()> work, std::function<void()> then) {
   ++pending_;
   auto job = [self = shared_from_this(), work = std::move(work),
               then = std::move(then)]() mutable {
-    Failure failed;
+    Failure failure;
     try {
       if (work) work();
     } catch (...) {
-      failed = caught();
+      failure = caught();
     }
     boost::asio::post(self->conn_->Executor(), [self, then = std::move(then),
-                                                failed = std::move(failed)] {
-      self->resume(then, failed);
+                                                failure = std::move(failure)] {
+      self->resume(then, failure);
     });
   };
   if (opts_->blocking) {
@@ -297,29 +302,29 @@ void Client::Offload(std::function<void()> work, std::function<void()> then) {
   }
 }
 
-void Client::resume(const std::function<void()>& then, const Failure& failed) {
+void Client::resume(const std::function<void()>& then, const Failure& failure) {
   --pending_;
-  if (failed.e) {
-    broken_ = true;
-    panicked(failed);
+  if (failure.e) {
+    failed(failure);
   } else if (then) {
-    guarded([&] {
-      cmd::ScopedOffload offload(this);
-      WakeBatch batch;
-      then();
-    });
+    run(then);
   }
   if (pending_ > 0) return;
-  if (closing_) {
+  // What the front end held back for the jobs goes on, failed or not: a
+  // closing must still free the account.
+  if (session_) run([&] { session_->Settled(); });
+  if (pending_ > 0) return;
+  if (closing()) {
     // The front end's closing waited for its save: the rest of it now.
-    if (!farewell_) farewell();
+    if (phase_ == Phase::kClosing) farewell();
     return;
   }
   armIdle();
   next();
 }
 
-void Client::panicked(const Failure& f) {
+void Client::failed(const Failure& f) {
+  if (!closing()) phase_ = Phase::kBroken;
   if (opts_->panic) {
     finish();
     std::rethrow_exception(f.e);  // uncaught: the process stops with its report
@@ -335,25 +340,18 @@ void Client::logPanic(const Failure& f) {
 void Client::finish() {
   // With disk work out, the front end must stay until it is back: resume
   // then finds the error and closes.
-  if (closing_ || pending_ > 0) return;
-  closing_ = true;
+  if (closing() || pending_ > 0) return;
+  phase_ = Phase::kClosing;
   idle_.cancel();
   closing_err_ = conn_->Err().Look();
   const bool idle =
       closing_err_ && closing_err_->Kind() == has::ErrorKind::kTimeout;
   if (session_) {
     if (idle) conn_->Write("\n");
-    try {
-      // The player's save at closing goes to the blocking pool too.
-      cmd::ScopedOffload offload(this);
-      WakeBatch batch;  // leaving the game tells the others there
-      session_->Close();
-    } catch (...) {
-      // Closing must go on whatever the front end does: the slot and the
-      // socket are given back below.
-      if (opts_->panic) throw;
-      logPanic(caught());
-    }
+    // The player's save at closing goes to the blocking pool too; leaving
+    // the game tells the others there. Closing goes on whatever the front
+    // end does: the slot and the socket are given back below.
+    run([&] { session_->Close(); });
     // The front end stays until its save is back; resume then goes on.
     if (pending_ > 0) return;
   }
@@ -361,7 +359,7 @@ void Client::finish() {
 }
 
 void Client::farewell() {
-  farewell_ = true;
+  phase_ = Phase::kClosed;
   session_.reset();
   // Told and logged as it stood when the closing began.
   const std::optional<has::Error> err = std::move(closing_err_);

@@ -6,9 +6,12 @@
 // the slot back. Its output is the Connection, which any thread may write to.
 //
 // Every method runs on the connection's I/O thread (the executor of its
-// Transport); nothing there waits on the network or the disk. Held by
-// std::shared_ptr: the server keeps it while it is open, and its pending
-// operations keep it too.
+// Transport); nothing there waits on the network or the disk. It is the
+// connection's has::Runner, given to the front end it makes: disk work goes
+// to the blocking pool, and no further line is handled, nor the connection
+// closed, until every job handed off has come back. Held by std::shared_ptr:
+// the server keeps it while it is open, and its pending operations keep it
+// too.
 #ifndef TARNWAY_COMMS_CLIENT_H_
 #define TARNWAY_COMMS_CLIENT_H_
 
@@ -21,11 +24,11 @@
 #include <string>
 #include <string_view>
 
-#include "cmd/offload.h"
 #include "comms/connection.h"
 #include "comms/line_buffer.h"
 #include "comms/options.h"
 #include "comms/session.h"
+#include "has/runner.h"
 #include "has/writer.h"
 #include "log/log.h"
 
@@ -34,8 +37,7 @@ namespace tarnway::comms {
 // The error recorded when no player slot is free. Temporary.
 has::Error NoLeaseError();
 
-class Client : public std::enable_shared_from_this<Client>,
-               public cmd::OffloadRunner {
+class Client : public std::enable_shared_from_this<Client>, public has::Runner {
  public:
   // Use NewClient. on_closed runs once, on the I/O thread, when the
   // connection has closed and its slot is back.
@@ -52,11 +54,10 @@ class Client : public std::enable_shared_from_this<Client>,
   // Call once, on the I/O thread (NewClient posts it there).
   void Start();
 
-  // cmd::OffloadRunner, installed while a line (or the greeting) runs: work
-  // goes to the blocking pool (inline without one), `then` comes back to
-  // this I/O thread, and no further line is handled, nor the connection
-  // closed, until every job handed off has come back.
+  // has::Runner: work goes to the blocking pool (inline without one), `then`
+  // comes back to this I/O thread. On the I/O thread.
   void Offload(std::function<void()> work, std::function<void()> then) override;
+  int Pending() const override { return pending_; }
 
  private:
   // An unexpected failure: the exception, its text and the call trace of
@@ -67,6 +68,18 @@ class Client : public std::enable_shared_from_this<Client>,
     std::string trace;
   };
   static Failure caught();
+
+  // Where the connection is in its life. Lines are handled only while
+  // serving; a failure or an error ends it, through finish, once the jobs
+  // handed off are back.
+  enum class Phase {
+    kServing,  // handling buffered lines, or about to read
+    kReading,  // a read is outstanding
+    kBroken,   // an unexpected failure: closes once the jobs out are back
+    kClosing,  // the front end is closing; farewell once its jobs are back
+    kClosed,   // farewell told; the socket is closing
+  };
+  bool closing() const { return phase_ >= Phase::kClosing; }
 
   void leaseAcquire();
   // Handles buffered lines until one is missing, then reads.
@@ -80,11 +93,19 @@ class Client : public std::enable_shared_from_this<Client>,
   void onIdle(uint64_t generation);
   // Another thread recorded an error on the connection.
   void onWake();
-  // Runs f; an exception leaving it ends the connection as a panic.
+  // Runs f for the front end: with the sends of what it writes batched
+  // (WakeBatch), so each connection it writes to gets one send, scheduled
+  // once f is done. An exception leaving f is this connection's unexpected
+  // failure (failed); false then.
+  template <typename F>
+  bool run(F&& f);
+  // Runs f; an exception leaving it is a failure and ends the connection.
   template <typename F>
   void guarded(F&& f);
-  // Logs a caught failure, or, with Debug.Panic, closes and rethrows it.
-  void panicked(const Failure& f);
+  // The one way a caught failure goes: the connection is broken (unless it
+  // is closing anyway), and the failure logged, or, with Debug.Panic, the
+  // connection closed and the failure rethrown.
+  void failed(const Failure& f);
   void logPanic(const Failure& f);
   // The closing sequence: front end, farewell, log line, then the socket.
   // The front end's closing may hand its save off; farewell, the rest,
@@ -93,21 +114,18 @@ class Client : public std::enable_shared_from_this<Client>,
   void farewell();
   void closed(const std::optional<std::string>& close_err);
   // A job handed off has come back: runs its continuation, then goes on.
-  void resume(const std::function<void()>& then, const Failure& failed);
+  void resume(const std::function<void()>& then, const Failure& failure);
 
   const std::shared_ptr<Connection> conn_;
   const std::shared_ptr<const Options> opts_;
   const log::Conn log_;
   std::function<void()> on_closed_;
   std::unique_ptr<Session> session_;
+  Phase phase_ = Phase::kServing;
+  int pending_ = 0;  // jobs handed off whose continuation has not run
   bool leased_ = false;
-  bool reading_ = false;   // a read is outstanding
-  bool skipping_ = false;  // throwing away the rest of an over-long line
-  bool closing_ = false;
-  bool farewell_ = false;                  // farewell has run
+  bool skipping_ = false;  // input: throwing away the rest of a long line
   std::optional<has::Error> closing_err_;  // why, as finish found it
-  int pending_ = 0;                        // jobs handed off and not back yet
-  bool broken_ = false;  // an unexpected failure ends the connection
   uint64_t idle_generation_ = 0;
   boost::asio::steady_timer idle_;
   char raw_[LineBuffer::kSize] = {};  // one read from the transport

@@ -35,7 +35,7 @@ struct Options {
   int io_threads = 0;
   // TCP no-delay on accepted sockets (ApplyClientOptions).
   bool no_delay = true;
-  // Where disk work of the front end and the commands runs (cmd/offload.h);
+  // Where disk work of the front end and the commands runs (has/runner.h);
   // the server makes one when null.
   std::shared_ptr<BlockingPool> blocking;
 };

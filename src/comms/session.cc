@@ -29,14 +29,15 @@ void SetFrontendFactory(SessionFactory f) {
 }
 
 std::unique_ptr<Session> NewSession(log::Conn log,
-                                    std::shared_ptr<has::Writer> out) {
+                                    std::shared_ptr<has::Writer> out,
+                                    has::Runner& runner) {
   SessionFactory f;
   {
     sync::MutexLock lock(factory_mu);
     f = factory();
   }
   if (!f) return std::make_unique<QuietSession>();
-  return f(std::move(log), std::move(out));
+  return f(std::move(log), std::move(out), runner);
 }
 
 }  // namespace tarnway::comms

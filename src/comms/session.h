@@ -1,8 +1,9 @@
 // Session: what a connection drives, one input line at a time: its front end.
-// The front end lives below this package, so it is plugged in at start-up
-// through a factory; AdaptSession wraps any type with the same two methods.
-// A Session belongs to its connection and is used only by the connection's
-// I/O thread.
+// The front end lives above this package, so it is plugged in at start-up
+// through a factory; AdaptSession wraps any type with the same methods. A
+// Session belongs to its connection and is used only by the connection's I/O
+// thread; disk work it hands off goes through the connection's Runner, which
+// it is given when it is made.
 #ifndef TARNWAY_COMMS_SESSION_H_
 #define TARNWAY_COMMS_SESSION_H_
 
@@ -12,6 +13,7 @@
 #include <string_view>
 #include <utility>
 
+#include "has/runner.h"
 #include "has/writer.h"
 #include "log/log.h"
 
@@ -23,15 +25,22 @@ class Session {
   // Handles one cleaned input line; an error ends the connection (the front
   // end's closed error is temporary, so the farewell still goes out).
   virtual std::optional<has::Error> Parse(std::string_view line) = 0;
-  // Ends the session for good (a player in the game is made to quit).
+  // Ends the session for good (a player in the game is made to quit). Work
+  // it hands off meanwhile keeps the connection open until it is back.
   virtual void Close() = 0;
+  // Every job handed off through the runner is back and its continuation
+  // has run (or its work failed): what the session held back meanwhile (its
+  // texts, the rest of its closing) goes on now. Called after Parse or Close
+  // only when they handed work off.
+  virtual void Settled() {}
 };
 
 // Makes the Session of a new connection. The Writer is the connection's
 // output; it stays valid as long as the shared_ptr is held, and writes to it
-// after the connection closed do nothing.
+// after the connection closed do nothing. The Runner is the connection's
+// and outlives the Session.
 using SessionFactory = std::function<std::unique_ptr<Session>(
-    log::Conn, std::shared_ptr<has::Writer>)>;
+    log::Conn, std::shared_ptr<has::Writer>, has::Runner&)>;
 
 // Installs the factory every new connection uses. Call at start-up, before
 // listening (tests may swap it between cases while no connection is open).
@@ -40,10 +49,11 @@ void SetFrontendFactory(SessionFactory factory);
 // A Session from the installed factory; without one, a session that ignores
 // its input and writes nothing (for tests of this package only).
 std::unique_ptr<Session> NewSession(log::Conn log,
-                                    std::shared_ptr<has::Writer> out);
+                                    std::shared_ptr<has::Writer> out,
+                                    has::Runner& runner);
 
 // Wraps anything with Parse(std::string_view) -> std::optional<has::Error>
-// and Close() as a Session, e.g. the front end.
+// and Close(), and Settled() if it has one, as a Session, e.g. the front end.
 template <typename T>
 std::unique_ptr<Session> AdaptSession(std::unique_ptr<T> impl) {
   class Adapter : public Session {
@@ -53,6 +63,9 @@ std::unique_ptr<Session> AdaptSession(std::unique_ptr<T> impl) {
       return t_->Parse(line);
     }
     void Close() override { t_->Close(); }
+    void Settled() override {
+      if constexpr (requires { t_->Settled(); }) t_->Settled();
+    }
 
    private:
     std::unique_ptr<T> t_;

@@ -10,7 +10,6 @@
 #include "attr/location_locks.h"
 #include "attr/player.h"
 #include "cmd/cmd.h"
-#include "cmd/offload.h"
 #include "config/config.h"
 #include "frontend/accounts.h"
 #include "frontend/login.h"
@@ -31,8 +30,10 @@ has::Error ClosedError() {
   return has::Error(has::ErrorKind::kClosed, "frontend closed");
 }
 
-Frontend::Frontend(log::Conn log, std::shared_ptr<has::Writer> output)
+Frontend::Frontend(log::Conn log, std::shared_ptr<has::Writer> output,
+                   has::Runner* runner)
     : output_(std::move(output)),
+      runner_(runner),
       log_(std::move(log)),
       seat_(std::make_shared<Seat>()) {
   {
@@ -44,40 +45,11 @@ Frontend::Frontend(log::Conn log, std::shared_ptr<has::Writer> output)
   next_ = [this] { greetingDisplay(); };
 }
 
-// Stands in front of the connection's runner while the front end runs a
-// step: counts the job as out, so that nothing the front end says goes out
-// before the job's own answer, and hands it on. The continuation always
-// comes back to the front end, even when the work throws, so that a closing
-// never leaves an account held or a character unfreed.
-class Frontend::Forward : public cmd::OffloadRunner {
- public:
-  Forward(Frontend& fe, cmd::OffloadRunner& outer) : fe_(fe), outer_(outer) {}
-
-  void Offload(std::function<void()> work,
-               std::function<void()> then) override {
-    auto failed = std::make_shared<std::exception_ptr>();
-    ++fe_.waiting_;
-    // The connection keeps the front end until the job is back.
-    outer_.Offload(
-        [work = std::move(work), failed] {
-          try {
-            if (work) work();
-          } catch (...) {
-            *failed = std::current_exception();
-          }
-        },
-        [fe = &fe_, then = std::move(then), failed] {
-          fe->resumeOffloaded(then, *failed);
-        });
-  }
-
- private:
-  Frontend& fe_;
-  cmd::OffloadRunner& outer_;
-};
-
 Frontend::~Frontend() {
   try {
+    // The connection is going (its loop stopped under it): nothing more can
+    // be handed to it, so a QUIT not run yet saves here.
+    runner_ = nullptr;
     Close();
     // The connection went without its job coming back (its loop stopped):
     // the account and the character are freed all the same.
@@ -93,8 +65,9 @@ Frontend::~Frontend() {
 }
 
 std::unique_ptr<Frontend> New(log::Conn log,
-                              std::shared_ptr<has::Writer> output) {
-  return std::make_unique<Frontend>(std::move(log), std::move(output));
+                              std::shared_ptr<has::Writer> output,
+                              has::Runner* runner) {
+  return std::make_unique<Frontend>(std::move(log), std::move(output), runner);
 }
 
 std::optional<has::Error> Frontend::Parse(std::string_view input) {
@@ -112,55 +85,25 @@ std::optional<has::Error> Frontend::Parse(std::string_view input) {
     input_.assign(text::TrimSpace(input));
     // A copy, so the step's state lives on while the step installs another.
     Step step = next_;
-    if (step) withOffload(step);
+    if (step) step();
   }
-  // With disk work out nothing is delivered now (not even a prompt): the
-  // continuation delivers the step's texts once the disk is done.
-  if (buf_ && waiting_ == 0) buf_->Deliver(*this);
+  // With disk work out nothing is delivered now (not even a prompt):
+  // Settled delivers the step's texts once the disk is done.
+  if (buf_ && !waiting()) buf_->Deliver(*this);
   return err_;
 }
 
 void Frontend::later(std::function<void()> work, std::function<void()> then) {
-  // Steps run under withOffload: Forward holds the texts back. Without a
-  // runner both run at once, and Parse delivers as for any step.
-  cmd::Offload(std::move(work), std::move(then));
+  has::Offload(runner_, std::move(work), std::move(then));
 }
 
-void Frontend::withOffload(const std::function<void()>& f) {
-  cmd::OffloadRunner* outer = cmd::CurrentOffload();
-  if (outer == nullptr || forwarding_) {
-    f();
-    return;
-  }
-  Forward forward(*this, *outer);
-  cmd::ScopedOffload installed(&forward);
-  forwarding_ = true;
-  struct Done {
-    bool& flag;
-    ~Done() { flag = false; }
-  } done{forwarding_};
-  f();
-}
-
-void Frontend::resumeOffloaded(const std::function<void()>& then,
-                               std::exception_ptr failed) {
-  std::exception_ptr failure = std::move(failed);
-  if (!failure && then) {
-    try {
-      withOffload(then);
-    } catch (...) {
-      failure = std::current_exception();
-    }
-  }
-  if (--waiting_ > 0) return;  // the rest waits for the last job
+void Frontend::Settled() {
   if (close_waits_) {
     close_waits_ = false;
     finishClose();
-    if (!failure) failure = std::exchange(close_failure_, nullptr);
   } else if (buf_) {
     buf_->Deliver(*this);
   }
-  if (failure) std::rethrow_exception(failure);
 }
 
 has::WriteResult Frontend::Write(std::string_view bytes) {
@@ -188,20 +131,19 @@ void Frontend::Close() {
     // Leaving properly: QUIT saves the character and takes it out of the
     // world and the player list.
     try {
-      withOffload([this] { cmd::Parse(player_, "QUIT"); });
+      cmd::Parse(player_, "QUIT", runner_);
     } catch (...) {
       failure = std::current_exception();
     }
     forceLeave();
   }
-  if (waiting_ > 0) {
+  if (waiting()) {
     // The file is not on disk yet: until it is, the account stays in use,
     // so that a new login cannot read the old file and lose what was played.
     close_waits_ = true;
-    close_failure_ = failure;
-    return;
+  } else {
+    finishClose();
   }
-  finishClose();
   // Reported by the connection, which logs it with its trace.
   if (failure) std::rethrow_exception(failure);
 }

@@ -5,7 +5,7 @@
 // logged in. Owned and used by its connection's thread only; the Writer it
 // is given is the connection, which other threads may also write to.
 //
-//   auto fe = frontend::New(log::NewConn(7), connection);
+//   auto fe = frontend::New(log::NewConn(7), connection, &runner);
 //   fe->Parse("");         // greeting and account ID prompt
 //   fe->Parse("my id");    // password prompt ...
 //   fe->Close();           // a player in the game is made to QUIT first
@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "has/runner.h"
 #include "has/thing_ptr.h"
 #include "has/writer.h"
 #include "log/log.h"
@@ -42,8 +43,10 @@ class Frontend {
   using Step = std::function<void()>;
 
   // Takes a buffer from the pool with omitLF set; the first step sends the
-  // greeting. `output` is the connection.
-  Frontend(log::Conn log, std::shared_ptr<has::Writer> output);
+  // greeting. `output` is the connection; `runner` is its runner, which
+  // must outlive the front end, or null: disk work then runs at once.
+  Frontend(log::Conn log, std::shared_ptr<has::Writer> output,
+           has::Runner* runner);
   // Closes the front end if that has not happened yet.
   ~Frontend();
   Frontend(const Frontend&) = delete;
@@ -52,18 +55,23 @@ class Frontend {
   // Handles one input line: trims it, runs the installed step, delivers what
   // the step collected in one write, wipes the line. Returns the closed
   // error once the front end is closed, at once and without doing anything
-  // when it already was.
+  // when it already was. When the step handed disk work off (a login's
+  // read), its texts wait for Settled.
   std::optional<has::Error> Parse(std::string_view input);
   // The bytes followed by the prompt, in one write to the connection;
   // nothing (0 bytes, no error) once closed.
   has::WriteResult Write(std::string_view bytes);
   // Closes for good: a player still in the game is made to QUIT (and so is
   // saved), the account is freed for another login, the character freed.
-  // Idempotent. With a runner installed (cmd/offload.h) QUIT's save is
-  // handed off, and the account and the character are freed only once the
-  // file is on disk, in the continuation: the caller keeps the front end
-  // until its work is back. Without one, everything is done on return.
+  // Idempotent. With a runner QUIT's save is handed off, and the account
+  // and the character are freed only once the file is on disk, in Settled:
+  // the caller keeps the front end until its work is back. Without one,
+  // everything is done on return.
   void Close();
+  // Every job handed off through the runner is back (comms::Session): the
+  // texts a step held back are delivered, or a closing that waited for its
+  // save is finished.
+  void Settled();
 
   bool Closed() const { return err_.has_value(); }
 
@@ -95,26 +103,14 @@ class Frontend {
     sendColored(message::kYellow, texts...);
   }
 
-  // The runner put in front of the connection's while a step runs (below).
-  class Forward;
-
   void setNext(Step step) { next_ = std::move(step); }
-  // Disk work of a step (cmd/offload.h): work runs on the blocking pool,
+  // Disk work of a step (has/runner.h): work runs on the blocking pool,
   // then `then` back on the connection's thread, whose texts are delivered
-  // as the step's would be. Without a pool both run at once.
+  // as the step's would be, in Settled. Without a runner both run at once.
   void later(std::function<void()> work, std::function<void()> then);
-  // Runs f (a step, QUIT at closing, a continuation) with this front end's
-  // runner in front of the connection's, when the connection has one: any
-  // disk work handed off meanwhile (a login's read, QUIT's save) holds back
-  // what the front end has to say, and its closing, until the work is back.
-  // Without a runner f runs as it is.
-  void withOffload(const std::function<void()>& f);
-  // A job handed off through Forward is back (failed holds what its work
-  // threw): runs then, and once nothing is out any more delivers the
-  // buffer or ends the closing that waited. Rethrows a failure for the
-  // connection to report, after those steps.
-  void resumeOffloaded(const std::function<void()>& then,
-                       std::exception_ptr failed);
+  // True while work handed off is out: what the front end has to say, and
+  // its closing, wait for Settled.
+  bool waiting() const { return runner_ != nullptr && runner_->Pending() > 0; }
   // The steps of Close that wait for the disk: the account freed for
   // another login, the character freed.
   void finishClose();
@@ -139,12 +135,10 @@ class Frontend {
   bool takeOver(const std::string& stem);
 
   std::shared_ptr<has::Writer> output_;
+  has::Runner* runner_;       // the connection's, or null
   message::BufferPtr buf_;    // none while in the game and once closed
-  int waiting_ = 0;           // jobs handed off through Forward, not back
-  bool forwarding_ = false;   // withOffload is running
   bool close_waits_ = false;  // Close is done but for finishClose
-  std::exception_ptr close_failure_;  // what QUIT threw, for then
-  std::string input_;                 // the trimmed line; wiped after each step
+  std::string input_;         // the trimmed line; wiped after each step
   Step next_;
   has::ThingPtr player_;
   std::string account_;      // the account file stem once logged in
@@ -154,9 +148,10 @@ class Frontend {
   std::shared_ptr<Seat> seat_;
 };
 
-// A front end for a new connection.
+// A front end for a new connection; runner as for the constructor.
 std::unique_ptr<Frontend> New(log::Conn log,
-                              std::shared_ptr<has::Writer> output);
+                              std::shared_ptr<has::Writer> output,
+                              has::Runner* runner = nullptr);
 
 }  // namespace tarnway::frontend
 

@@ -81,7 +81,7 @@ void Game::enter() {
 
 void Game::process() {
   const has::ThingPtr player = fe_.player_;
-  cmd::Parse(player, fe_.input_);
+  cmd::Parse(player, fe_.input_, fe_.runner_);
   if (attr::FindLocate(*player).Where()) return;
   // Left the world (QUIT): back to the menu, delivered with this line.
   fe_.acquireBuffer();

@@ -54,11 +54,12 @@ int main(int argc, char** argv) {
 
   // Every connection gets a front end: the dialogue of login, account
   // creation, the main menu and the game.
-  comms::SetFrontendFactory(
-      [](log::Conn conn_log, std::shared_ptr<has::Writer> out) {
-        return comms::AdaptSession(
-            frontend::New(std::move(conn_log), std::move(out)));
-      });
+  comms::SetFrontendFactory([](log::Conn conn_log,
+                               std::shared_ptr<has::Writer> out,
+                               has::Runner& runner) {
+    return comms::AdaptSession(
+        frontend::New(std::move(conn_log), std::move(out), &runner));
+  });
 
   // A shutdown signal from here on is kept until the watcher below acts on
   // it; before, it would end the process as if killed.

@@ -209,7 +209,7 @@ TEST_F(ClientTest, WithDebugPanicAFailureStopsTheProcess) {
 }
 
 TEST_F(ClientTest, GreetingFailureIsReportedLikeAnyOther) {
-  SetFrontendFactory([](log::Conn, std::shared_ptr<has::Writer>) {
+  SetFrontendFactory([](log::Conn, std::shared_ptr<has::Writer>, has::Runner&) {
     struct Broken : Session {
       std::optional<has::Error> Parse(std::string_view) override {
         throw std::logic_error("no greeting");
@@ -230,11 +230,12 @@ TEST_F(ClientTest, GreetingFailureIsReportedLikeAnyOther) {
 TEST_F(ClientTest, WritesAfterTheConnectionClosedDoNothing) {
   std::shared_ptr<has::Writer> kept;
   std::mutex mu;
-  SetFrontendFactory([&](log::Conn, std::shared_ptr<has::Writer> out) {
-    std::lock_guard<std::mutex> lock(mu);
-    kept = out;
-    return std::make_unique<EchoSession>(std::move(out));
-  });
+  SetFrontendFactory(
+      [&](log::Conn, std::shared_ptr<has::Writer> out, has::Runner&) {
+        std::lock_guard<std::mutex> lock(mu);
+        kept = out;
+        return std::make_unique<EchoSession>(std::move(out));
+      });
   Start();
   {
     TestClient c(server_->Port());

@@ -65,9 +65,10 @@ class EchoSession : public Session {
 };
 
 inline void InstallEcho() {
-  SetFrontendFactory([](log::Conn, std::shared_ptr<has::Writer> out) {
-    return std::make_unique<EchoSession>(std::move(out));
-  });
+  SetFrontendFactory(
+      [](log::Conn, std::shared_ptr<has::Writer> out, has::Runner&) {
+        return std::make_unique<EchoSession>(std::move(out));
+      });
 }
 
 // Waits (up to 10 s) until some log message contains text.

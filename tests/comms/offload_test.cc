@@ -1,10 +1,8 @@
-// Disk work handed off by a line (cmd::Offload) runs on the blocking pool:
-// other players served by the same I/O thread go on meanwhile, the line's
-// own connection handles nothing more until the work is back, its answer
-// comes only after the work is done, and a connection that ends meanwhile
-// waits for it before it closes.
-#include "cmd/offload.h"
-
+// Disk work handed off by a line (the connection's has::Runner) runs on the
+// blocking pool: other players served by the same I/O thread go on
+// meanwhile, the line's own connection handles nothing more until the work
+// is back, its answer comes only after the work is done, and a connection
+// that ends meanwhile waits for it before it closes.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "has/runner.h"
 #include "loopback.h"
 
 namespace tarnway::comms {
@@ -31,13 +30,14 @@ struct Disk {
 // and answers "saved" once it is back.
 class SavingSession : public Session {
  public:
-  SavingSession(std::shared_ptr<has::Writer> out, Disk* disk)
-      : out_(std::move(out)), disk_(disk) {}
+  SavingSession(std::shared_ptr<has::Writer> out, has::Runner& runner,
+                Disk* disk)
+      : out_(std::move(out)), runner_(runner), disk_(disk) {}
   std::optional<has::Error> Parse(std::string_view line) override {
     if (line == "save") {
       auto out = out_;
       Disk* disk = disk_;
-      cmd::Offload(
+      runner_.Offload(
           [disk] {
             disk->started.set_value();
             disk->opened.wait();
@@ -52,14 +52,16 @@ class SavingSession : public Session {
 
  private:
   std::shared_ptr<has::Writer> out_;
+  has::Runner& runner_;
   Disk* disk_;
 };
 
 class OffloadTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetFrontendFactory([this](log::Conn, std::shared_ptr<has::Writer> out) {
-      return std::make_unique<SavingSession>(std::move(out), &disk_);
+    SetFrontendFactory([this](log::Conn, std::shared_ptr<has::Writer> out,
+                              has::Runner& runner) {
+      return std::make_unique<SavingSession>(std::move(out), runner, &disk_);
     });
     opts_.io_threads = 1;  // everyone on the saving player's thread
     opts_.leases = std::make_shared<Leases>(8);

@@ -27,11 +27,12 @@ using tarnway::testing::LogCapture;
 class Writers {
  public:
   void Install() {
-    SetFrontendFactory([this](log::Conn, std::shared_ptr<has::Writer> out) {
-      std::lock_guard<std::mutex> lock(mu_);
-      all_.push_back(out);
-      return std::make_unique<EchoSession>(std::move(out));
-    });
+    SetFrontendFactory(
+        [this](log::Conn, std::shared_ptr<has::Writer> out, has::Runner&) {
+          std::lock_guard<std::mutex> lock(mu_);
+          all_.push_back(out);
+          return std::make_unique<EchoSession>(std::move(out));
+        });
   }
   std::shared_ptr<has::Writer> At(size_t i) {
     std::lock_guard<std::mutex> lock(mu_);

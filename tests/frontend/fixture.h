@@ -123,10 +123,11 @@ class FrontendTest : public ::testing::Test {
     config::ResetForTest();
   }
 
-  // A new connection, greeted; its greeting is forgotten.
-  Client& Connect() {
+  // A new connection, greeted; its greeting is forgotten. With a runner,
+  // the front end hands its disk work to it.
+  Client& Connect(has::Runner* runner = nullptr) {
     auto c = std::make_unique<Client>();
-    c->fe = New(log::NewConn(clients_.size()), c->out);
+    c->fe = New(log::NewConn(clients_.size()), c->out, runner);
     c->Say("");
     clients_.push_back(std::move(c));
     return *clients_.back();

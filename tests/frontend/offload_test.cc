@@ -1,10 +1,8 @@
-// The front end with a connection's runner (cmd/offload.h) installed: a
-// player's QUIT and the closing of a front end in the game write the file
-// only once the command is done with its locks, and what waits for the file
-// (QUIT's answer, the menu, freeing the account) comes after it, in order.
-// The runner here holds every job until the test runs it.
-#include "cmd/offload.h"
-
+// The front end with a connection's runner (has/runner.h): a player's QUIT
+// and the closing of a front end in the game write the file only once the
+// command is done with its locks, and what waits for the file (QUIT's
+// answer, the menu, freeing the account) comes after it, in order. The
+// runner here holds every job until the test runs it.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -12,14 +10,18 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "attr/inventory.h"
 #include "fixture.h"
 #include "frontend/accounts.h"
 #include "frontend/secret.h"
+#include "has/runner.h"
 #include "stats/player_list.h"
 #include "testing/log_capture.h"
 #include "text/strings.h"
@@ -40,24 +42,30 @@ void WriteFile(const std::filesystem::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
-// Stands for the connection: jobs wait until the test runs them. RunAll
-// runs each one's work, then its continuation with the runner installed
-// again, as the connection does back on its own thread; Work and Then run
-// the halves of job i (in the order jobs came) separately, for a test of
-// what happens between them.
-class HeldOffload : public cmd::OffloadRunner {
+// Stands for one connection's runner: while holding, jobs wait until the
+// test runs them; otherwise both halves run at once. RunAll runs each one's
+// work, then its continuation, as the connection does back on its own
+// thread, and tells the front end once none is out; Work and Then run the
+// halves of job i (in the order jobs came) separately, for a test of what
+// happens between them.
+class HeldOffload : public has::Runner {
  public:
   void Offload(std::function<void()> work,
                std::function<void()> then) override {
+    if (!holding) {
+      if (work) work();
+      if (then) then();
+      return;
+    }
     jobs_.push_back({std::move(work), std::move(then)});
   }
-  // Every job handed off so far, run or not.
-  size_t Jobs() const { return jobs_.size(); }
-  size_t Pending() const {
-    size_t n = 0;
+  int Pending() const override {
+    int n = 0;
     for (const Job& job : jobs_) n += job.done ? 0 : 1;
     return n;
   }
+  // Every job handed off so far, run or not.
+  size_t Jobs() const { return jobs_.size(); }
   void Work(size_t i) {
     Job& job = jobs_.at(i);
     if (job.worked) return;
@@ -69,14 +77,21 @@ class HeldOffload : public cmd::OffloadRunner {
     if (jobs_.at(i).done) return;
     jobs_.at(i).done = true;
     std::function<void()> then = std::move(jobs_.at(i).then);
-    cmd::ScopedOffload installed(this);
+    // What the continuation hands off waits too.
+    const bool was = holding;
+    holding = true;
     if (then) then();
+    holding = was;
+    if (Pending() == 0 && fe != nullptr) fe->Settled();
   }
   // Forgets every job not run, as a connection whose loop stopped does.
   void Drop() { jobs_.clear(); }
   void RunAll() {
     for (size_t i = 0; i < jobs_.size(); ++i) Then(i);
   }
+
+  bool holding = false;    // jobs wait for the test
+  Frontend* fe = nullptr;  // told when none is out
 
  private:
   struct Job {
@@ -89,28 +104,48 @@ class HeldOffload : public cmd::OffloadRunner {
 class OffloadedFrontendTest : public FrontendTest {
  protected:
   void TearDown() override {
-    runner_.RunAll();  // nothing left waiting when the front ends go
+    // Nothing left waiting when the front ends go.
+    for (auto& [fe, runner] : runners_) runner->RunAll();
     FrontendTest::TearDown();
+  }
+  // A new connection with a runner of its own.
+  Client& Connected() {
+    auto runner = std::make_unique<HeldOffload>();
+    Client& c = Connect(runner.get());
+    runner->fe = c.fe.get();
+    runners_.emplace_back(c.fe.get(), std::move(runner));
+    return c;
   }
   // A logged-in client in the menu.
   Client& Player(std::string_view id, std::string_view name) {
-    Client& c = Connect();
+    Client& c = Connected();
     CreateAccount(c, id, kPassword, name);
     EXPECT_TRUE(Accounts().InUse(AccountStem(id))) << id;
     return c;
   }
-  // As Client::Say, with the runner installed as a connection installs it.
+  // The newest first: a front end may be made where a freed one was.
+  HeldOffload& RunnerOf(const Client& c) {
+    for (auto it = runners_.rbegin(); it != runners_.rend(); ++it)
+      if (it->first == c.fe.get()) return *it->second;
+    throw std::logic_error("a client without a runner");
+  }
+  // As Client::Say, with the client's jobs held until the test runs them.
   Lines Held(Client& c, std::string_view line) {
-    cmd::ScopedOffload installed(&runner_);
-    return c.Say(line);
+    HeldOffload& runner = RunnerOf(c);
+    runner.holding = true;
+    Lines said = c.Say(line);
+    runner.holding = false;
+    return said;
   }
   void CloseHeld(Client& c) {
-    cmd::ScopedOffload installed(&runner_);
+    HeldOffload& runner = RunnerOf(c);
+    runner.holding = true;
     c.fe->Close();
+    runner.holding = false;
   }
 
   static constexpr std::string_view kPassword = "held-password";
-  HeldOffload runner_;
+  std::vector<std::pair<Frontend*, std::unique_ptr<HeldOffload>>> runners_;
 };
 
 TEST_F(OffloadedFrontendTest, QuitAnswersAndShowsTheMenuOnlyOnceTheFileIsOn) {
@@ -131,7 +166,7 @@ TEST_F(OffloadedFrontendTest, QuitAnswersAndShowsTheMenuOnlyOnceTheFileIsOn) {
   tarnway::testing::LogCapture log;
   // Nothing yet, not even a prompt: the file is not written.
   EXPECT_EQ(Held(c, "quit"), Lines{});
-  EXPECT_EQ(runner_.Pending(), 1u);
+  EXPECT_EQ(RunnerOf(c).Pending(), 1);
   EXPECT_FALSE(std::filesystem::exists(PlayerFile(stem)));
   EXPECT_FALSE(log.Contains("Player saved"));
   // She has left, the others saw it at once, and the location is free.
@@ -141,7 +176,7 @@ TEST_F(OffloadedFrontendTest, QuitAnswersAndShowsTheMenuOnlyOnceTheFileIsOn) {
               ::testing::Contains(HasSubstr("Hana leaves the world.")));
   EXPECT_THAT(walt.Text("look"), HasSubstr("The Hall"));
 
-  runner_.RunAll();
+  RunnerOf(c).RunAll();
   EXPECT_TRUE(log.Contains("Player saved: " + stem + ".wrj"));
   EXPECT_TRUE(std::filesystem::exists(PlayerFile(stem)));
   // Her answer, then the menu: as without a runner.
@@ -168,7 +203,7 @@ TEST_F(OffloadedFrontendTest, ClosingInTheGameFreesTheAccountAfterTheSave) {
   EXPECT_FALSE(std::filesystem::exists(PlayerFile(stem)));
   EXPECT_EQ(c.out->Writes(), Lines{});
 
-  runner_.RunAll();
+  RunnerOf(c).RunAll();
   EXPECT_TRUE(log.Contains("Player saved: " + stem + ".wrj"));
   EXPECT_TRUE(std::filesystem::exists(PlayerFile(stem)));
   EXPECT_FALSE(Accounts().InUse(stem));
@@ -186,11 +221,11 @@ TEST_F(OffloadedFrontendTest, ClosingInTheGameFreesTheAccountAfterTheSave) {
 TEST_F(OffloadedFrontendTest, ALoginWaitsForItsFileAndAnswersInOneDelivery) {
   Client& first = Player("wait-account", "Wes");
   first.Say("0");  // logged out again
-  Client& c = Connect();
+  Client& c = Connected();
   c.Say("wait-account");
   EXPECT_EQ(Held(c, kPassword), Lines{});
-  EXPECT_EQ(runner_.Pending(), 1u);
-  runner_.RunAll();
+  EXPECT_EQ(RunnerOf(c).Pending(), 1);
+  RunnerOf(c).RunAll();
   ASSERT_EQ(c.out->Writes().size(), 1u);
   EXPECT_THAT(c.out->Writes()[0], HasSubstr("Welcome back Wes!"));
   EXPECT_THAT(c.out->Writes()[0], HasSubstr("Main Menu"));
@@ -209,8 +244,8 @@ TEST_F(OffloadedFrontendTest, AFrontEndGoneWithItsSaveStillOutFreesItsAccount) {
     } else {
       Held(c, "quit");
     }
-    ASSERT_EQ(runner_.Pending(), 1u);
-    runner_.Drop();
+    ASSERT_EQ(RunnerOf(c).Pending(), 1);
+    RunnerOf(c).Drop();
     c.fe.reset();
     EXPECT_FALSE(Accounts().InUse(AccountStem(id)));
     EXPECT_EQ(stats::Players().Len(), 0u);
@@ -225,15 +260,16 @@ TEST_F(OffloadedFrontendTest, AnUpgradedHashIsOnDiskBeforeTheMenuShows) {
       "\nSalt: saltsaltsalt\n%%\nRef: #UID-1\nName: Una\n"
       "Aliases: UNA PLAYER\n%%\n";
   WriteFile(PlayerFile(stem), old_form);
-  Client& c = Connect();
+  Client& c = Connected();
   c.Say("upgrade-held-account");
-  const size_t first = runner_.Jobs();
+  HeldOffload& runner = RunnerOf(c);
+  const size_t first = runner.Jobs();
   EXPECT_EQ(Held(c, kPassword), Lines{});
-  runner_.Then(first);  // read and checked: the new hash's write is out
-  EXPECT_EQ(runner_.Pending(), 1u);
+  runner.Then(first);  // read and checked: the new hash's write is out
+  EXPECT_EQ(runner.Pending(), 1);
   EXPECT_EQ(c.out->Writes(), Lines{});
   EXPECT_EQ(FileText(PlayerFile(stem)), old_form);
-  runner_.RunAll();
+  runner.RunAll();
   EXPECT_THAT(FileText(PlayerFile(stem)), HasSubstr("$argon2id$"));
   ASSERT_EQ(c.out->Writes().size(), 1u);
   EXPECT_THAT(c.out->Writes()[0], HasSubstr("Welcome back Una!"));
@@ -271,16 +307,18 @@ TEST_F(OffloadedFrontendTest, ALoginThatReadTheFileBeforeAClosingSavedReadsIt) {
     }
     WriteFile(PlayerFile(stem), before);
 
-    Client& c = Connect();
+    Client& c = Connected();
     c.Say(k.id);
-    const size_t first = runner_.Jobs();
+    HeldOffload& login = RunnerOf(c);
+    HeldOffload& closing = RunnerOf(dora);
+    const size_t first = login.Jobs();
     Held(c, kPassword);
-    runner_.Work(first);      // the login reads the file from before
-    CloseHeld(dora);          // her link drops: the closing saves
-    runner_.Then(first + 1);  // written, and the account freed
+    login.Work(first);                 // the login reads the file from before
+    CloseHeld(dora);                   // her link drops: the closing saves
+    closing.Then(closing.Jobs() - 1);  // written, and the account freed
     if (k.gone) std::filesystem::remove(PlayerFile(stem));
-    runner_.Then(first);  // the login gets the account
-    runner_.RunAll();
+    login.Then(first);  // the login gets the account
+    login.RunAll();
     std::string said;
     for (const std::string& w : c.out->Writes()) said += w;
     EXPECT_THAT(said, ::testing::Not(HasSubstr(k.before)));

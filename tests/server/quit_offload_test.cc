@@ -94,8 +94,10 @@ class QuitOffloadTest : public ::testing::Test {
         attr::NewName("The Hall"), attr::NewDescription("A plain room."),
         attr::NewInventory(), attr::NewExits(), attr::NewStart());
     comms::SetFrontendFactory([](log::Conn log,
-                                 std::shared_ptr<has::Writer> out) {
-      return comms::AdaptSession(frontend::New(std::move(log), std::move(out)));
+                                 std::shared_ptr<has::Writer> out,
+                                 has::Runner& runner) {
+      return comms::AdaptSession(
+          frontend::New(std::move(log), std::move(out), &runner));
     });
     opts_.io_threads = 1;  // every player on the quitting player's thread
     opts_.blocking = pool_;
