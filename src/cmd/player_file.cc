@@ -79,9 +79,14 @@ void linkInventories(std::span<const recordjar::Record> records,
     has::Inventory& inventory = attr::FindInventory(*made[i]);
     if (list == nullptr || !inventory.Found()) continue;
     attr::LocationLocks lock(inventory);
-    for (const std::string& entry : recordjar::decode::KeywordList(*list)) {
+    // An inventory puts what it is given first, so the list is given from
+    // its end: the Things keep the file's order, and the next save writes
+    // the same list.
+    const std::vector<std::string> entries =
+        recordjar::decode::KeywordList(*list);
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
       bool disabled = false;
-      has::ThingPtr t = lookUp(table, unbang(entry, disabled));
+      has::ThingPtr t = lookUp(table, unbang(*entry, disabled));
       if (!t || t == made[i] || !placed.insert(t.get()).second) continue;
       inventory.Add(t);
       if (!disabled) inventory.Enable(*t);
@@ -175,16 +180,21 @@ void FixInventory(recordjar::Jar& jar) {
       refs.insert(recordjar::decode::Keyword(*ref));
     }
   }
+  // What is held, worn or wielded but not collectable has no record either;
+  // naming it would make the next login drop the name, and the file would
+  // change at every save.
   for (recordjar::Record& record : jar) {
-    std::string* list = field(record, "INVENTORY");
-    if (list == nullptr) continue;
-    std::vector<std::string> kept;
-    for (std::string& entry : recordjar::decode::KeywordList(*list)) {
-      bool disabled = false;
-      if (refs.contains(unbang(entry, disabled)))
-        kept.push_back(std::move(entry));
+    for (const char* name : {"INVENTORY", "HOLDING", "WEARING", "WIELDING"}) {
+      std::string* list = field(record, name);
+      if (list == nullptr) continue;
+      std::vector<std::string> kept;
+      for (std::string& entry : recordjar::decode::KeywordList(*list)) {
+        bool disabled = false;
+        if (refs.contains(unbang(entry, disabled)))
+          kept.push_back(std::move(entry));
+      }
+      *list = recordjar::encode::KeywordList(kept);
     }
-    *list = recordjar::encode::KeywordList(kept);
   }
 }
 

@@ -33,12 +33,14 @@ std::filesystem::path PlayerFilePath(std::string_view stem,
 // The player's file as records: its account record, its own record, then
 // for each collectable Thing in its inventory (contents, then disabled)
 // that Thing's record followed by those of its own collectable contents.
-// Every "inventory" field names only Things that have a record here.
+// Every "inventory", "holding", "wearing" and "wielding" field names only
+// Things that have a record here.
 // Runs no save hooks (SAVE does that first).
 recordjar::Jar PlayerJar(const has::Thing& player);
 
-// Drops from every "inventory" field of the jar the entries (with or
-// without a leading "!") whose ref is not the "ref" of a record of the jar.
+// Drops from every "inventory", "holding", "wearing" and "wielding" field of
+// the jar the entries (with or without a leading "!") whose ref is not the
+// "ref" of a record of the jar.
 void FixInventory(recordjar::Jar& jar);
 
 // The character from the records after a file's account record: the first

@@ -31,8 +31,18 @@ std::string normalName(std::string_view name) {
 
 // Folds to width and splits at line feeds, carriage returns removed. A hard
 // space is kept as it is: it never breaks, and the value reads back whole.
+// The data's own carriage returns go before the fold, which would count
+// them: the lines would break where a value read back without them does
+// not, and the next save would lay the same value out otherwise.
 std::vector<std::string> foldLines(std::string_view data, int width) {
-  std::string folded = text::FoldKeepingHardSpaces(data, width);
+  std::string folded;
+  if (data.find('\r') == std::string_view::npos) {
+    folded = text::FoldKeepingHardSpaces(data, width);
+  } else {
+    std::string plain(data);
+    std::erase(plain, '\r');
+    folded = text::FoldKeepingHardSpaces(plain, width);
+  }
   std::erase(folded, '\r');
   std::vector<std::string> lines;
   size_t start = 0;

@@ -141,6 +141,7 @@ TEST_F(QuitSaveTest, TheFileHoldsAccountCharacterAndCollectables) {
   GiveBelongings();
   has::ThingPtr crown = AddItem("a crown", {"CROWN"}, bob_,
                                 attr::NewReset(minutes(5), {}, false, false));
+  ASSERT_TRUE(attr::FindBody(*bob_).Hold(*attr::FindHoldable(*crown)));
   tarnway::testing::LogCapture log;
   EXPECT_EQ(Run(bob_, "save"), Lines{Reply({Green("You have been saved.")})});
   EXPECT_TRUE(log.Contains("Player saved: " + std::string(kStem) + ".wrj"));
@@ -160,7 +161,9 @@ TEST_F(QuitSaveTest, TheFileHoldsAccountCharacterAndCollectables) {
   EXPECT_EQ(jar[3]["INVENTORY"],
             recordjar::encode::KeywordList(
                 {named(Holds(bag_), "an apple")->UID(), "!" + candle_->UID()}));
-  EXPECT_FALSE(jar[1]["HOLDING"].empty());
+  // He holds the crown too, but its name would point at no record.
+  EXPECT_EQ(jar[1]["HOLDING"], recordjar::encode::KeywordList(
+                                   {named(Holds(bob_), "a torch")->UID()}));
   EXPECT_TRUE(InPlay(bob_, crown));  // saving changes nothing in the world
 }
 
@@ -185,6 +188,27 @@ TEST_F(QuitSaveTest, AFileReadBackGivesTheSameCharacter) {
   EXPECT_EQ(attr::Marshal(*back)["body"], attr::Marshal(*bob_)["body"]);
   EXPECT_EQ(attr::FindBody(*back).Holding(),
             has::ThingList{named(Holds(back), "a torch")});
+  back->Free();
+}
+
+// The order is what INVENTORY lists; a login that turned it round would
+// change the file at every save.
+TEST_F(QuitSaveTest, AFileReadBackKeepsTheOrderOfWhatIsCarried) {
+  GiveBelongings();
+  AddItem("a rope", {"ROPE"}, bob_);
+  AddItem("a pear", {"PEAR"}, bag_);
+  Run(bob_, "save");
+  recordjar::Jar jar = ReadPlayerFile();
+  has::ThingPtr back = AssemblePlayer(std::span(jar).subspan(1));
+  ASSERT_TRUE(back);
+  auto in_order = [](const has::ThingList& things) {
+    std::vector<std::string> out;
+    for (const auto& t : things) out.push_back(attr::FindName(*t).Text("?"));
+    return out;
+  };
+  EXPECT_EQ(in_order(Holds(back)), in_order(Holds(bob_)));
+  EXPECT_EQ(in_order(Holds(named(Holds(back), "a bag"))),
+            in_order(Holds(bag_)));
   back->Free();
 }
 

@@ -226,6 +226,17 @@ TEST_P(ReadBackTest, FieldReadsBackExactly) {
   EXPECT_EQ(ReadText(out), jar) << out;
 }
 
+// What a login reads, saved again, is the same file: a save that moved a
+// line break or a word would drift further at every login.
+TEST_P(ReadBackTest, SavingWhatWasReadGivesTheSameFile) {
+  for (size_t width : {72, 78}) {
+    const std::string data = Pad(GetParam().data, width);
+    const std::string out =
+        WriteText({{{"NAME", data}, {"REF", "X"}, {"DESCRIPTION", data}}});
+    EXPECT_EQ(WriteText(ReadText(out)), out);
+  }
+}
+
 TEST_P(ReadBackTest, FreeTextReadsBackWithTheSameWords) {
   // The free text keeps the fold's line breaks; what must not change is
   // the words and which record holds them.
@@ -261,6 +272,14 @@ INSTANTIATE_TEST_SUITE_P(
                                    "%% %% %% %% %% %% %% %% %% %% %% %% %% "
                                    "%% %% %% %% %% %% %% %% %% %% %% %% %%"}),
     [](const auto& p) { return p.param.name; });
+
+// Write drops carriage returns; the fold must not count them, or the
+// first save breaks its lines where the next one does not.
+TEST(Write, CarriageReturnsInAValueDoNotMoveItsLineBreaks) {
+  const std::string data = std::string(70, 'w') + "\r\r\r\r b c";
+  const std::string out = WriteText({{{"NAME", data}, {"DESCRIPTION", data}}});
+  EXPECT_EQ(WriteText(ReadText(out)), out);
+}
 
 TEST(Write, FreeTextThatIsOnlyASeparatorStaysInItsRecord) {
   for (const std::string text : {"%%", "a\n%%\nb", "%%\nb", "x\n\n%%"}) {
