@@ -89,6 +89,11 @@ void AddHandler(Handler handler,
   fileHandler(registry(), handler, words);
 }
 
+void RemoveHandler(std::initializer_list<std::string_view> words) {
+  Registry& r = registry();
+  for (std::string_view w : words) r.erase(text::ToUpper(w));
+}
+
 Handler FindHandler(std::string_view word) {
   const Registry& r = registry();
   auto it = r.find(word);

@@ -72,6 +72,11 @@ void Dump(State& s);       // #DUMP, #UDUMP, #LDUMP
 // while commands run.
 void AddHandler(Handler handler, std::initializer_list<std::string_view> words);
 
+// Unfiles each word, upper-cased; a word not filed is skipped. For tests
+// that file commands of their own; as AddHandler, not safe while commands
+// run.
+void RemoveHandler(std::initializer_list<std::string_view> words);
+
 // The handler filed under the upper-case word, or nullptr. Thread-safe.
 Handler FindHandler(std::string_view word);
 

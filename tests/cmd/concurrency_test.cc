@@ -23,6 +23,7 @@
 #include "cmd/state.h"
 #include "event/fake_clock.h"
 #include "event/queue.h"
+#include "scoped_handlers.h"
 #include "world.h"
 
 namespace tarnway::cmd {
@@ -145,13 +146,12 @@ void tick(State& s) {
 
 class ConcurrencyTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    Install();
-    AddHandler(go, {"TESTGO"});
-    AddHandler(throwItem, {"TESTTHROW"});
-    AddHandler(shout, {"TESTSHOUT"});
-    AddHandler(tick, {"$TESTTICK"});
-  }
+  testing::ScopedHandlers handlers_{{go, "TESTGO"},
+                                    {throwItem, "TESTTHROW"},
+                                    {shout, "TESTSHOUT"},
+                                    {tick, "$TESTTICK"}};
+
+  static void SetUpTestSuite() { Install(); }
   void SetUp() override { event::SetClockForTest(&clock_); }
   void TearDown() override {
     event::DiscardAllForTest();

@@ -49,6 +49,7 @@
 #include "event/fake_clock.h"
 #include "event/queue.h"
 #include "fixture.h"
+#include "scoped_handlers.h"
 #include "stats/player_list.h"
 #include "testing/log_capture.h"
 #include "testing/temp_dir.h"
@@ -452,10 +453,11 @@ struct Switches {
 
 class RandomCommandsTest : public ::testing::TestWithParam<Switches> {
  protected:
+  ScopedHandlers handlers_{{testNear, "TESTNEAR"}};
+
   static void SetUpTestSuite() {
     attr::RegisterMarshalers();
     Install();
-    AddHandler(testNear, {"TESTNEAR"});
   }
 
   void SetUp() override {

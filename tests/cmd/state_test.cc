@@ -12,6 +12,7 @@
 #include "cmd/cmd.h"
 #include "cmd/handler.h"
 #include "config/config.h"
+#include "scoped_handlers.h"
 #include "world.h"
 
 namespace tarnway::cmd {
@@ -143,18 +144,14 @@ void scripted(State& s) {
 
 class StateTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    Install();
-    AddHandler(talk, {"testtalk"});
-    AddHandler(north, {"TESTNORTH"});
-    AddHandler(follow, {"TESTFOLLOW"});
-    AddHandler(setParticipant, {"TESTPARTICIPANT"});
-    AddHandler(inner, {"TESTINNER"});
-    AddHandler(outer, {"TESTOUTER"});
-    AddHandler(quietObserver, {"TESTQUIET"});
-    AddHandler(fail, {"TESTFAIL"});
-    AddHandler(scripted, {"$TESTSCRIPTED"});
-  }
+  testing::ScopedHandlers handlers_{
+      {talk, "testtalk"},           {north, "TESTNORTH"},
+      {follow, "TESTFOLLOW"},       {setParticipant, "TESTPARTICIPANT"},
+      {inner, "TESTINNER"},         {outer, "TESTOUTER"},
+      {quietObserver, "TESTQUIET"}, {fail, "TESTFAIL"},
+      {scripted, "$TESTSCRIPTED"}};
+
+  static void SetUpTestSuite() { Install(); }
 
   void SetUp() override {
     probe = Probe{};
