@@ -6,11 +6,12 @@
 #include "cmd/cmd.h"
 #include "config/config.h"
 #include "log/log.h"
+#include "zones/lint.h"
 #include "zones/zones.h"
 
 namespace tarnway::server {
 
-int Check(const std::optional<std::string>& path) {
+void LoadWorld(const std::optional<std::string>& path) {
   if (path) ::setenv("TARNWAY_DIR", path->c_str(), 1);
 
   // The order of main: settings, attribute keywords, command processing
@@ -19,6 +20,11 @@ int Check(const std::optional<std::string>& path) {
   attr::RegisterMarshalers();
   cmd::Install();
   zones::Load();
+}
+
+int Check(const std::optional<std::string>& path) {
+  LoadWorld(path);
+  zones::Lint(zones::Zones());
 
   const uint64_t warnings = log::Warnings();
   if (warnings == 0) {

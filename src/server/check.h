@@ -9,10 +9,16 @@
 
 namespace tarnway::server {
 
+// Sets TARNWAY_DIR to `path` when there is one and loads the configuration,
+// the attribute keywords, command processing and the zones, in the order of
+// main. The log goes to standard error as usual.
+void LoadWorld(const std::optional<std::string>& path);
+
 // Sets TARNWAY_DIR to `path` when there is one, loads the configuration
 // and the zones (the log goes to standard error as usual), logs a closing
-// line with the number of warnings and returns the exit status: 0 when
-// there were none, 1 otherwise. Opens no port and starts no statistics.
+// line with the number of warnings (the linter's included, zones/lint.h) and
+// returns the exit status: 0 when there were none, 1 otherwise. Opens no port
+// and starts no statistics.
 int Check(const std::optional<std::string>& path);
 
 }  // namespace tarnway::server

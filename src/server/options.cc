@@ -5,11 +5,15 @@
 
 #include "cmd/cmd.h"
 #include "server/check.h"
+#include "server/map.h"
+#include "text/strings.h"
 
 namespace tarnway::server {
 namespace {
 
 constexpr std::string_view kCheckEquals = "--check=";
+constexpr std::string_view kMapEquals = "--map=";
+constexpr std::string_view kZoneEquals = "--zone=";
 
 Options bad(std::string error) {
   Options o;
@@ -31,19 +35,40 @@ Options bad(std::string error) {
 
 Options ParseOptions(const std::vector<std::string_view>& args) {
   Options o;
+  // A path may follow --check or --map as its own argument.
+  auto optionalPath = [&](size_t& i) -> std::optional<std::string> {
+    if (i + 1 < args.size() && !args[i + 1].starts_with("-")) {
+      return std::string(args[++i]);
+    }
+    return std::nullopt;
+  };
   for (size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
     Mode mode = Mode::kServe;
     std::optional<std::string> path;
-    if (arg == "--check") {
-      mode = Mode::kCheck;
-      if (i + 1 < args.size() && !args[i + 1].starts_with("-")) {
-        path = std::string(args[++i]);
+    if (arg == "--check" || arg == "--map") {
+      mode = arg == "--check" ? Mode::kCheck : Mode::kMap;
+      path = optionalPath(i);
+    } else if (arg.starts_with(kCheckEquals) || arg.starts_with(kMapEquals)) {
+      const bool check = arg.starts_with(kCheckEquals);
+      mode = check ? Mode::kCheck : Mode::kMap;
+      path = std::string(
+          arg.substr(check ? kCheckEquals.size() : kMapEquals.size()));
+      if (path->empty()) {
+        return bad(std::string(check ? kCheckEquals : kMapEquals) +
+                   " needs a path");
       }
-    } else if (arg.starts_with(kCheckEquals)) {
-      mode = Mode::kCheck;
-      path = std::string(arg.substr(kCheckEquals.size()));
-      if (path->empty()) return bad("--check= needs a path");
+    } else if (arg == "--zone" || arg.starts_with(kZoneEquals)) {
+      std::string zone;
+      if (arg != "--zone") {
+        zone = std::string(arg.substr(kZoneEquals.size()));
+      } else if (i + 1 < args.size()) {
+        zone = std::string(args[++i]);
+      }
+      if (zone.empty()) return bad("--zone needs a zone reference");
+      if (o.zone) return bad("--zone given twice");
+      o.zone = text::ToUpper(text::TrimSpace(zone));
+      continue;
     } else if (arg == "--version" || arg == "-V") {
       mode = Mode::kVersion;
     } else if (arg == "--help" || arg == "-h") {
@@ -54,19 +79,21 @@ Options ParseOptions(const std::vector<std::string_view>& args) {
       return bad("unexpected argument " + std::string(arg));
     }
     if (o.mode != Mode::kServe && o.mode != mode) {
-      return bad("give only one of --check, --version and --help");
+      return bad("give only one of --check, --map, --version and --help");
     }
     if (o.mode == mode) return bad(std::string(arg) + " given twice");
     o.mode = mode;
     o.path = std::move(path);
   }
+  if (o.zone && o.mode != Mode::kMap) return bad("--zone goes with --map");
   return o;
 }
 
 std::string Usage(std::string_view program) {
   std::string p(program);
   return "Usage: " + p +
-         " [--check [PATH] | --version | --help]\n"
+         " [--check [PATH] | --map [PATH] [--zone REF] | --version |\n"
+         "       --help]\n"
          "\n"
          "Without arguments, serves players. The configuration is found\n"
          "through TARNWAY_DIR: a directory holding config.wrj, a .wrj file,\n"
@@ -77,6 +104,11 @@ std::string Usage(std::string_view program) {
          "                  does (PATH read as TARNWAY_DIR would be), print\n"
          "                  the log and exit: 0 when nothing was warned\n"
          "                  about, 1 otherwise. Opens no port.\n"
+         "  --map [PATH]    load the world as --check does and write it to\n"
+         "                  standard output as a Graphviz DOT graph (for\n"
+         "                  example: tarnway --map | dot -Tsvg > world.svg).\n"
+         "                  Opens no port.\n"
+         "  --zone REF      with --map: draw only the zone REF\n"
          "  --version       print the version and exit\n"
          "  --help          print this text and exit\n";
 }
@@ -91,6 +123,8 @@ void HandleArguments(int argc, char** argv) {
       return;
     case Mode::kCheck:
       exitWith(Check(o.path));
+    case Mode::kMap:
+      exitWith(Map(o.path, o.zone));
     case Mode::kVersion:
       std::printf("tarnway %.*s, built with %s\n",
                   static_cast<int>(cmd::ServerVersion().size()),

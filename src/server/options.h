@@ -1,5 +1,6 @@
 // The command line of the server: with no arguments it serves players;
 // --check loads the configuration and the zones and reports what it found;
+// --map loads them the same way and writes the world as a DOT graph;
 // --version and --help print and end. Start-up thread only.
 //
 //   int main(int argc, char** argv) {
@@ -15,13 +16,16 @@
 
 namespace tarnway::server {
 
-enum class Mode { kServe, kCheck, kVersion, kHelp, kBad };
+enum class Mode { kServe, kCheck, kMap, kVersion, kHelp, kBad };
 
 struct Options {
   Mode mode = Mode::kServe;
-  // kCheck: the data directory or configuration file, read as TARNWAY_DIR
-  // would be; none keeps the environment's.
+  // kCheck, kMap: the data directory or configuration file, read as
+  // TARNWAY_DIR would be; none keeps the environment's.
   std::optional<std::string> path;
+  // kMap: the reference of the one zone to draw (upper case); none draws
+  // the whole world.
+  std::optional<std::string> zone;
   std::string error;  // kBad: what was wrong with the arguments
 };
 
@@ -35,7 +39,7 @@ std::string Usage(std::string_view program);
 // Returns when the arguments ask the server to serve; otherwise does what
 // they ask (a bad argument prints the usage to standard error) and ends the
 // process with its exit status: 0 done or clean, 1 the check found
-// warnings, 2 bad arguments.
+// warnings or --map was given a zone that is not loaded, 2 bad arguments.
 void HandleArguments(int argc, char** argv);
 
 }  // namespace tarnway::server

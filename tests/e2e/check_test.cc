@@ -14,6 +14,7 @@
 
 #include "e2e/support/log_lines.h"
 #include "e2e/support/process.h"
+#include "e2e/support/tool_run.h"
 #include "testing/temp_dir.h"
 
 namespace tarnway::e2e {
@@ -31,37 +32,10 @@ constexpr const char* kCleanZone =
     "Ref: YARD\nName: the yard\nExits: W\u2192HALL\n\nA plain yard.\n%%\n"
     "Ref: PEBBLE\nName: a pebble\nAliases: PEBBLE\n\nA small pebble.\n%%\n";
 
-struct Result {
-  int status = -1;
-  std::vector<std::string> log;     // messages of standard error
-  std::vector<std::string> output;  // lines of standard output
-};
-
-// Runs the binary with `args` and waits for it to end on its own.
-Result run(const std::vector<std::string>& args, const testing::TempDir& logs) {
-  ProcessOptions options;
-  options.binary = TARNWAY_BINARY;
-  options.args = args;
-  options.env["TARNWAY_DIR"] = std::nullopt;
-  options.working_dir = logs.Path();
-  options.stdout_path = logs.Join("stdout.log");
-  options.stderr_path = logs.Join("stderr.log");
-  Process process(options);
-  Result r;
-  if (!process.Wait(std::chrono::seconds(60))) {
-    ADD_FAILURE() << "still running after 60s";
-    return r;
-  }
-  if (process.ExitCode()) r.status = *process.ExitCode();
-  r.log = Messages(ParseLogLines(ReadLines(options.stderr_path)));
-  r.output = ReadLines(options.stdout_path);
-  return r;
-}
-
 class CheckTest : public ::testing::Test {
  protected:
-  Result Check(const std::string& path) {
-    return run({"--check", path}, logs_);
+  ToolResult Check(const std::string& path) {
+    return RunTool({"--check", path}, logs_);
   }
 
   testing::TempDir world_{"tarnway-check"};
@@ -76,7 +50,7 @@ TEST_F(CheckTest, BundledWorldIsClean) {
   fs::copy_file(data / "config.wrj", world_.Join("config.wrj"));
   fs::copy(data / "zones", world_.MakeDir("zones"));
 
-  Result r = Check(world_.Path());
+  ToolResult r = Check(world_.Path());
   EXPECT_EQ(r.status, 0) << ::testing::PrintToString(r.log);
   ASSERT_FALSE(r.log.empty());
   EXPECT_EQ(r.log.back(), "Check passed: no warnings.");
@@ -90,7 +64,7 @@ TEST_F(CheckTest, ACleanWorldPassesAndAFileNameWorksLikeTarnwayDir) {
   for (const std::string& path :
        {world_.Path(), world_.Path() + "/", world_.Join("config.wrj")}) {
     SCOPED_TRACE(path);
-    Result r = Check(path);
+    ToolResult r = Check(path);
     EXPECT_EQ(r.status, 0) << ::testing::PrintToString(r.log);
     EXPECT_THAT(r.log, Contains("Loaded check.wrj: Check Zone (CHECK)"));
     EXPECT_THAT(r.log, Contains("Check passed: no warnings."));
@@ -157,7 +131,7 @@ TEST_P(BrokenWorldTest, FailsWithItsLogLine) {
   if (auto at = line.find("{dir}"); at != std::string::npos) {
     line.replace(at, 5, world_.Path());
   }
-  Result r = Check(world_.Path());
+  ToolResult r = Check(world_.Path());
   EXPECT_EQ(r.status, 1) << ::testing::PrintToString(r.log);
   EXPECT_THAT(r.log, Contains(line)) << ::testing::PrintToString(r.log);
   ASSERT_FALSE(r.log.empty());
@@ -254,18 +228,33 @@ INSTANTIATE_TEST_SUITE_P(
                  zoneWith("Ref: DOOR\nName: a door\nNarrative:\n"
                           "Door: EXIT\u2192N\nLocation: HALL\n%%\n")}},
                "There is no exit \"north\" for Door \"a door\" to block, "
-               "cannot add other side"}),
+               "cannot add other side"},
+        Broken{"UnreachableLocation",
+               "",
+               {{"check.wrj", zoneWith("Ref: ATTIC\nName: the attic\n"
+                                       "Exits: D\u2192HALL\n%%\n")}},
+               "Location CHECK:ATTIC (the attic) cannot be reached from any "
+               "start location"},
+        Broken{
+            "ResetIntoAContainerThatCanBeGone",
+            "",
+            {{"check.wrj",
+              zoneWith("Ref: SACK\nName: a sack\nInventory: CUP\n"
+                       "Location: YARD\n%%\n"
+                       "Ref: CUP\nName: a cup\nReset: AFTER\u21921m\n%%\n")}},
+            "CUP in SACK in CHECK:YARD resets into a container that can be "
+            "gone: SACK has no reset of its own and is not scenery"}),
     [](const auto& p) { return p.param.name; });
 
 TEST(CheckArgumentsTest, VersionHelpAndBadArguments) {
   testing::TempDir logs("tarnway-check-args");
-  Result version = run({"--version"}, logs);
+  ToolResult version = RunTool({"--version"}, logs);
   EXPECT_EQ(version.status, 0);
   ASSERT_EQ(version.output.size(), 1u);
   EXPECT_THAT(version.output[0], ::testing::StartsWith("tarnway v"));
   EXPECT_THAT(version.output[0], HasSubstr(", built with "));
 
-  Result help = run({"--help"}, logs);
+  ToolResult help = RunTool({"--help"}, logs);
   EXPECT_EQ(help.status, 0);
   ASSERT_FALSE(help.output.empty());
   EXPECT_THAT(help.output[0], HasSubstr("Usage: "));
@@ -278,7 +267,7 @@ TEST(CheckArgumentsTest, VersionHelpAndBadArguments) {
                                              {"--check", "a", "b"},
                                              {"--check="}}) {
     SCOPED_TRACE(::testing::PrintToString(args));
-    Result bad = run(args, logs);
+    ToolResult bad = RunTool(args, logs);
     EXPECT_EQ(bad.status, 2);
     EXPECT_TRUE(bad.output.empty());
     EXPECT_THAT(bad.log, Contains(HasSubstr("Usage: ")));

@@ -1,4 +1,4 @@
-// The command line: each form of --check, --version and --help, and the
+// The command line: each form of --check, --map, --version and --help, and the
 // arguments refused with the reason given.
 #include "server/options.h"
 
@@ -18,6 +18,7 @@ struct Case {
   Mode mode;
   std::optional<std::string> path;
   std::string error;
+  std::optional<std::string> zone = std::nullopt;
 };
 
 class ParseOptionsTest : public ::testing::TestWithParam<Case> {};
@@ -28,6 +29,7 @@ TEST_P(ParseOptionsTest, Parses) {
   EXPECT_EQ(o.mode, c.mode);
   EXPECT_EQ(o.path, c.path);
   EXPECT_EQ(o.error, c.error);
+  EXPECT_EQ(o.zone, c.zone);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -65,7 +67,37 @@ INSTANTIATE_TEST_SUITE_P(
              {"--check", "--help"},
              Mode::kBad,
              std::nullopt,
-             "give only one of --check, --version and --help"},
+             "give only one of --check, --map, --version and --help"},
+        Case{"MapAlone", {"--map"}, Mode::kMap, std::nullopt, ""},
+        Case{"MapPath", {"--map", "w/data"}, Mode::kMap, "w/data", ""},
+        Case{"MapEquals", {"--map=w.wrj"}, Mode::kMap, "w.wrj", ""},
+        Case{"MapZone",
+             {"--map", "--zone", "fell"},
+             Mode::kMap,
+             std::nullopt,
+             "",
+             "FELL"},
+        Case{"MapPathZoneEquals",
+             {"--zone=FELL", "--map", "w"},
+             Mode::kMap,
+             "w",
+             "",
+             "FELL"},
+        Case{"ZoneWithoutReference",
+             {"--map", "--zone"},
+             Mode::kBad,
+             std::nullopt,
+             "--zone needs a zone reference"},
+        Case{"ZoneWithoutMap",
+             {"--check", "--zone", "FELL"},
+             Mode::kBad,
+             std::nullopt,
+             "--zone goes with --map"},
+        Case{"MapAndCheck",
+             {"--map", "--check"},
+             Mode::kBad,
+             std::nullopt,
+             "give only one of --check, --map, --version and --help"},
         Case{"Twice",
              {"--version", "--version"},
              Mode::kBad,
@@ -76,8 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(UsageTest, NamesTheProgramAndEveryOption) {
   std::string usage = Usage("bin/tarnway");
   EXPECT_TRUE(usage.starts_with(
-      "Usage: bin/tarnway [--check [PATH] | --version | --help]\n"));
-  for (std::string_view option : {"--check [PATH]", "--version", "--help"}) {
+      "Usage: bin/tarnway [--check [PATH] | --map [PATH] [--zone REF] |"));
+  for (std::string_view option : {"--check [PATH]", "--map [PATH]",
+                                  "--zone REF", "--version", "--help"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }
