@@ -10,7 +10,6 @@
 #include <utility>
 #include <variant>
 
-#include "comms/accept_error.h"
 #include "comms/socket.h"
 #include "comms/tcp_transport.h"
 #include "log/log.h"
@@ -59,8 +58,6 @@ Server::Server(Options opts)
       }()),
       pool_(IoThreadCount(opts_->io_threads)),
       accept_loop_(pool_.At(0)),
-      acceptor_(accept_loop_),
-      backoff_(accept_loop_),
       reaper_(accept_loop_),
       quota_(opts_->now, opts_->quota_window, opts_->quota_timeout,
              opts_->quota_stats) {
@@ -84,48 +81,52 @@ Server::~Server() {
   }
 }
 
-bool Server::Open(const std::string& host, const std::string& port) {
-  auto resolved = ResolveTCP(JoinHostPort(host, port));
-  if (auto* why = std::get_if<std::string>(&resolved)) {
-    log::Printf("Error resolving local address: {}", *why);
+bool Server::Open(const std::string& host, const std::string& port,
+                  CountConnection count) {
+  auto opened =
+      Listen(host, port, [this, count](boost::asio::ip::tcp::socket socket) {
+        Serve(
+            std::make_unique<TcpTransport>(std::move(socket), opts_->no_delay),
+            presentation_ ? presentation_() : nullptr, count);
+      });
+  if (auto* err = std::get_if<ListenError>(&opened)) {
+    if (err->resolving) {
+      log::Printf("Error resolving local address: {}", err->why);
+    } else {
+      log::Printf("Error setting up listener: {}", err->why);
+    }
     return false;
   }
-  auto fd = ListenTCP(std::get<comms::Address>(resolved));
-  if (auto* why = std::get_if<std::string>(&fd)) {
-    log::Printf("Error setting up listener: {}", *why);
-    return false;
-  }
-  const comms::Address& a = std::get<comms::Address>(resolved);
-  auto protocol = a.storage.ss_family == AF_INET6 ? boost::asio::ip::tcp::v6()
-                                                  : boost::asio::ip::tcp::v4();
-  boost::system::error_code ec;
-  acceptor_.assign(protocol, std::get<Fd>(fd).Get(), ec);
-  if (ec) {
-    log::Printf("Error setting up listener: {}", ec.message());
-    return false;
-  }
-  std::get<Fd>(fd).Release();
+  telnet_ = std::get<Acceptor*>(opened);
   log::Printf("Accepting connections on: {}", Address());
-  log::Printf("Players connect with: {}",
-              connectHint(acceptor_.local_endpoint(ec)));
+  log::Printf("Players connect with: {}", connectHint(telnet_->Bound()));
   return true;
 }
 
-std::string Server::Address() const {
-  return AddressString(LocalAddress(
-      const_cast<boost::asio::ip::tcp::acceptor&>(acceptor_).native_handle()));
+std::variant<Acceptor*, ListenError> Server::Listen(const std::string& host,
+                                                    const std::string& port,
+                                                    TakeSocket take) {
+  auto listener = std::make_unique<Acceptor>(
+      accept_loop_,
+      [this]() -> boost::asio::io_context& { return pool_.Next(); },
+      [this, take = std::move(take)](boost::asio::ip::tcp::socket socket) {
+        admit(take, std::move(socket));
+      });
+  if (auto err = listener->Open(host, port)) return *err;
+  listeners_.push_back(std::move(listener));
+  return listeners_.back().get();
 }
 
-uint16_t Server::Port() const {
-  std::string a = Address();
-  return static_cast<uint16_t>(std::stoul(a.substr(a.rfind(':') + 1)));
+std::string Server::Address() const {
+  return telnet_ ? telnet_->Address() : std::string();
 }
+
+uint16_t Server::Port() const { return telnet_ ? telnet_->Port() : 0; }
 
 void Server::Start() {
   if (started_) return;
   started_ = true;
   pool_.Start();
-  boost::asio::post(accept_loop_, [this] { accept(); });
 }
 
 void Server::Run() {
@@ -141,14 +142,10 @@ void Server::Stop() {
     stopped_ = true;
   }
   changed_.SignalAll();
-  // The acceptor belongs to its loop's thread; closing it there ends the
-  // accept under way.
-  boost::asio::post(accept_loop_, [this] {
-    boost::system::error_code ec;
-    acceptor_.close(ec);
-    backoff_.cancel();
-    reapRefused(true);
-  });
+  // Each listener closes on its loop's thread, which ends the accept under
+  // way.
+  for (auto& listener : listeners_) listener->Stop();
+  boost::asio::post(accept_loop_, [this] { reapRefused(true); });
 }
 
 void Server::CloseAll(std::string_view reason) {
@@ -178,72 +175,37 @@ size_t Server::Connections() const {
   return clients_.size();
 }
 
-void Server::accept() {
-  {
-    sync::MutexLock lock(mu_);
-    if (stopped_) return;
-  }
-  if (!acceptor_.is_open()) return;
-  acceptor_.async_accept(pool_.Next(),
-                         [this](const boost::system::error_code& ec,
-                                boost::asio::ip::tcp::socket socket) {
-                           onAccept(ec, std::move(socket));
-                         });
-}
-
-void Server::onAccept(const boost::system::error_code& ec,
-                      boost::asio::ip::tcp::socket socket) {
-  if (ec == boost::asio::error::operation_aborted) return;  // stopping
-  if (ec) {
-    AcceptFailure failure = ClassifyAcceptError(ec);
-    if (failure == AcceptFailure::kConnection) {
-      accept();
-      return;
-    }
-    int err =
-        ec.category() == boost::system::system_category() ? ec.value() : EIO;
-    log::Printf("Error accepting connection: {}", ErrnoText(err));
-    // Out of descriptors, say: do not spin on the log while it lasts.
-    auto pause = std::chrono::milliseconds(
-        failure == AcceptFailure::kResources
-            ? std::min(1000, 20 << std::min(failures_, 6))
-            : 5);
-    ++failures_;
-    backoff_.expires_after(pause);
-    backoff_.async_wait([this](boost::system::error_code wait_ec) {
-      if (!wait_ec) accept();
-    });
+void Server::admit(const TakeSocket& take,
+                   boost::asio::ip::tcp::socket socket) {
+  if (quota_.Enabled() &&
+      quota_.Quota(IPString(RemoteAddress(socket.native_handle())))) {
+    refuse(std::move(socket));
     return;
   }
-  failures_ = 0;
-  if (quota_.Enabled() &&
-      quota_.Quota(IPString(RemoteAddress(socket.native_handle())))) {
-    refuse(std::move(socket));
-  } else {
-    Serve(std::make_unique<TcpTransport>(std::move(socket), opts_->no_delay),
-          presentation_ ? presentation_() : nullptr);
-  }
-  accept();
-}
-
-bool Server::Admit(boost::asio::ip::tcp::socket& socket) {
-  if (quota_.Enabled() &&
-      quota_.Quota(IPString(RemoteAddress(socket.native_handle())))) {
-    refuse(std::move(socket));
-    return false;
-  }
-  return true;
+  take(std::move(socket));
 }
 
 void Server::Serve(std::unique_ptr<Transport> transport,
                    std::unique_ptr<Presentation> presentation,
-                   stats::Transport kind) {
+                   CountConnection count) {
   sync::MutexLock lock(mu_);
+  if (stopped_) {
+    // A handshake that finished after Stop: CloseAll has been or is about
+    // to be called, and nothing would ever hang this one up.
+    log::Printf("Connection from {} closed: the server is stopping",
+                transport->Remote());
+    std::shared_ptr<Transport> gone(std::move(transport));
+    boost::asio::post(gone->Executor(), [gone] {
+      gone->Abort();
+      gone->AsyncClose([gone](std::optional<std::string>) {});
+    });
+    return;
+  }
   const uint64_t seq = seq_++;
-  stats::ConnectionOpened(kind);
+  if (count) count(+1);
   auto c = NewClient(std::move(transport), std::move(presentation), seq, opts_,
-                     [this, seq, kind] {
-                       stats::ConnectionClosed(kind);
+                     [this, seq, count] {
+                       if (count) count(-1);
                        closed(seq);
                      });
   clients_.emplace(seq, std::move(c));

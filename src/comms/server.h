@@ -1,17 +1,21 @@
-// Server: the network edge. It binds the configured address, accepts
-// connections on one of its I/O threads, turns away addresses over their
-// quota and hands every other connection, round-robin, to one of a fixed pool
-// of I/O threads (IoPool), where a Client serves it for its whole life. The
-// thread count never grows with players.
+// Server: the network edge. It keeps a list of listeners (Acceptor), each
+// on one address: the telnet one (Open) and any other a listener of its own
+// kind adds (Listen: TLS, the web client). Every socket they accept is
+// counted against the per-address quota, turned away when over it, and
+// otherwise handed, round-robin, to one of a fixed pool of I/O threads
+// (IoPool), where its listener makes a connection of it and Serve gives it a
+// Client for its whole life. The thread count never grows with players.
 //
 // Orderly shutdown is built from three calls, from any thread:
-//   server.Stop();                    // no new connections; Run returns
+//   server.Stop();                    // every listener stops; Run returns;
+//                                     // a connection handed to Serve from
+//                                     // now on is closed at once
 //   server.CloseAll("...");           // every connection ends with its
 //                                     // front end closed and its farewell
 //   server.WaitConnections(timeout);  // until every one has closed
-// (saving players first is the caller's business: CloseAll closes each
-// front end, which makes a player in the game quit.) The destructor does all
-// three, then stops the I/O threads.
+// (CloseAll closes each front end, which makes a player in the game quit,
+// and so saves it.) The destructor does all three, then stops the I/O
+// threads, then lets the listeners go.
 //
 //   Server server(OptionsFromConfig());
 //   if (!server.Open(host, port)) return 1;
@@ -29,14 +33,16 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <variant>
+#include <vector>
 
+#include "comms/acceptor.h"
 #include "comms/client.h"
 #include "comms/io_pool.h"
 #include "comms/options.h"
 #include "comms/presentation.h"
 #include "comms/quota.h"
 #include "comms/transport.h"
-#include "stats/metrics.h"
 #include "sync/mutex.h"
 #include "sync/thread_annotations.h"
 
@@ -52,6 +58,21 @@ bool Listen(const std::string& host, const std::string& port);
 // empty factory means plain text.
 using PresentationFactory = std::function<std::unique_ptr<Presentation>()>;
 
+// Told +1 when a connection of one kind opens and -1 when it closes (the
+// metrics' count by transport). Thread-safe; may be empty.
+using CountConnection = std::function<void(int delta)>;
+
+// Takes a socket a listener accepted and the quota let in, on the
+// acceptor's thread; the socket is already on the I/O loop that will serve
+// it.
+using TakeSocket = std::function<void(boost::asio::ip::tcp::socket)>;
+
+// Opens a listener on host and port whose sockets go to take: the
+// listener, or why it could not listen. Server::Listen is one; a test may
+// give its own.
+using ListenFn = std::function<std::variant<Acceptor*, ListenError>(
+    const std::string& host, const std::string& port, TakeSocket take)>;
+
 class Server {
  public:
   explicit Server(Options opts);
@@ -59,16 +80,34 @@ class Server {
   Server(const Server&) = delete;
   Server& operator=(const Server&) = delete;
 
-  // Builds the address (an IPv6 host goes in square brackets), resolves it
-  // and listens; logs "Accepting connections on: ..." with the bound address
-  // and how players connect. Logs the reason and returns false when it
-  // cannot. Owner's thread, before Start.
-  bool Open(const std::string& host, const std::string& port);
-  // The bound address ("127.0.0.1:4001") and port, once open.
+  // Opens the telnet listener on host and port (see Acceptor for the
+  // rule); logs "Accepting connections on: ..." with the bound address and
+  // how players connect. Logs the reason and returns false when it cannot.
+  // Its connections are counted through count. Owner's thread, before
+  // Start.
+  bool Open(const std::string& host, const std::string& port,
+            CountConnection count = {});
+  // The telnet listener's bound address ("127.0.0.1:4001") and port, once
+  // open.
   std::string Address() const;
   uint16_t Port() const;
 
-  // The presentation of connections accepted from now on. Before Start.
+  // Adds a listener on host and port whose admitted sockets go to take
+  // (which the server keeps, with whatever it holds, until it is
+  // destroyed); the listener, or why it could not listen (not logged).
+  // Owner's thread, before Start.
+  std::variant<Acceptor*, ListenError> Listen(const std::string& host,
+                                              const std::string& port,
+                                              TakeSocket take);
+  // Listen as a ListenFn. The server must outlive its use.
+  ListenFn Listener() {
+    return
+        [this](const std::string& host, const std::string& port,
+               TakeSocket take) { return Listen(host, port, std::move(take)); };
+  }
+
+  // The presentation of telnet connections accepted from now on. Before
+  // Start.
   void SetPresentationFactory(PresentationFactory f) {
     presentation_ = std::move(f);
   }
@@ -77,7 +116,8 @@ class Server {
   void Start();
   // Start, then waits until Stop.
   void Run();
-  // Stops accepting; Run returns. Open connections go on. Thread-safe.
+  // Stops every listener; Run returns. Open connections go on; one handed
+  // to Serve from now on is closed at once. Thread-safe.
   void Stop();
   // Ends every open connection as if its front end had closed with reason
   // as the logged text: the front end is closed and the farewell goes out
@@ -94,34 +134,17 @@ class Server {
   // Connections open now. Thread-safe.
   size_t Connections() const;
 
-  // For other listeners (WebSocket): an I/O thread's loop to build a
-  // transport on, round-robin. Thread-safe.
-  boost::asio::io_context& NextContext() { return pool_.Next(); }
-  // For other listeners: the loop their acceptors run on, which is the
-  // thread Admit belongs to.
-  boost::asio::io_context& AcceptContext() { return accept_loop_; }
-  // Counts a connection another listener accepted against the per-address
-  // quota like one of its own: true to serve it, false when its address is
-  // over the quota (the socket is then refused with the usual text and
-  // kept until that has gone). On AcceptContext's thread only.
-  bool Admit(boost::asio::ip::tcp::socket& socket);
-  // The presentation of a new telnet connection, for other listeners of
-  // telnet connections (TLS). Thread-safe once started.
-  std::unique_ptr<Presentation> NewPresentation() const {
-    return presentation_ ? presentation_() : nullptr;
-  }
-  // Serves a connection accepted elsewhere like one of its own: it gets the
-  // next sequence number, a player slot, the front end. The transport must
-  // run on one of NextContext's loops; `kind` is what the metrics count it
-  // as. Thread-safe.
+  // Serves a connection a listener made: it gets the next sequence number,
+  // a player slot, the front end, and count is told of it opening and
+  // closing. After Stop it is closed at once instead, unserved (a TLS or
+  // WebSocket handshake that finished late). The transport must run on the
+  // loop of the socket its listener took. Thread-safe.
   void Serve(std::unique_ptr<Transport> transport,
              std::unique_ptr<Presentation> presentation,
-             stats::Transport kind = stats::Transport::kTelnet);
+             CountConnection count = {});
 
  private:
-  void accept();
-  void onAccept(const boost::system::error_code& ec,
-                boost::asio::ip::tcp::socket socket);
+  void admit(const TakeSocket& take, boost::asio::ip::tcp::socket socket);
   void refuse(boost::asio::ip::tcp::socket socket);
   void reapRefused(bool all);
   void closed(uint64_t seq);
@@ -130,11 +153,8 @@ class Server {
   IoPool pool_;  // first: outlives everything bound to its loops
   PresentationFactory presentation_;
   boost::asio::io_context& accept_loop_;
-  boost::asio::ip::tcp::acceptor acceptor_;
-  boost::asio::steady_timer backoff_;  // acceptor's thread only
-  boost::asio::steady_timer reaper_;   // acceptor's thread only
-  AddressQuota quota_;                 // acceptor's thread only
-  int failures_ = 0;                   // acceptor's thread only
+  boost::asio::steady_timer reaper_;  // acceptor's thread only
+  AddressQuota quota_;                // acceptor's thread only
   // Refused sockets kept until their refusal text has gone out.
   struct Refused {
     boost::asio::ip::tcp::socket socket;
@@ -142,6 +162,10 @@ class Server {
   };
   std::deque<Refused> refused_;  // acceptor's thread only
   bool started_ = false;         // owner's thread
+  // Every listener, in the order opened; the first is the telnet one once
+  // Open succeeded. Changed on the owner's thread before Start only.
+  std::vector<std::unique_ptr<Acceptor>> listeners_;
+  Acceptor* telnet_ = nullptr;
 
   mutable sync::Mutex mu_;
   sync::CondVar changed_;  // stopped_ set or a connection closed

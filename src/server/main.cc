@@ -21,6 +21,7 @@
 #include "server/options.h"
 #include "server/shutdown.h"
 #include "server/signals.h"
+#include "stats/metrics.h"
 #include "stats/resource_stats.h"
 #include "web/edge.h"
 #include "web/metrics_page.h"
@@ -73,27 +74,34 @@ int main(int argc, char** argv) {
   comms::Server server(comms::OptionsFromConfig());
   // Plain TCP players speak telnet (or nothing, and get plain text).
   server.SetPresentationFactory(comms::telnet::NewTelnetPresentation);
-  if (!server.Open(config::Server.Host, config::Server.Port)) return 1;
+  if (!server.Open(config::Server.Host, config::Server.Port, [](int delta) {
+        if (delta > 0) {
+          stats::ConnectionOpened(stats::Transport::kTelnet);
+        } else {
+          stats::ConnectionClosed(stats::Transport::kTelnet);
+        }
+      })) {
+    return 1;
+  }
   // The browser client (Web.Port, Web.TLSPort) and the game over TLS
   // (Server.TLSPort), on the same I/O threads and through the same quota,
-  // slots and front end; each one that cannot start has logged why. Its
-  // sessions run on the server's I/O threads until the process ends, so it
-  // is never destroyed: it holds nothing that needs releasing at exit. The
-  // metrics page (/metrics, for Web.Metrics only) lives as long.
-  auto* edge = new web::Edge(server);
-  auto* metrics = new web::MetricsPage(config::Web.Metrics);
-  edge->Routes().Handle("/metrics", metrics->Handle());
-  edge->Open();
+  // slots and front end; each one that cannot start has logged why. The
+  // server keeps them, with their routes and the metrics page (/metrics,
+  // for Web.Metrics only).
+  auto routes = web::NewRoutes();
+  auto metrics = std::make_shared<const web::MetricsPage>(config::Web.Metrics);
+  routes->Handle("/metrics", [metrics](const web::Request& req,
+                                       const web::RequestContext& ctx) {
+    return metrics->Answer(req, ctx);
+  });
+  web::OpenEdge(server, routes, comms::telnet::NewTelnetPresentation);
 
   server::AutoSave autosave(config::Server.AutoSave);
   autosave.Start();
   // SIGTERM or SIGINT stops accepting everywhere, so Run returns and the
   // orderly shutdown (server/shutdown.h) tells, saves and closes, then
   // exits 0.
-  server::WatchShutdownSignals([&server, edge] {
-    edge->Stop();
-    server.Stop();
-  });
+  server::WatchShutdownSignals([&server] { server.Stop(); });
   server.Run();
   server::Shutdown(server, autosave);
 }

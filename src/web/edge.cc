@@ -9,7 +9,9 @@
 #include "log/log.h"
 #include "stats/metrics.h"
 #include "web/tls_context.h"
+#include "web/tls_listener.h"
 #include "web/tls_transport.h"
+#include "web/web_listener.h"
 #include "web/ws_presentation.h"
 #include "web/ws_transport.h"
 
@@ -21,6 +23,17 @@ namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 
 bool on(const std::string& port) { return !port.empty() && port != "0"; }
+
+// The metrics' count of connections of one transport.
+comms::CountConnection counted(stats::Transport kind) {
+  return [kind](int delta) {
+    if (delta > 0) {
+      stats::ConnectionOpened(kind);
+    } else {
+      stats::ConnectionClosed(kind);
+    }
+  };
+}
 
 std::string remoteOf(const RequestContext& c) {
   bool v6 = c.remote_ip.find(':') != std::string::npos;
@@ -51,54 +64,34 @@ void acceptGame(comms::Server& server, Next&& next, Request&& req,
     }
     server.Serve(std::make_unique<WsTransport<Next>>(std::move(*ws), remote),
                  std::make_unique<WsPresentation>(),
-                 secure ? stats::Transport::kWebSocketTls
-                        : stats::Transport::kWebSocket);
+                 counted(secure ? stats::Transport::kWebSocketTls
+                                : stats::Transport::kWebSocket));
   });
+}
+
+bool openWeb(comms::Server& server, std::shared_ptr<const Router> routes,
+             const std::string& port, std::shared_ptr<asio::ssl::context> tls) {
+  auto listener = std::make_shared<WebListener>(
+      std::move(routes), WebListenerOptions{}, std::move(tls),
+      [&server](PlainStream&& s, Request&& r, const RequestContext& c) {
+        acceptGame(server, std::move(s), std::move(r), c);
+      },
+      [&server](TlsStream&& s, Request&& r, const RequestContext& c) {
+        acceptGame(server, std::move(s), std::move(r), c);
+      });
+  return listener->Open(server.Listener(), config::Web.Host, port);
 }
 
 }  // namespace
 
-Edge::Edge(comms::Server& server)
-    : server_(server),
-      router_(StaticFiles(DataPath(config::Web.Root, config::Server.DataDir))) {
+std::shared_ptr<Router> NewRoutes() {
+  return std::make_shared<Router>(
+      StaticFiles(DataPath(config::Web.Root, config::Server.DataDir)));
 }
 
-Edge::~Edge() = default;
-
-void Edge::Stop() {
-  if (http_) http_->Stop();
-  if (https_) https_->Stop();
-  if (tls_telnet_) tls_telnet_->Stop();
-}
-
-void Edge::upgradePlain(PlainStream&& s, Request&& req,
-                        const RequestContext& c) {
-  acceptGame(server_, std::move(s), std::move(req), c);
-}
-
-void Edge::upgradeTls(TlsStream&& s, Request&& req, const RequestContext& c) {
-  acceptGame(server_, std::move(s), std::move(req), c);
-}
-
-WebListener* Edge::openWeb(const std::string& port,
-                           std::shared_ptr<asio::ssl::context> tls) {
-  auto listener = std::make_unique<WebListener>(
-      server_.AcceptContext(),
-      [this]() -> asio::io_context& { return server_.NextContext(); }, router_,
-      [this](asio::ip::tcp::socket& s) { return server_.Admit(s); },
-      WebListenerOptions{}, std::move(tls),
-      [this](PlainStream&& s, Request&& r, const RequestContext& c) {
-        upgradePlain(std::move(s), std::move(r), c);
-      },
-      [this](TlsStream&& s, Request&& r, const RequestContext& c) {
-        upgradeTls(std::move(s), std::move(r), c);
-      });
-  if (!listener->Open(config::Web.Host, port)) return nullptr;
-  return listener.release();
-}
-
-void Edge::Open() {
-  if (on(config::Web.Port)) http_.reset(openWeb(config::Web.Port, nullptr));
+void OpenEdge(comms::Server& server, std::shared_ptr<const Router> routes,
+              comms::PresentationFactory telnet) {
+  if (on(config::Web.Port)) openWeb(server, routes, config::Web.Port, nullptr);
 
   if (!on(config::Web.TLSPort) && !on(config::Server.TLSPort)) return;
   TlsLoad tls =
@@ -108,22 +101,18 @@ void Edge::Open() {
     return;
   }
   if (on(config::Web.TLSPort)) {
-    https_.reset(openWeb(config::Web.TLSPort, tls.context));
+    openWeb(server, routes, config::Web.TLSPort, tls.context);
   }
   if (on(config::Server.TLSPort)) {
-    tls_telnet_ = std::make_unique<TlsListener>(
-        server_.AcceptContext(),
-        [this]() -> asio::io_context& { return server_.NextContext(); },
-        [this](asio::ip::tcp::socket& s) { return server_.Admit(s); },
-        tls.context,
-        [this](TlsStream&& s, std::string remote) {
-          server_.Serve(
+    auto listener = std::make_shared<TlsListener>(
+        tls.context, [&server, telnet](TlsStream&& s, std::string remote) {
+          server.Serve(
               std::make_unique<TlsTransport>(std::move(s), std::move(remote)),
-              server_.NewPresentation(), stats::Transport::kTelnetTls);
+              telnet ? telnet() : nullptr,
+              counted(stats::Transport::kTelnetTls));
         });
-    if (!tls_telnet_->Open(config::Server.Host, config::Server.TLSPort)) {
-      tls_telnet_.reset();
-    }
+    listener->Open(server.Listener(), config::Server.Host,
+                   config::Server.TLSPort);
   }
 }
 

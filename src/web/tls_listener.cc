@@ -15,21 +15,22 @@ using asio::ip::tcp;
 
 }  // namespace
 
-TlsListener::TlsListener(asio::io_context& acceptor_context, PickContext pick,
-                         Admit admit, std::shared_ptr<asio::ssl::context> tls,
-                         Serve serve, TlsListenerOptions options)
-    : admit_(std::move(admit)),
-      tls_(std::move(tls)),
+TlsListener::TlsListener(std::shared_ptr<asio::ssl::context> tls, Serve serve,
+                         TlsListenerOptions options)
+    : tls_(std::move(tls)),
       serve_(std::move(serve)),
       options_(options),
       handshakes_(std::make_shared<ConnectionCount>(
-          options.max_handshakes, options.max_handshakes_per_address)),
-      acceptor_(acceptor_context, std::move(pick),
-                [this](tcp::socket socket) { handshake(std::move(socket)); }) {}
+          options.max_handshakes, options.max_handshakes_per_address)) {}
 
-bool TlsListener::Open(const std::string& host, const std::string& port) {
-  if (!acceptor_.Open(host, port, "TLS listener")) return false;
-  log::Printf("Accepting TLS connections on: {}", acceptor_.Address());
+bool TlsListener::Open(const comms::ListenFn& listen, const std::string& host,
+                       const std::string& port) {
+  acceptor_ = OpenListener(listen, host, port, "TLS listener",
+                           [self = shared_from_this()](tcp::socket socket) {
+                             self->handshake(std::move(socket));
+                           });
+  if (!acceptor_) return false;
+  log::Printf("Accepting TLS connections on: {}", acceptor_->Address());
   return true;
 }
 
@@ -40,26 +41,26 @@ void TlsListener::handshake(tcp::socket socket) {
   std::string ip = peer.address().to_string();
   std::string remote = (peer.address().is_v6() ? "[" + ip + "]" : ip) + ":" +
                        std::to_string(peer.port());
-  if (admit_ && !admit_(socket)) return;
   if (!handshakes_->TryAdd(ip)) {
     log::Printf("TLS connection from {} refused: too many handshakes", ip);
     return;
   }
   auto executor = socket.get_executor();
-  asio::post(executor, [this, socket = std::move(socket), ip,
-                        remote]() mutable {
+  asio::post(executor, [this, self = shared_from_this(),
+                        socket = std::move(socket), ip, remote]() mutable {
     auto stream =
         std::make_shared<TlsStream>(PlainStream(std::move(socket)), *tls_);
-    AsyncTlsHandshake(
-        stream, options_.handshake_timeout,
-        [this, stream, ip, remote, count = handshakes_](beast::error_code hec) {
-          count->Remove(ip);
-          if (hec) {
-            log::Printf("TLS handshake with {} failed: {}", ip, hec.message());
-            return;
-          }
-          serve_(std::move(*stream), remote);
-        });
+    AsyncTlsHandshake(stream, options_.handshake_timeout,
+                      [this, self, stream, ip, remote,
+                       count = handshakes_](beast::error_code hec) {
+                        count->Remove(ip);
+                        if (hec) {
+                          log::Printf("TLS handshake with {} failed: {}", ip,
+                                      hec.message());
+                          return;
+                        }
+                        serve_(std::move(*stream), remote);
+                      });
   });
 }
 

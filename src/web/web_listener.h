@@ -1,15 +1,14 @@
-// WebListener: accepts HTTP (or, with a TLS context, HTTPS) connections on
-// one address and serves each with an HttpSession on one of the I/O
-// threads. Each accepted connection is counted against the per-address quota
-// through Admit, at most max_connections HTTP connections are open at once
-// and at most max_per_address from one address; a connection over any of
-// these is closed at once. A WebSocket upgrade leaves the count: it becomes
-// a player connection, with its own slot.
+// WebListener: serves the HTTP (or, with a TLS context, HTTPS) connections
+// of one listener with an HttpSession each, on the socket's I/O thread. At
+// most max_connections HTTP connections are open at once and at most
+// max_per_address from one address; a connection over either is closed at
+// once. A WebSocket upgrade leaves the count: it becomes a player
+// connection, with its own slot. The per-address quota of player
+// connections was applied before (Server::Listen).
 //
-// Open and the destructor belong to the start-up thread; accepting runs on
-// the acceptor's io_context, each session on the io_context Pick gave it.
-// Sessions use the listener's router and handlers, so the listener must
-// outlive the running of every io_context it was given.
+// Made with std::make_shared on the start-up thread; Open hands it to the
+// listener it opens, which keeps it (and so its router and handlers) for as
+// long as sessions may run. Sessions run on the I/O threads.
 #ifndef TARNWAY_WEB_WEB_LISTENER_H_
 #define TARNWAY_WEB_WEB_LISTENER_H_
 
@@ -21,17 +20,13 @@
 #include <memory>
 #include <string>
 
-#include "web/acceptor.h"
+#include "comms/acceptor.h"
+#include "comms/server.h"
 #include "web/connection_count.h"
 #include "web/http_session.h"
 #include "web/router.h"
 
 namespace tarnway::web {
-
-// Whether a new connection may be served; false turns it away (the
-// per-address quota, which may answer on the socket and keep it). Called on
-// the acceptor's thread.
-using Admit = std::function<bool(boost::asio::ip::tcp::socket& socket)>;
 
 // Called on the session's thread with a WebSocket upgrade request, its
 // stream and where it came from.
@@ -48,25 +43,23 @@ struct WebListenerOptions {
   std::chrono::nanoseconds handshake_timeout = std::chrono::seconds(10);
 };
 
-class WebListener {
+class WebListener : public std::enable_shared_from_this<WebListener> {
  public:
   // With tls set the listener speaks HTTPS and upgrades through tls_upgrade,
-  // otherwise HTTP through plain_upgrade. router must outlive the listener.
-  WebListener(boost::asio::io_context& acceptor_context, PickContext pick,
-              const Router& router, Admit admit, WebListenerOptions options,
+  // otherwise HTTP through plain_upgrade.
+  WebListener(std::shared_ptr<const Router> router, WebListenerOptions options,
               std::shared_ptr<boost::asio::ssl::context> tls,
               PlainUpgrade plain_upgrade, TlsUpgrade tls_upgrade);
   WebListener(const WebListener&) = delete;
   WebListener& operator=(const WebListener&) = delete;
 
-  // Binds host:port and starts accepting; logs "Web client at
-  // http://host:port/" (https with TLS). Logs the reason and returns false
-  // when it cannot.
-  bool Open(const std::string& host, const std::string& port);
+  // Listens on host:port through listen and serves what it accepts; logs
+  // "Web client at http://host:port/" (https with TLS). Logs the reason
+  // and returns false when it cannot. Once.
+  bool Open(const comms::ListenFn& listen, const std::string& host,
+            const std::string& port);
   // The bound port, once open.
-  uint16_t Port() const { return acceptor_.Bound().port(); }
-  // Stops accepting; sessions already running end on their own.
-  void Stop() { acceptor_.Stop(); }
+  uint16_t Port() const { return acceptor_ ? acceptor_->Port() : 0; }
 
   // HTTP connections open now. Thread-safe.
   size_t Live() const { return live_->Total(); }
@@ -74,16 +67,23 @@ class WebListener {
  private:
   void serve(boost::asio::ip::tcp::socket socket);
 
-  const Router& router_;
-  Admit admit_;
+  const std::shared_ptr<const Router> router_;
   const WebListenerOptions options_;
   std::shared_ptr<boost::asio::ssl::context> tls_;
   PlainUpgrade plain_upgrade_;
   TlsUpgrade tls_upgrade_;
   // Shared with the sessions, which may outlive the listener.
   std::shared_ptr<ConnectionCount> live_;
-  Acceptor acceptor_;  // last: its callback uses the rest
+  comms::Acceptor* acceptor_ = nullptr;  // the server's; set by Open
 };
+
+// Opens a listener through listen whose sockets go to take; logs "<what>
+// cannot resolve <host>:<port>: ..." or "<what> cannot listen on
+// <host>:<port>: ..." and returns null when it cannot. Shared by the web
+// and TLS listeners.
+comms::Acceptor* OpenListener(const comms::ListenFn& listen,
+                              const std::string& host, const std::string& port,
+                              std::string_view what, comms::TakeSocket take);
 
 // Does the server side of a TLS handshake on stream within timeout, then
 // calls done on the stream's thread with the error (empty on success).

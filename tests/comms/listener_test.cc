@@ -6,11 +6,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <future>
+#include <stdexcept>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "comms/server.h"
 #include "comms/socket.h"
+#include "comms/tcp_transport.h"
 #include "loopback.h"
 
 namespace tarnway::comms {
@@ -111,6 +115,55 @@ TEST(Listener, EmptyHostListensOnEveryAddress) {
   EXPECT_TRUE(WaitForLog(cap, "[0] connection closed"));
   l.Stop();
   run.join();
+}
+
+// Every listener stops with the server; a connection a listener hands over
+// after that (a TLS or WebSocket handshake that finished late) is hung up at
+// once, unserved, and nothing waits for it.
+TEST(Listener, StopEndsEveryListenerAndClosesWhatComesAfter) {
+  InstallEcho();
+  LogCapture cap;
+  Options opts;
+  opts.leases = std::make_shared<Leases>(4);
+  Server server(opts);
+  ASSERT_TRUE(server.Open("127.0.0.1", "0"));
+  // The first socket is held back as a handshake would hold it; any later
+  // one (a probe below that came before the listener closed) just closes.
+  std::promise<boost::asio::ip::tcp::socket> held;
+  bool first = true;  // the accept thread's
+  auto opened =
+      server.Listen("127.0.0.1", "0", [&](boost::asio::ip::tcp::socket socket) {
+        if (first) held.set_value(std::move(socket));
+        first = false;
+      });
+  ASSERT_TRUE(std::holds_alternative<Acceptor*>(opened));
+  const uint16_t other = std::get<Acceptor*>(opened)->Port();
+  server.Start();
+
+  TestClient late(other);
+  boost::asio::ip::tcp::socket socket = held.get_future().get();
+  server.Stop();
+  // Each listener closes on its loop soon after.
+  auto refuses = [](uint16_t port) {
+    for (int i = 0; i < 3000; ++i) {
+      try {
+        TestClient c(port);
+      } catch (const std::runtime_error&) {
+        return true;
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+    return false;
+  };
+  EXPECT_TRUE(refuses(server.Port()));
+  EXPECT_TRUE(refuses(other));
+  server.Serve(std::make_unique<TcpTransport>(std::move(socket), true),
+               nullptr);
+  EXPECT_EQ(late.ReadAll(), "");  // no greeting: closed
+  EXPECT_EQ(server.Connections(), 0u);
+  EXPECT_TRUE(server.WaitConnections(std::chrono::seconds(0)));
+  EXPECT_TRUE(cap.Contains("closed: the server is stopping"));
+  SetFrontendFactory(nullptr);
 }
 
 class QuotaOverSockets : public ::testing::Test {

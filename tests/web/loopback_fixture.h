@@ -1,7 +1,8 @@
 // The I/O side shared by the web tests that serve on a loopback port: an
 // io_context for the server under test, run by one thread and kept running
 // by a work guard until StopServer, a second io_context for the test's
-// blocking clients, and polling with a generous time-out. A fixture that owns
+// blocking clients, listeners on io_ as a server opens them (Listen), and
+// polling with a generous time-out. A fixture that owns
 // something using io_ calls StopServer in its own destructor, so the thread
 // has ended before its members go.
 #ifndef TARNWAY_TESTS_WEB_LOOPBACK_FIXTURE_H_
@@ -12,7 +13,13 @@
 #include <boost/asio.hpp>
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <thread>
+#include <vector>
+
+#include "comms/acceptor.h"
+#include "comms/server.h"
 
 namespace tarnway::web {
 
@@ -29,6 +36,23 @@ class LoopbackFixture : public ::testing::Test {
     work_.reset();
     io_.stop();
     if (thread_.joinable()) thread_.join();
+  }
+
+  // Opens listeners as Server::Listen does, on io_, kept until the fixture
+  // goes; a socket admit turns down is closed at once, as the quota does.
+  comms::ListenFn Listen(std::function<bool()> admit = nullptr) {
+    return [this, admit](const std::string& host, const std::string& port,
+                         comms::TakeSocket take)
+               -> std::variant<comms::Acceptor*, comms::ListenError> {
+      auto a = std::make_unique<comms::Acceptor>(
+          io_, [this]() -> boost::asio::io_context& { return io_; },
+          [admit, take](boost::asio::ip::tcp::socket s) {
+            if (!admit || admit()) take(std::move(s));
+          });
+      if (auto err = a->Open(host, port)) return *err;
+      acceptors_.push_back(std::move(a));
+      return acceptors_.back().get();
+    };
   }
 
   // A blocking client socket connected to the port on 127.0.0.1.
@@ -58,6 +82,7 @@ class LoopbackFixture : public ::testing::Test {
   boost::asio::executor_work_guard<boost::asio::io_context::executor_type>
       work_ = boost::asio::make_work_guard(io_);
   std::thread thread_;
+  std::vector<std::unique_ptr<comms::Acceptor>> acceptors_;
 };
 
 }  // namespace tarnway::web

@@ -34,8 +34,8 @@ class TlsListenerTest : public LoopbackFixture {
 
   // Serves each stream by echoing one read back.
   void open() {
-    listener_ = std::make_unique<TlsListener>(
-        io_, [this]() -> asio::io_context& { return io_; }, nullptr, tls_,
+    listener_ = std::make_shared<TlsListener>(
+        tls_,
         [this](TlsStream&& s, std::string remote) {
           remotes_.push_back(remote);
           auto stream = std::make_shared<TlsStream>(std::move(s));
@@ -49,7 +49,7 @@ class TlsListenerTest : public LoopbackFixture {
               });
         },
         options_);
-    ASSERT_TRUE(listener_->Open("127.0.0.1", "0"));
+    ASSERT_TRUE(listener_->Open(Listen(), "127.0.0.1", "0"));
     RunServer();
   }
 
@@ -66,7 +66,7 @@ class TlsListenerTest : public LoopbackFixture {
   std::shared_ptr<asio::ssl::context> tls_;
   TlsListenerOptions options_;
   std::vector<std::string> remotes_;  // the I/O thread's
-  std::unique_ptr<TlsListener> listener_;
+  std::shared_ptr<TlsListener> listener_;
 };
 
 TEST_F(TlsListenerTest, HandsOverTheStreamAfterTheHandshake) {

@@ -30,19 +30,16 @@ class WebListenerTest : public LoopbackFixture {
  protected:
   WebListenerTest() {
     dir_.WriteFile("web/index.html", "page");
-    router_ = std::make_unique<Router>(StaticFiles(dir_.Join("web")));
+    router_ = std::make_shared<Router>(StaticFiles(dir_.Join("web")));
   }
-  ~WebListenerTest() override {
-    if (listener_) listener_->Stop();
-    StopServer();
-  }
+  ~WebListenerTest() override { StopServer(); }
 
   void open(std::shared_ptr<asio::ssl::context> tls = nullptr) {
-    listener_ = std::make_unique<WebListener>(
-        io_, [this]() -> asio::io_context& { return io_; }, *router_,
-        [this](asio::ip::tcp::socket&) { return admitted_++ < admit_limit_; },
-        options_, std::move(tls), nullptr, nullptr);
-    ASSERT_TRUE(listener_->Open("127.0.0.1", "0"));
+    listener_ = std::make_shared<WebListener>(router_, options_, std::move(tls),
+                                              nullptr, nullptr);
+    ASSERT_TRUE(
+        listener_->Open(Listen([this] { return admitted_++ < admit_limit_; }),
+                        "127.0.0.1", "0"));
     RunServer();
   }
 
@@ -66,11 +63,11 @@ class WebListenerTest : public LoopbackFixture {
 
   testing::LogCapture log_;
   ::tarnway::testing::TempDir dir_{"tarnway-web"};
-  std::unique_ptr<Router> router_;
+  std::shared_ptr<Router> router_;
   WebListenerOptions options_;
   int admit_limit_ = 1000;
   std::atomic<int> admitted_{0};
-  std::unique_ptr<WebListener> listener_;
+  std::shared_ptr<WebListener> listener_;
 };
 
 const std::string kGet =
@@ -119,12 +116,14 @@ TEST_F(WebListenerTest, QuotaTurnsAway) {
 }
 
 TEST_F(WebListenerTest, BadAddressIsALogLine) {
-  listener_ = std::make_unique<WebListener>(
-      io_, [this]() -> asio::io_context& { return io_; }, *router_, nullptr,
-      options_, nullptr, nullptr, nullptr);
-  EXPECT_FALSE(listener_->Open("no.such.host.invalid", "0"));
+  auto listener = [&] {
+    return std::make_shared<WebListener>(router_, options_, nullptr, nullptr,
+                                         nullptr);
+  };
+  EXPECT_FALSE(listener()->Open(Listen(), "no.such.host.invalid", "0"));
   EXPECT_TRUE(log_.Contains("Web listener cannot resolve"));
-  EXPECT_FALSE(listener_->Open("192.0.2.1", "0"));  // not ours to bind
+  // not ours to bind
+  EXPECT_FALSE(listener()->Open(Listen(), "192.0.2.1", "0"));
   EXPECT_TRUE(log_.Contains("Web listener cannot listen on 192.0.2.1:0"));
 }
 
