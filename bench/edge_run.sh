@@ -53,9 +53,14 @@ write_world() {  # write_world <dir> <locations>
     printf 'Zone: Bench\nRef: BENCH\n\nA generated world for the load tool.\n'
     for (( i = 0; i < n; ++i )); do
       printf '%%%%\nRef: R%d\nName: Room %d\nStart:\n' "$i" "$i"
+      # A record without an Exits field is not a location: a lone room
+      # (the crowded world) gets an empty one, or its players would all
+      # stand in the Void.
       if (( n > 1 )); then
         next=$(( (i + 1) % n ))
         printf 'Exits: E→R%d W→R%d\n' "$next" $(( (i + n - 1) % n ))
+      else
+        printf 'Exits:\n'
       fi
       printf '\nA plain square room, number %d of %d.\n' "$i" "$n"
     done
@@ -78,6 +83,11 @@ for n in ${counts[@]}; do
     printf 'Quota.Window: 0s\nStats.Rate: 0s\nServer.IdleTimeout: 1h\n'
     printf '%s\n' "${EXTRA_CONFIG:-}"
   } >"$dir/config.wrj"
+  # A world the server would warn about measures something else.
+  if ! "$build/tarnway" --check "$dir" >"$dir/check.log" 2>&1; then
+    echo "the generated world does not pass --check: $dir/check.log" >&2
+    exit 1
+  fi
   TARNWAY_DIR="$dir" pinned "$server_cpus" "$build/tarnway" \
     2>"$dir/server.log" &
   server=$!

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "log/log.h"
+
 namespace tarnway::comms {
 
 IoPool::IoPool(int n) {
@@ -20,6 +22,9 @@ IoPool::~IoPool() {
 }
 
 void IoPool::Start() {
+  // The count follows the cores the process may use, which a pinning or a
+  // container's cpuset changes: the log says what it came to.
+  log::Printf("Running {} I/O threads", loops_.size());
   for (auto& loop : loops_) {
     threads_.emplace_back([l = loop.get()] { l->run(); });
   }
