@@ -7,8 +7,10 @@
 #include "attr/action.h"
 #include "attr/alias.h"
 #include "attr/barrier.h"
+#include "attr/blows.h"
 #include "attr/body.h"
 #include "attr/cleanup.h"
+#include "attr/combat.h"
 #include "attr/description.h"
 #include "attr/door.h"
 #include "attr/exits.h"
@@ -22,11 +24,13 @@
 #include "attr/on_action.h"
 #include "attr/on_text.h"
 #include "attr/player.h"
+#include "attr/pvp.h"
 #include "attr/reset.h"
 #include "attr/start.h"
 #include "attr/usable_item.h"
 #include "attr/used_items.h"
 #include "attr/vetoes.h"
+#include "attr/weapon.h"
 #include "attr/writing.h"
 
 namespace tarnway::attr {
@@ -65,6 +69,12 @@ void registerAll() {
   AddMarshaler(OnCleanup::Null(), {"OnCleanup"});
   AddMarshaler(OnReset::Null(), {"OnReset"});
   AddMarshaler(Health::Null(), {"health"});
+
+  // Fighting.
+  AddMarshaler(Combat::Null(), {"combat"});
+  AddMarshaler(Blows::Null(), {"blows"});
+  AddMarshaler(Weapon::Null(), {"weapon"});
+  AddMarshaler(PvP::Null(), {"pvp"});
 }
 
 }  // namespace

@@ -68,7 +68,10 @@ Registry& registry() {
     fileHandler(*r, Remove, {"REMOVE"});
     fileHandler(*r, Open, {"OPEN"});
     fileHandler(*r, Close, {"CLOSE"});
-    fileHandler(*r, Hit, {"HIT"});
+    fileHandler(*r, Hit, {"HIT", "KILL", "K"});
+    fileHandler(*r, Flee, {"FLEE"});
+    fileHandler(*r, Consider, {"CONSIDER"});
+    fileHandler(*r, FightRound, {"$FIGHT"});
     fileHandler(*r, Action, {"$action"});
     fileHandler(*r, Cleanup, {"$cleanup"});
     fileHandler(*r, Reset, {"$reset"});

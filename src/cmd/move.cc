@@ -1,15 +1,19 @@
 // The twenty direction words: the actor goes through the exit the command
 // word names, unless something here vetoes it (doors and barriers among
 // them), and sees the new location at once.
+#include "cmd/move.h"
+
 #include <optional>
 #include <string>
 
 #include "attr/direction.h"
 #include "attr/exits.h"
+#include "attr/fights.h"
 #include "attr/name.h"
 #include "attr/vetoes.h"
 #include "cmd/handler.h"
 #include "cmd/state.h"
+#include "cmd/strike.h"
 
 namespace tarnway::cmd {
 
@@ -18,22 +22,22 @@ namespace {
 // The first veto of the move by one Thing. The command word goes as typed:
 // a plain veto of NORTH does not stop N, while doors and barriers read it
 // as a direction and stop both.
-has::VetoPtr vetoOf(const State& s, const has::Thing& thing) {
+has::VetoPtr vetoOf(const State& s, const has::Thing& thing,
+                    std::string_view word) {
   for (const has::Vetoes* v : attr::FindAllVetoes(thing)) {
-    if (has::VetoPtr veto = v->Check(*s.actor, s.cmd)) return veto;
+    if (has::VetoPtr veto = v->Check(*s.actor, word)) return veto;
   }
   return nullptr;
 }
 
-// The first veto by anything here, in inventory order, or by the location.
-has::VetoPtr moveVeto(const State& s, const has::Thing& here) {
-  for (const has::ThingPtr& t : s.where->Everything()) {
-    if (has::VetoPtr veto = vetoOf(s, *t)) return veto;
-  }
-  return vetoOf(s, here);
-}
-
 }  // namespace
+
+has::VetoPtr MoveVeto(const State& s, std::string_view word) {
+  for (const has::ThingPtr& t : s.where->Everything()) {
+    if (has::VetoPtr veto = vetoOf(s, *t, word)) return veto;
+  }
+  return vetoOf(s, *s.where->Parent(), word);
+}
 
 void Move(State& s) {
   if (!s.where || s.where->Parent() == nullptr) return;
@@ -58,12 +62,13 @@ void Move(State& s) {
     s.AddLock(to);
     return;
   }
-  if (has::VetoPtr veto = moveVeto(s, here)) {
+  if (has::VetoPtr veto = MoveVeto(s, s.cmd)) {
     s.msg.Actor->SendBad(veto->Message());
     return;
   }
 
   message::Buffer* left = s.msg.Observer;
+  attr::EndFights(*s.actor);  // leaving ends every fight it was in
   s.where->Move(*s.actor, *to);
   s.where = to;
   if (message::Buffer* there = s.msg.Observers.Find(to.get()))
@@ -75,6 +80,7 @@ void Move(State& s) {
   // Observers and participant stay silent for it: nobody sees the actor
   // start looking around.
   s.scriptActor("LOOK");
+  Provoke(s);
 }
 
 }  // namespace tarnway::cmd

@@ -50,6 +50,12 @@ enum class Kind : uint8_t {
   kWieldable,
   kWielding,
   kWriting,
+  // Fighting: a creature's way of fighting, its blow texts, a weapon's
+  // damage, a place's rule on players fighting players.
+  kCombat,
+  kBlows,
+  kWeapon,
+  kPvP,
   // Not a kind: how many there are, for tables indexed by kind. Stays last.
   kCount,
 };

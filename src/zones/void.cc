@@ -27,7 +27,7 @@ Zone CreateVoid(size_t registered) {
                            "stars, no light, no heat and no sound."),
       attr::NewInventory(scenery));
 
-  Zone zone{DefaultZoneRef(registered), kUnknownZoneName, {}, {}};
+  Zone zone{DefaultZoneRef(registered), kUnknownZoneName, {}, {}, {}};
   zone.locations.emplace("VOID", TaggedThing{std::move(location), {}});
   return zone;
 }

@@ -7,6 +7,7 @@
 #define TARNWAY_ZONES_ZONE_H_
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "has/thing.h"
@@ -27,6 +28,9 @@ struct Zone {
   std::map<std::string, TaggedThing> locations;
   // Template reference -> template; empty once the zone is assembled.
   std::map<std::string, TaggedThing> store;
+  // The header's PvP: whether players may fight players where a location
+  // does not say; none when the header does not say either.
+  std::optional<bool> pvp;
 };
 
 // Zone key -> zone; only zones with at least one location.

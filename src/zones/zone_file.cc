@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "attr/exits.h"
+#include "attr/pvp.h"
 #include "attr/thing.h"
 #include "log/log.h"
 #include "recordjar/decode/decode.h"
@@ -67,8 +68,21 @@ bool readHeader(recordjar::Jar& jar, const std::string& name, Zone& zone,
     log::Printf("Disabled {}: {} ({})", name, zone.name, zone.ref);
     return false;
   }
+  if (auto pvp = header.find("PVP"); pvp != header.end()) {
+    zone.pvp = recordjar::decode::Boolean(pvp->second);
+  }
   first = 1;
   return true;
+}
+
+// The zone's rule on players fighting players goes onto every location
+// that has none of its own.
+void applyPvP(Zone& zone) {
+  if (!zone.pvp) return;
+  for (auto& [ref, location] : zone.locations) {
+    if (!attr::FindPvP(*location.thing).Found())
+      location.thing->Add(attr::NewPvP(*zone.pvp));
+  }
 }
 
 // Makes the Thing of one record and files it as a location or template.
@@ -113,7 +127,7 @@ std::string DefaultZoneRef(size_t registered) {
 
 Zone LoadZoneFile(const std::filesystem::path& file, size_t registered) {
   const std::string name = file.filename().string();
-  Zone zone{DefaultZoneRef(registered), kUnknownZoneName, {}, {}};
+  Zone zone{DefaultZoneRef(registered), kUnknownZoneName, {}, {}, {}};
 
   std::string data;
   if (!readFile(file, name, data)) return zone;
@@ -138,6 +152,7 @@ Zone LoadZoneFile(const std::filesystem::path& file, size_t registered) {
     addRecord(zone, static_cast<int>(i - first), std::move(jar[i]));
   }
   jar.clear();
+  applyPvP(zone);
   AssembleZone(zone);
   log::Printf("Loaded {}: {} ({})", name, zone.name, zone.ref);
   return zone;
