@@ -52,7 +52,11 @@ void Provoke(State& s) {
   if (!spoilingForAFight(*s.actor)) return;
   has::ThingList players = s.where->Players();
   if (players.empty()) return;
+  // The one attacked hears through the participant's buffer from now on,
+  // and so no longer as one of the room: it is told of the arrival itself.
   s.participant = players.front();
+  s.msg.Participant->SendInfo(
+      "You see ", attr::FindName(*s.actor).Text("someone"), " enter.");
   attack(s, s.actor, players.front(), false);
 }
 

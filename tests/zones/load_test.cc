@@ -12,6 +12,7 @@
 #include "attr/description.h"
 #include "attr/exits.h"
 #include "attr/locate.h"
+#include "attr/pvp.h"
 #include "attr/start.h"
 #include "attr/thing.h"
 #include "attr/vetoes.h"
@@ -301,6 +302,37 @@ TEST_F(LoadTest, ResetForTestFreesTheWholeWorld) {
   EXPECT_THAT(Zones(), IsEmpty());
   EXPECT_EQ(attr::ThingCount(), things);
   EXPECT_EQ(attr::StartCount(), starts);
+}
+
+TEST_F(LoadTest, TheHeadersPvPIsTheRuleOfLocationsWithoutTheirOwn) {
+  WriteZone("fight.wrj", R"(Zone: Fight Zone
+Ref: FIGHT
+PvP: FALSE
+%%
+Ref: L1
+Name: A quiet room
+Exits: E:L2
+%%
+Ref: L2
+Name: The ring
+Exits: W:L1
+PvP: TRUE
+%%
+)");
+  WriteZone("plain.wrj", R"(Zone: Plain Zone
+Ref: PLAIN
+%%
+Ref: P1
+Name: A plain room
+Exits: E:P1
+%%
+)");
+  Load();
+  EXPECT_FALSE(attr::FindPvP(Location("FIGHT", "L1")).Allowed());
+  EXPECT_TRUE(attr::FindPvP(Location("FIGHT", "L2")).Allowed());
+  // A zone that says nothing leaves its locations without the attribute.
+  EXPECT_FALSE(attr::FindPvP(Location("PLAIN", "P1")).Found());
+  EXPECT_TRUE(attr::FindPvP(Location("PLAIN", "P1")).Allowed());
 }
 
 }  // namespace
