@@ -34,7 +34,9 @@ void attack(State& s, const has::ThingPtr& creature,
   const std::string c = attr::FindName(*creature).TheName("something");
   const std::string p = attr::FindName(*player).TheName("someone");
   message::Buffer& victim = player_is_actor ? *s.msg.Actor : *s.msg.Participant;
-  victim.SendBad(text::TitleFirst(c), " attacks you!");
+  // Told as news, not in the red of a refusal: the move that brought the
+  // player here went well.
+  victim.SendInfo(text::TitleFirst(c), " attacks you!");
   s.msg.Observer->SendInfo("You see ", c, " attack ", p, ".");
   attr::StartRound(creature, player, kFirstBlow);
 }

@@ -191,7 +191,7 @@ TEST_F(FightTest, AnAggressiveCreatureAttacksOnArrival) {
   AddRat(30, true, yard_);
   Lines reply = Run(bob_, "n");
   ASSERT_EQ(reply.size(), 1u);
-  EXPECT_NE(reply[0].find(Red("The rat attacks you!")), std::string::npos);
+  EXPECT_NE(reply[0].find(Yellow("The rat attacks you!")), std::string::npos);
   EXPECT_EQ(Writes(cid_), Lines{Seen({Yellow("You see Bob enter."),
                                       Yellow("You see the rat attack Bob.")})});
   ClearWrites();
@@ -208,7 +208,7 @@ TEST_F(FightTest, AnAggressiveCreatureComingInAttacks) {
   AddRat(30, true, yard_);
   RunScript(rat_, "S");
   EXPECT_EQ(Writes(bob_), Lines{Seen({Yellow("You see a rat enter."),
-                                      Red("The rat attacks you!")})});
+                                      Yellow("The rat attacks you!")})});
   EXPECT_EQ(Writes(ann_), Lines{Seen({Yellow("You see a rat enter."),
                                       Yellow("You see the rat attack Bob.")})});
   EXPECT_EQ(attr::Opponent(*rat_), bob_);
