@@ -10,7 +10,7 @@
 #include "attr/description.h"
 #include "attr/inventory.h"
 #include "attr/name.h"
-#include "attr/on_cleanup.h"
+#include "attr/on_text.h"
 #include "attr/thing.h"
 #include "attr/vetoes.h"
 #include "cmd/junk.h"

@@ -21,7 +21,7 @@ bool inPlay(const has::InventoryPtr& where, const has::ThingPtr& thing) {
 
 }  // namespace
 
-void FightRound(State& s) {
+void Fight(State& s) {
   has::ThingPtr target = attr::Opponent(*s.actor);
   const bool fit = target && s.where && inPlay(s.where, s.actor) &&
                    inPlay(s.where, target) &&

@@ -71,7 +71,7 @@ Registry& registry() {
     fileHandler(*r, Hit, {"HIT", "KILL", "K"});
     fileHandler(*r, Flee, {"FLEE"});
     fileHandler(*r, Consider, {"CONSIDER"});
-    fileHandler(*r, FightRound, {"$FIGHT"});
+    fileHandler(*r, Fight, {"$FIGHT"});
     fileHandler(*r, Action, {"$action"});
     fileHandler(*r, Cleanup, {"$cleanup"});
     fileHandler(*r, Reset, {"$reset"});

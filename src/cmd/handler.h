@@ -24,51 +24,51 @@ using Handler = void (*)(State& s);
 
 // The handlers, one source file each. Only those in the table of handler.cc
 // are filed; a word without a handler answers "Eh?".
-void Cmd(State& s);         // the empty word: cmd.cc
-void Look(State& s);        // L, LOOK (and its word forms)
-void Examine(State& s);     // X, EXAM, EXAMINE
-void Inventory(State& s);   // I, INV, INVENTORY
-void Which(State& s);       // WHICH
-void Read(State& s);        // READ
-void Who(State& s);         // WHO
-void Commands(State& s);    // COMMANDS
-void Version(State& s);     // VERSION
-void Prompt(State& s);      // /PROMPT
-void Colour(State& s);      // COLOUR, COLOR
-void Move(State& s);        // the twenty direction words
-void Say(State& s);         // SAY, ", '
-void Shout(State& s);       // SHOUT
-void Tell(State& s);        // TELL, TALK
-void Whisper(State& s);     // WHISPER
-void Sneeze(State& s);      // SNEEZE
-void Act(State& s);         // $ACT
-void Get(State& s);         // GET
-void Drop(State& s);        // DROP
-void Put(State& s);         // PUT
-void Take(State& s);        // TAKE
-void Junk(State& s);        // JUNK
-void Hold(State& s);        // HOLD
-void Wear(State& s);        // WEAR
-void Wield(State& s);       // WIELD
-void Remove(State& s);      // REMOVE
-void Open(State& s);        // OPEN
-void Close(State& s);       // CLOSE
-void Hit(State& s);         // HIT, KILL, K
-void Flee(State& s);        // FLEE
-void Consider(State& s);    // CONSIDER
-void FightRound(State& s);  // $FIGHT: a round of a fight
-void Action(State& s);      // $ACTION
-void Cleanup(State& s);     // $CLEANUP
-void Reset(State& s);       // $RESET
-void Poof(State& s);        // $POOF
-void Quit(State& s);        // QUIT
-void Save(State& s);        // SAVE
-void Help(State& s);        // HELP, ?
-void Emote(State& s);       // EMOTE, :
-void Give(State& s);        // GIVE
-void Chat(State& s);        // CHAT
-void Debug(State& s);       // #DEBUG
-void Dump(State& s);        // #DUMP, #UDUMP, #LDUMP
+void Cmd(State& s);        // the empty word: cmd.cc
+void Look(State& s);       // L, LOOK (and its word forms)
+void Examine(State& s);    // X, EXAM, EXAMINE
+void Inventory(State& s);  // I, INV, INVENTORY
+void Which(State& s);      // WHICH
+void Read(State& s);       // READ
+void Who(State& s);        // WHO
+void Commands(State& s);   // COMMANDS
+void Version(State& s);    // VERSION
+void Prompt(State& s);     // /PROMPT
+void Colour(State& s);     // COLOUR, COLOR
+void Move(State& s);       // the twenty direction words
+void Say(State& s);        // SAY, ", '
+void Shout(State& s);      // SHOUT
+void Tell(State& s);       // TELL, TALK
+void Whisper(State& s);    // WHISPER
+void Sneeze(State& s);     // SNEEZE
+void Act(State& s);        // $ACT
+void Get(State& s);        // GET
+void Drop(State& s);       // DROP
+void Put(State& s);        // PUT
+void Take(State& s);       // TAKE
+void Junk(State& s);       // JUNK
+void Hold(State& s);       // HOLD
+void Wear(State& s);       // WEAR
+void Wield(State& s);      // WIELD
+void Remove(State& s);     // REMOVE
+void Open(State& s);       // OPEN
+void Close(State& s);      // CLOSE
+void Hit(State& s);        // HIT, KILL, K
+void Flee(State& s);       // FLEE
+void Consider(State& s);   // CONSIDER
+void Fight(State& s);      // $FIGHT: a round of a fight
+void Action(State& s);     // $ACTION
+void Cleanup(State& s);    // $CLEANUP
+void Reset(State& s);      // $RESET
+void Poof(State& s);       // $POOF
+void Quit(State& s);       // QUIT
+void Save(State& s);       // SAVE
+void Help(State& s);       // HELP, ?
+void Emote(State& s);      // EMOTE, :
+void Give(State& s);       // GIVE
+void Chat(State& s);       // CHAT
+void Debug(State& s);      // #DEBUG
+void Dump(State& s);       // #DUMP, #UDUMP, #LDUMP
 
 // Files the handler under each word, upper-cased; a word filed again is
 // replaced. Start-up only (and tests, before any command runs): not safe

@@ -12,13 +12,12 @@
 #include "attr/combat.h"
 #include "attr/fights.h"
 #include "attr/health.h"
-#include "attr/holdable.h"
 #include "attr/inventory.h"
 #include "attr/player.h"
 #include "attr/pvp.h"
 #include "attr/reset.h"
+#include "attr/usable_item.h"
 #include "attr/weapon.h"
-#include "attr/wieldable.h"
 #include "item_fixture.h"
 
 namespace tarnway::cmd::testing {
