@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
@@ -184,11 +185,20 @@ std::optional<PreparedSave> PrepareSave(const has::ThingPtr& player) {
   return std::move(*made);
 }
 
+namespace {
+std::atomic<uint64_t> files_written{0};
+}  // namespace
+
 bool WritePrepared(const PreparedSave& save) {
   if (!validStem(save.stem)) return false;
   if (!writePlayerFile(save.stem, save.bytes)) return false;
+  files_written.fetch_add(1, std::memory_order_relaxed);
   log::Printf("Player saved: {}.wrj", save.stem);
   return true;
+}
+
+uint64_t FilesWritten() {
+  return files_written.load(std::memory_order_relaxed);
 }
 
 bool SaveQuietly(const has::ThingPtr& player) {

@@ -6,6 +6,7 @@
 #ifndef TARNWAY_CMD_SAVE_H_
 #define TARNWAY_CMD_SAVE_H_
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -59,6 +60,10 @@ std::optional<PreparedSave> PrepareSave(const has::ThingPtr& player);
 // lock, so it may run on any thread that can wait on the disk; two saves of
 // one player never write at the same time. Thread-safe.
 bool WritePrepared(const PreparedSave& save);
+
+// How many files WritePrepared has written since the process started (a
+// player's SAVE, QUIT, autosave). Thread-safe.
+uint64_t FilesWritten();
 
 // PrepareSave, then WritePrepared: the autosave and shutdown save of a
 // player in the game, told nothing. True when the file was written.

@@ -1,55 +1,34 @@
 #include "server/shutdown.h"
 
 #include <algorithm>
-#include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
-#include <thread>
-#include <vector>
 
 #include "cmd/save.h"
 #include "log/log.h"
 #include "stats/player_list.h"
 
 namespace tarnway::server {
-namespace {
-
-// Saves wait on the disk (fsync), so a few run side by side.
-constexpr size_t kSavers = 4;
-
-}  // namespace
-
-size_t SaveEveryone() {
-  std::vector<has::ThingPtr> players;
-  for (const auto& p : stats::Players().Things(nullptr)) {
-    players.push_back(std::const_pointer_cast<has::Thing>(p));
-  }
-  std::atomic<size_t> next{0};
-  std::atomic<size_t> saved{0};
-  auto work = [&] {
-    for (size_t i = next++; i < players.size(); i = next++) {
-      if (cmd::SaveQuietly(players[i])) ++saved;
-    }
-  };
-  std::vector<std::thread> savers;
-  const size_t helpers = std::min(kSavers, players.size());
-  for (size_t i = 1; i < helpers; ++i) savers.emplace_back(work);
-  work();
-  for (std::thread& t : savers) t.join();
-  log::Printf("Saved {} of {} players in the game.", saved.load(),
-              players.size());
-  return saved.load();
-}
 
 void Shutdown(comms::Server& server, AutoSave& autosave,
               std::chrono::nanoseconds grace) {
   autosave.Stop();
   server.WriteAll(kShutdownNotice);
-  SaveEveryone();
+  // Closing makes each player in the game quit, and QUIT saves: the one
+  // save of each, taken after its last command. A save of everyone before
+  // it would only write every file twice.
+  const size_t in_game = stats::Players().Len();
+  const uint64_t written_before = cmd::FilesWritten();
   log::Printf("Closing {} connections.", server.Connections());
   server.CloseAll("server shutting down");
-  if (!server.WaitConnections(grace)) {
+  const bool all_closed = server.WaitConnections(grace);
+  // Files written meanwhile are the quitting players'; a SAVE typed at the
+  // last moment could be among them, hence the cap.
+  const uint64_t written = cmd::FilesWritten() - written_before;
+  log::Printf("Saved {} of {} players in the game.",
+              std::min<uint64_t>(written, in_game), in_game);
+  if (!all_closed) {
     log::Printf("{} connections still open, leaving them.",
                 server.Connections());
   }

@@ -1,11 +1,11 @@
 // The orderly end of the server, after the first shutdown signal has
-// stopped the listener: autosave stops, everyone connected (in the game, in
-// the menus, at login) is told the server is going down, every player in
-// the game is saved as SAVE saves, every connection is closed with its
-// closing texts (a player in the game quits, and so is saved once more),
-// and a last log line is written before the process exits with status 0.
-// Runs on main's thread once server.Run() has returned; the signal watcher
-// ends the process if this takes longer than its deadline.
+// stopped the listeners: autosave stops, everyone connected (in the game, in
+// the menus, at login) is told the server is going down, every connection
+// is closed with its closing texts, so every player in the game quits and
+// is saved, once, as it stands then, and a last log line is written before
+// the process exits with status 0. Runs on main's thread once server.Run()
+// has returned; the signal watcher ends the process if this takes longer
+// than its deadline.
 #ifndef TARNWAY_SERVER_SHUTDOWN_H_
 #define TARNWAY_SERVER_SHUTDOWN_H_
 
@@ -21,10 +21,6 @@ namespace tarnway::server {
 inline constexpr std::string_view kShutdownNotice =
     "\n\x1b[31mThe server is shutting down now. Characters in the game are "
     "being saved. Please come back soon!\x1b[0m\n";
-
-// Saves every player in the game, several at once, and returns how many
-// files were written. Holds no location lock while the disk works.
-size_t SaveEveryone();
 
 // The steps above, then exits 0. Connections still open after `grace` are
 // left (logged) and the process ends anyway.

@@ -63,9 +63,16 @@ TEST(ShutdownTest, SigtermTellsSavesClosesAndExitsZero) {
   auto in_menu = logIn(server, "shut-account-2", "shut-password-2", "Quin");
   auto at_login = Greeted(server);
 
+  auto saves = [&] {
+    const std::vector<std::string> log = server.LogMessages();
+    return std::count(log.begin(), log.end(), "Player saved: " + stem + ".wrj");
+  };
+  const auto saves_before = saves();
   server.Proc().Signal(SIGTERM);
   ASSERT_TRUE(server.Proc().Wait(std::chrono::seconds(15)));
   EXPECT_EQ(server.Proc().ExitCode(), 0);
+  // Pip's file was written once, by the quit the closing made.
+  EXPECT_EQ(saves() - saves_before, 1);
 
   // Everyone was told, then closed.
   for (TcpClient* c : {player.get(), in_menu.get(), at_login.get()}) {
@@ -140,7 +147,9 @@ TEST(ShutdownTest, ASignalInTheMiddleOfManySavesLeavesEveryFileWhole) {
     for (int s = 0; s < signals; ++s) server.Proc().Signal(SIGTERM);
     ASSERT_TRUE(server.Proc().Wait(std::chrono::seconds(15)));
     ASSERT_TRUE(server.Proc().ExitCode().has_value());
-    if (signals == 1) EXPECT_EQ(server.Proc().ExitCode(), 0);
+    if (signals == 1) {
+      EXPECT_EQ(server.Proc().ExitCode(), 0);
+    }
     expectWholeFiles(server.Dir().Join("players"), kPlayers);
   }
 }
