@@ -197,6 +197,7 @@
   }
 
   function onGmcp(pkg, d) {
+    if (window.TarnwayMapper) window.TarnwayMapper.gmcp(pkg, d);
     switch (String(pkg).toLowerCase()) {
       case 'char.vitals': showVitals(d); break;
       case 'room.info': showRoom(d); break;

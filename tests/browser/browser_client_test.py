@@ -98,13 +98,13 @@ def free_port():
 class Server:
     """The real binary on free ports, with its log in a file."""
 
-    def __init__(self, binary, source, work):
+    def __init__(self, binary, source, work, zone=TINY_ZONE):
         self.dir = os.path.join(work, "data")
         os.makedirs(os.path.join(self.dir, "zones"))
         os.makedirs(os.path.join(self.dir, "players"))
         with open(os.path.join(self.dir, "zones", "test.wrj"), "w",
                   encoding="utf-8") as f:
-            f.write(TINY_ZONE)
+            f.write(zone)
         subprocess.run(
             ["openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
              "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2",
