@@ -2,13 +2,19 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cassert>
 #include <iterator>
+
+#include "sync/role_check.h"
 
 namespace tarnway::attr {
 namespace {
 
 std::atomic<LockWaitHook> wait_hook{nullptr};
+
+// The highest LockID the calling thread's LocationLocks hold (0: none), for
+// the check that a lock taken while others are held comes after them all.
+// Holders are scoped, so each puts back the value it found.
+thread_local uint64_t held_top = 0;
 
 // The order locks are taken in; the same inventory named twice ends up next
 // to itself and is dropped.
@@ -75,6 +81,7 @@ LocationLocks::LocationLocks(std::span<const has::InventoryPtr> inventories) {
 LocationLocks::~LocationLocks() NO_THREAD_SAFETY_ANALYSIS {
   std::span<has::InventoryPtr> held = all();
   for (size_t i = held.size(); i-- > 0;) held[i]->Unlock();
+  if constexpr (sync::kRoleChecks) held_top = outer_top_;
 }
 
 void LocationLocks::add(has::InventoryPtr inventory) {
@@ -99,12 +106,21 @@ void LocationLocks::lockAll() NO_THREAD_SAFETY_ANALYSIS {
   for (auto it = last; it != held.end(); ++it) it->reset();
   size_ = static_cast<size_t>(last - held.begin());
   held = all();
+  if constexpr (sync::kRoleChecks) {
+    // Taken while this thread holds others, the whole set must come after
+    // them, or two threads could each wait for what the other holds.
+    TARNWAY_CHECK_ROLE(held.empty() || held.front()->LockID() > held_top,
+                       "location locks are taken in ascending LockID");
+    outer_top_ = held_top;
+  }
   LockWaitHook hook = wait_hook.load(std::memory_order_relaxed);
   size_t taken = 0;
   try {
     for (const has::InventoryPtr& inv : held) {
       // Distinct inventories have distinct identifiers: strictly ascending.
-      assert(taken == 0 || held[taken - 1]->LockID() < inv->LockID());
+      TARNWAY_CHECK_ROLE(
+          taken == 0 || held[taken - 1]->LockID() < inv->LockID(),
+          "distinct location locks have distinct LockIDs");
       std::chrono::nanoseconds waited = lockTimed(*inv, hook != nullptr);
       ++taken;
       if (waited > kBlockedAfter) hook(waited);
@@ -113,6 +129,9 @@ void LocationLocks::lockAll() NO_THREAD_SAFETY_ANALYSIS {
     // The destructor does not run for a constructor that throws.
     while (taken-- > 0) held[taken]->Unlock();
     throw;
+  }
+  if constexpr (sync::kRoleChecks) {
+    if (!held.empty()) held_top = held.back()->LockID();
   }
 }
 

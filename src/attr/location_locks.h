@@ -3,9 +3,12 @@
 // location locks. It sorts the inventories by ascending LockID (the one
 // order every command and event takes locks in, so no two of them ever wait
 // for each other in a cycle), takes each inventory once however often it is
-// named, asserts the order in debug builds, and releases the locks in
-// reverse however the scope is left, an exception included. Up to kInline
-// inventories are held without allocating. Owned by the thread that made it.
+// named, and releases the locks in reverse however the scope is left, an
+// exception included. With role checks on (sync/role_check.h) it checks the
+// order, also against the locks the thread already holds: a holder made
+// inside another must take only locks above all of the outer one's. Up to
+// kInline inventories are held without allocating. Owned by the thread that
+// made it.
 //
 //   attr::LocationLocks lock(here);                // one
 //   attr::LocationLocks locks(here, there);        // either order, or twice
@@ -19,6 +22,7 @@
 #include <array>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -64,6 +68,7 @@ class SCOPED_CAPABILITY LocationLocks {
   }
 
   size_t size_ = 0;
+  uint64_t outer_top_ = 0;  // role checks: the thread's highest lock before
   std::array<has::InventoryPtr, kInline> inline_;
   std::vector<has::InventoryPtr> overflow_;
 };

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "comms/clean.h"
+#include "comms/loop_thread.h"
 #include "comms/socket.h"
 #include "comms/wake_batch.h"
 #include "event/clock.h"
@@ -123,6 +124,7 @@ void Client::guarded(F&& f) {
 }
 
 void Client::Start() {
+  AssertInLoopThread(conn_->Executor());
   conn_->SetWakeHandler([weak = weak_from_this()] {
     if (auto self = weak.lock()) self->onWake();
   });
@@ -227,6 +229,7 @@ void Client::read() {
 }
 
 void Client::onRead(const boost::system::error_code& ec, size_t n) {
+  AssertInLoopThread(conn_->Executor());
   if (phase_ == Phase::kReading) phase_ = Phase::kServing;
   if (closing()) {
     Wipe(raw_);
@@ -268,6 +271,7 @@ void Client::armIdle() {
 }
 
 void Client::onIdle(uint64_t generation) {
+  AssertInLoopThread(conn_->Executor());
   if (closing() || pending_ > 0 || generation != idle_generation_) return;
   conn_->Err().Record(has::Error(
       has::ErrorKind::kTimeout,
@@ -276,11 +280,13 @@ void Client::onIdle(uint64_t generation) {
 }
 
 void Client::onWake() {
+  AssertInLoopThread(conn_->Executor());
   if (closing()) return;
   finish();
 }
 
 void Client::Offload(std::function<void()> work, std::function<void()> then) {
+  AssertInLoopThread(conn_->Executor());
   ++pending_;
   auto job = [self = shared_from_this(), work = std::move(work),
               then = std::move(then)]() mutable {
@@ -303,6 +309,7 @@ void Client::Offload(std::function<void()> work, std::function<void()> then) {
 }
 
 void Client::resume(const std::function<void()>& then, const Failure& failure) {
+  AssertInLoopThread(conn_->Executor());
   --pending_;
   if (failure.e) {
     failed(failure);
@@ -338,6 +345,7 @@ void Client::logPanic(const Failure& f) {
 }
 
 void Client::finish() {
+  AssertInLoopThread(conn_->Executor());
   // With disk work out, the front end must stay until it is back: resume
   // then finds the error and closes.
   if (closing() || pending_ > 0) return;

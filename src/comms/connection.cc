@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "comms/loop_thread.h"
 #include "comms/socket.h"
 #include "comms/wake_batch.h"
 #include "event/clock.h"
@@ -132,6 +133,7 @@ void Connection::Start() {
 }
 
 void Connection::Decode(std::string_view raw, std::string& lines) {
+  AssertInLoopThread(executor_);
   bool schedule = false;
   has::WriteResult r;
   {
@@ -168,6 +170,7 @@ void Connection::ScheduleFlush() {
 }
 
 void Connection::Flush() {
+  AssertInLoopThread(executor_);
   std::vector<std::string> take;
   {
     sync::MutexLock lock(mu_);
@@ -234,6 +237,7 @@ void Connection::onWritten(const boost::system::error_code& ec) {
 }
 
 void Connection::Close(std::function<void(std::optional<std::string>)> done) {
+  AssertInLoopThread(executor_);
   if (closing_) return;
   closing_ = true;
   close_done_ = std::move(done);

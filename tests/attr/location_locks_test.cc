@@ -6,11 +6,13 @@
 #include <atomic>
 #include <random>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "attr/inventory.h"
 #include "attr/thing.h"
+#include "sync/role_check.h"
 #include "sync/thread_annotations.h"
 
 namespace tarnway::attr {
@@ -132,6 +134,51 @@ TEST(LocationLocksTest, OneInventoryIsKnownToBeHeld) {
   }
   EXPECT_EQ(inv.Contents().size(), 1u);
 }
+
+// A holder made while the thread holds others must take only locks above
+// all of theirs (ascending LockID across nested holders, checked with the
+// role checks on); an inner holder gone puts the outer's limit back.
+struct NestingCase {
+  const char* name;
+  std::vector<int> outer, inner;  // indexes into places(4), ascending LockID
+  bool allowed;
+};
+
+class LocationLocksNestingTest : public ::testing::TestWithParam<NestingCase> {
+};
+
+TEST_P(LocationLocksNestingTest, InnerLocksComeAfterTheOuter) {
+  if (!sync::kRoleChecks) GTEST_SKIP() << "role checks are off in this build";
+  const NestingCase& k = GetParam();
+  std::vector<has::ThingPtr> made = places(4);
+  auto inventories = [&](const std::vector<int>& at) {
+    std::vector<has::Inventory*> list;
+    for (int i : at) list.push_back(&FindInventory(*made[i]));
+    return list;
+  };
+  auto nest = [&] {
+    LocationLocks outer(inventories(k.outer));
+    { LocationLocks inner(inventories(k.inner)); }
+    // Back to the outer holder's limit: just above it is allowed again.
+    LocationLocks after(inventories({k.outer.back() + 1}));
+  };
+  if (k.allowed) {
+    nest();
+    expectAllFree(made);
+  } else {
+    EXPECT_DEATH(nest(),
+                 "thread role broken: location locks are taken in "
+                 "ascending LockID");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LocationLocksNestingTest,
+    ::testing::Values(NestingCase{"Above", {0}, {2, 3}, true},
+                      NestingCase{"Below", {2}, {0}, false},
+                      NestingCase{"Straddling", {1}, {0, 3}, false},
+                      NestingCase{"TheSameOneAgain", {1}, {1}, false}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // The wait hook sees the waits of a guard that found its lock held; a hook
 // that throws leaves no lock held behind it. It throws only on the waiting
