@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "fake_transport.h"
+#include "testing/poll.h"
 
 namespace tarnway::comms {
 namespace {
@@ -32,18 +33,11 @@ class ConnectionTest : public ::testing::Test {
     return conn;
   }
   bool sentAll(const std::string& want) {
-    auto until = std::chrono::steady_clock::now() + 10s;
-    while (std::chrono::steady_clock::now() < until) {
-      if (sent_->Bytes() == want) return true;
-      std::this_thread::sleep_for(1ms);
-    }
-    return false;
+    return tarnway::testing::PollUntil([&] { return sent_->Bytes() == want; },
+                                       10s, 1ms);
   }
   bool woken() {
-    auto until = std::chrono::steady_clock::now() + 10s;
-    while (wakes_ == 0 && std::chrono::steady_clock::now() < until)
-      std::this_thread::sleep_for(1ms);
-    return wakes_ > 0;
+    return tarnway::testing::PollUntil([&] { return wakes_ > 0; }, 10s, 1ms);
   }
 
   std::shared_ptr<Sent> sent_ = std::make_shared<Sent>();

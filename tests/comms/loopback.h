@@ -23,6 +23,7 @@
 #include "comms/session.h"
 #include "has/writer.h"
 #include "testing/log_capture.h"
+#include "testing/poll.h"
 
 namespace tarnway::comms::testing {
 
@@ -74,12 +75,7 @@ inline void InstallEcho() {
 // Waits (up to 10 s) until some log message contains text.
 inline bool WaitForLog(const tarnway::testing::LogCapture& cap,
                        const std::string& text) {
-  auto until = std::chrono::steady_clock::now() + 10s;
-  while (std::chrono::steady_clock::now() < until) {
-    if (cap.Contains(text)) return true;
-    std::this_thread::sleep_for(5ms);
-  }
-  return false;
+  return tarnway::testing::PollUntil([&] { return cap.Contains(text); });
 }
 
 inline int CountLog(const tarnway::testing::LogCapture& cap,
@@ -93,12 +89,9 @@ inline int CountLog(const tarnway::testing::LogCapture& cap,
 // Waits (up to 10 s) until n messages contain text.
 inline bool WaitForCount(const tarnway::testing::LogCapture& cap,
                          const std::string& text, int n) {
-  auto until = std::chrono::steady_clock::now() + 10s;
-  while (std::chrono::steady_clock::now() < until) {
-    if (CountLog(cap, text) >= n) return CountLog(cap, text) == n;
-    std::this_thread::sleep_for(5ms);
-  }
-  return false;
+  return tarnway::testing::PollUntil(
+             [&] { return CountLog(cap, text) >= n; }) &&
+         CountLog(cap, text) == n;
 }
 
 // A server on 127.0.0.1 with a free port, serving from its own I/O threads

@@ -21,6 +21,7 @@
 
 #include "comms/clean.h"
 #include "loopback.h"
+#include "testing/poll.h"
 
 namespace tarnway::comms {
 namespace {
@@ -170,9 +171,9 @@ class FloodClient {
   }
   // Waits up to 20 s for the stream to end; all that was received.
   std::string WaitForEnd() {
-    for (int i = 0; i < 2000 && !ended(); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    tarnway::testing::PollUntil([&] { return ended(); },
+                                std::chrono::seconds(20),
+                                std::chrono::milliseconds(10));
     std::lock_guard lock(mu_);
     return received_;
   }

@@ -15,6 +15,7 @@
 
 #include "comms/connection.h"
 #include "fake_transport.h"
+#include "testing/poll.h"
 
 namespace tarnway::comms {
 namespace {
@@ -33,12 +34,8 @@ class WakeBatchTest : public ::testing::Test {
   }
   // Waits (up to 10 s) until the transport has sent want.
   bool sentAll(const std::string& want) {
-    auto until = std::chrono::steady_clock::now() + 10s;
-    while (std::chrono::steady_clock::now() < until) {
-      if (sent_->Bytes() == want) return true;
-      std::this_thread::sleep_for(1ms);
-    }
-    return false;
+    return tarnway::testing::PollUntil([&] { return sent_->Bytes() == want; },
+                                       10s, 1ms);
   }
 
   std::shared_ptr<Sent> sent_ = std::make_shared<Sent>();

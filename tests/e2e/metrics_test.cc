@@ -15,6 +15,7 @@
 #include "e2e/support/dialogue.h"
 #include "e2e/support/tcp_client.h"
 #include "e2e/support/test_server.h"
+#include "testing/poll.h"
 
 namespace tarnway::e2e {
 namespace {
@@ -65,11 +66,12 @@ class MetricsTest : public ::testing::Test {
   std::map<std::string, double> figuresOnce(const std::string& name,
                                             double value) {
     std::map<std::string, double> f;
-    for (int i = 0; i < 200; ++i) {
-      f = figures();
-      if (f[name] == value) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    tarnway::testing::PollUntil(
+        [&] {
+          f = figures();
+          return f[name] == value;
+        },
+        std::chrono::seconds(10), std::chrono::milliseconds(50));
     return f;
   }
 

@@ -16,6 +16,7 @@
 #include "attr/name.h"
 #include "attr/thing.h"
 #include "testing/log_capture.h"
+#include "testing/poll.h"
 
 namespace tarnway::server {
 namespace {
@@ -75,12 +76,8 @@ class AutoSaveTest : public ::testing::Test {
   }
   // Waits (generously) until `n` saves were made.
   bool WaitForSaves(AutoSave& a, size_t n) {
-    auto give_up = steady_clock::now() + std::chrono::seconds(30);
-    while (a.Saved() < n) {
-      if (steady_clock::now() > give_up) return false;
-      std::this_thread::sleep_for(milliseconds(5));
-    }
-    return true;
+    return tarnway::testing::PollUntil([&] { return a.Saved() >= n; },
+                                       std::chrono::seconds(30));
   }
 
   std::mutex mu_;

@@ -21,6 +21,8 @@
 #include "comms/acceptor.h"
 #include "comms/server.h"
 
+#include "testing/poll.h"
+
 namespace tarnway::web {
 
 class LoopbackFixture : public ::testing::Test {
@@ -66,13 +68,7 @@ class LoopbackFixture : public ::testing::Test {
   // its last answer.
   template <typename Done>
   static bool WaitFor(Done done) {
-    const auto until =
-        std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > until) return done();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    return tarnway::testing::PollUntil(done, std::chrono::seconds(30));
   }
 
   boost::asio::io_context io_;

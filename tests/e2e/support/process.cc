@@ -12,6 +12,8 @@
 #include <system_error>
 #include <thread>
 
+#include "testing/poll.h"
+
 extern char** environ;
 
 namespace tarnway::e2e {
@@ -140,12 +142,7 @@ bool Process::Running() {
 }
 
 bool Process::Wait(std::chrono::milliseconds timeout) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (Running()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(kPoll);
-  }
-  return true;
+  return testing::PollUntil([&] { return !Running(); }, timeout, kPoll);
 }
 
 void Process::Signal(int sig) {
@@ -177,13 +174,16 @@ bool WaitForLines(
     Process& process, const std::string& path,
     const std::function<bool(const std::vector<std::string>&)>& done,
     std::chrono::milliseconds timeout) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
-  for (;;) {
-    bool running = process.Running();
-    if (done(ReadLines(path))) return true;
-    if (!running || std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(kPoll);
-  }
+  // A process that has ended writes no more: stop asking once it has.
+  bool found = false;
+  testing::PollUntil(
+      [&] {
+        bool running = process.Running();
+        found = done(ReadLines(path));
+        return found || !running;
+      },
+      timeout, kPoll);
+  return found;
 }
 
 }  // namespace tarnway::e2e
