@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "cmd/block_profile.h"
 #include "cmd/profiles.h"
 #include "fixture.h"
+#include "testing/data_dir.h"
 #include "testing/log_capture.h"
 #include "testing/temp_dir.h"
 
@@ -48,10 +50,9 @@ std::string good(std::string_view m) { return colored("\x1b[32m", {m}); }
 class DebugTest : public testing::CommandTest {
  protected:
   void SetUp() override {
-    old_cwd_ = fs::current_path();
-    temp_ = std::make_unique<tarnway::testing::TempDir>("tarnway-debug");
+    temp_.emplace("tarnway-debug");
     dir_ = temp_->Path();
-    fs::current_path(dir_);
+    cwd_.emplace(dir_);
     config::Debug.AllowDebug = true;
     hall_ = AddLocation("the hall");
     bob_ = AddPlayer("Bob", hall_);
@@ -65,7 +66,7 @@ class DebugTest : public testing::CommandTest {
         p.running = false;
       }
     }
-    fs::current_path(old_cwd_);
+    cwd_.reset();
     temp_.reset();
     CommandTest::TearDown();
   }
@@ -74,8 +75,9 @@ class DebugTest : public testing::CommandTest {
     return fs::status(name).permissions() & fs::perms::all;
   }
 
-  std::unique_ptr<tarnway::testing::TempDir> temp_;
-  fs::path old_cwd_, dir_;
+  std::optional<tarnway::testing::TempDir> temp_;
+  std::optional<tarnway::testing::WorkingDir> cwd_;
+  fs::path dir_;
   has::ThingPtr hall_, bob_;
   tarnway::testing::LogCapture log_;
 };

@@ -1,6 +1,6 @@
-// Helpers of the tests that save players: a temporary data directory with
-// its "players" directory, set as the configured DataDir for the life of
-// the object, and what a saved file holds. Header only; owned by each test.
+// Helpers of the tests that save players: a temporary data directory (see
+// testing/data_dir.h) and what a saved file holds. Header only; owned by each
+// test.
 #ifndef TARNWAY_TESTS_CMD_PLAYER_FIXTURE_H_
 #define TARNWAY_TESTS_CMD_PLAYER_FIXTURE_H_
 
@@ -18,30 +18,14 @@
 #include "config/config.h"
 #include "has/thing.h"
 #include "recordjar/recordjar.h"
-#include "testing/temp_dir.h"
+#include "testing/data_dir.h"
 
 namespace tarnway::cmd::testing {
 
-// A fresh data directory holding an empty "players" directory.
-class TempDataDir {
+// The players' data directory, made the configured one.
+class TempDataDir : public ::tarnway::testing::TempDataDir {
  public:
-  TempDataDir() {
-    dir_.MakeDir("players");
-    config::Server.DataDir = dir_.Path();
-  }
-  // A test may have taken the owner's rights to "players" away.
-  ~TempDataDir() {
-    std::error_code ignored;
-    std::filesystem::permissions(Players(), std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
-  }
-  TempDataDir(const TempDataDir&) = delete;
-  TempDataDir& operator=(const TempDataDir&) = delete;
-
-  std::filesystem::path Players() const { return dir_.Join("players"); }
-
- private:
-  ::tarnway::testing::TempDir dir_{"tarnway-players"};
+  TempDataDir() : ::tarnway::testing::TempDataDir(config::Server.DataDir) {}
 };
 
 // A 32-digit stem as login makes them.

@@ -20,6 +20,7 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -51,8 +52,8 @@
 #include "fixture.h"
 #include "scoped_handlers.h"
 #include "stats/player_list.h"
+#include "testing/data_dir.h"
 #include "testing/log_capture.h"
-#include "testing/temp_dir.h"
 #include "testing/zone_damage.h"
 #include "world.h"
 #include "zones/zones.h"
@@ -462,11 +463,9 @@ class RandomCommandsTest : public ::testing::TestWithParam<Switches> {
 
   void SetUp() override {
     things_before_ = attr::ThingCount();
-    temp_ = std::make_unique<tarnway::testing::TempDir>("tarnway-random-cmd");
-    dir_ = temp_->Path();
-    temp_->MakeDir("players");
-    old_cwd_ = fs::current_path();
-    fs::current_path(dir_);  // where #DEBUG writes its files
+    data_.emplace(config::Server.DataDir, "tarnway-random-cmd");
+    dir_ = data_->Path();
+    cwd_.emplace(dir_);  // where #DEBUG writes its files
 
     event::SetClockForTest(&clock_);
     switch (GetParam().world) {
@@ -507,8 +506,8 @@ class RandomCommandsTest : public ::testing::TestWithParam<Switches> {
       std::lock_guard lock(near_mu);
       near_by_actor.clear();
     }
-    fs::current_path(old_cwd_);
-    temp_.reset();
+    cwd_.reset();
+    data_.reset();
     event::SetClockForTest(nullptr);
     config::ResetForTest();
   }
@@ -632,8 +631,9 @@ class RandomCommandsTest : public ::testing::TestWithParam<Switches> {
   }
 
   event::FakeClock clock_;
-  std::unique_ptr<tarnway::testing::TempDir> temp_;
-  fs::path dir_, old_cwd_;
+  std::optional<tarnway::testing::TempDataDir> data_;
+  std::optional<tarnway::testing::WorkingDir> cwd_;
+  fs::path dir_;
   uint64_t things_before_ = 0;
 };
 

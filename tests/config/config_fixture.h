@@ -9,12 +9,14 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "config/config.h"
 #include "log/log.h"
+#include "testing/data_dir.h"
 #include "testing/temp_dir.h"
 
 namespace tarnway::config {
@@ -22,19 +24,16 @@ namespace tarnway::config {
 class ConfigFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    namespace fs = std::filesystem;
     temp_ = std::make_unique<::tarnway::testing::TempDir>("tarnway-config");
     dir_ = temp_->Path();
-    old_cwd_ = fs::current_path();
-    fs::current_path(dir_);
+    cwd_.emplace(dir_);
     ::unsetenv("TARNWAY_DIR");
     ResetForTest();
     log::SetLongFormat(true);
   }
 
   void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::current_path(old_cwd_, ignored);
+    cwd_.reset();
     temp_.reset();
     ::unsetenv("TARNWAY_DIR");
     ResetForTest();
@@ -75,7 +74,7 @@ class ConfigFixture : public ::testing::Test {
 
  private:
   std::unique_ptr<::tarnway::testing::TempDir> temp_;
-  std::filesystem::path old_cwd_;
+  std::optional<::tarnway::testing::WorkingDir> cwd_;
 };
 
 }  // namespace tarnway::config

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,8 +32,8 @@
 #include "has/thing.h"
 #include "has/writer.h"
 #include "log/log.h"
+#include "testing/data_dir.h"
 #include "testing/recording_writer.h"
-#include "testing/temp_dir.h"
 
 namespace tarnway::frontend::testing {
 
@@ -108,10 +109,8 @@ class FrontendTest : public ::testing::Test {
     // stays fast (password_hash_test tries the defaults).
     config::Login.HashMemory = config::kMinHashMemory;
     config::Login.HashPasses = config::kMinHashPasses;
-    temp_ = std::make_unique<::tarnway::testing::TempDir>("tarnway-frontend");
-    dir_ = temp_->Path();
-    temp_->MakeDir("players");
-    config::Server.DataDir = dir_.string();
+    data_.emplace(config::Server.DataDir, "tarnway-frontend");
+    dir_ = data_->Path();
     config::Server.Greeting = "Hello";
   }
 
@@ -119,7 +118,7 @@ class FrontendTest : public ::testing::Test {
     clients_.clear();  // closes every front end: characters leave the world
     for (const has::ThingPtr& t : locations_) t->Free();
     locations_.clear();
-    temp_.reset();
+    data_.reset();
     config::ResetForTest();
   }
 
@@ -165,7 +164,7 @@ class FrontendTest : public ::testing::Test {
   std::filesystem::path dir_;
 
  private:
-  std::unique_ptr<::tarnway::testing::TempDir> temp_;
+  std::optional<::tarnway::testing::TempDataDir> data_;
   std::vector<std::unique_ptr<Client>> clients_;
   std::vector<has::ThingPtr> locations_;
 };

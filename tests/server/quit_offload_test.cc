@@ -10,6 +10,7 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,8 +31,8 @@
 #include "frontend/accounts.h"
 #include "frontend/frontend.h"
 #include "frontend/secret.h"
+#include "testing/data_dir.h"
 #include "testing/log_capture.h"
-#include "testing/temp_dir.h"
 
 namespace tarnway::server {
 namespace {
@@ -87,8 +88,7 @@ class QuitOffloadTest : public ::testing::Test {
   }
   void SetUp() override {
     config::ResetForTest();
-    dir_.MakeDir("players");
-    config::Server.DataDir = dir_.Path();
+    data_.emplace(config::Server.DataDir, "tarnway-quit-offload");
     config::Server.Greeting = "Hello";
     hall_ = attr::NewThingWith(
         attr::NewName("The Hall"), attr::NewDescription("A plain room."),
@@ -131,7 +131,7 @@ class QuitOffloadTest : public ::testing::Test {
 
   static constexpr std::string_view kPassword = "offload-password";
   ::tarnway::testing::LogCapture log_;
-  ::tarnway::testing::TempDir dir_{"tarnway-quit-offload"};
+  std::optional<::tarnway::testing::TempDataDir> data_;
   std::shared_ptr<comms::BlockingPool> pool_ =
       std::make_shared<comms::BlockingPool>(1);
   comms::Options opts_;
