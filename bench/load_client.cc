@@ -182,14 +182,14 @@ void Tally::Merge(const Tally& other) {
 
 LoadClient::LoadClient(int id, uint64_t seed,
                        std::chrono::milliseconds reply_timeout, bool quick_ack,
-                       bool websocket, bool echo, bool read_only)
+                       bool websocket, bool echo, Mix mix)
     : id_(id),
       rng_(seed),
       reply_timeout_(reply_timeout),
       quick_ack_(quick_ack),
       websocket_(websocket),
       echo_(echo),
-      read_only_(read_only) {
+      mix_(mix) {
   const std::string_view kHex = "0123456789abcdef";
   const std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz";
   std::string account = "load-" + randomWord(kHex, 20);
@@ -370,7 +370,8 @@ std::string LoadClient::nextCommand() {
   };
   std::uniform_int_distribution<int> percent(0, 99);
   int p = percent(rng_);
-  if (read_only_) {
+  if (mix_ == Mix::kLook) return "LOOK";
+  if (mix_ == Mix::kRead) {
     if (p < 50) return "LOOK";
     if (p < 80) return "INVENTORY";
     return "WHO";

@@ -88,6 +88,11 @@ struct Window {
   Clock::time_point end = Clock::time_point::max();
 };
 
+// What a client plays: every kind of command; only LOOK, INVENTORY and WHO,
+// which change nothing; or only LOOK, one player's view of the server while
+// something else loads it.
+enum class Mix { kAll, kRead, kLook };
+
 class LoadClient {
  public:
   enum class Phase { kIdle, kConnecting, kCreating, kPlaying, kDone };
@@ -99,7 +104,7 @@ class LoadClient {
   // of plain telnet lines.
   LoadClient(int id, uint64_t seed, std::chrono::milliseconds reply_timeout,
              bool quick_ack = false, bool websocket = false, bool echo = false,
-             bool read_only = false);
+             Mix mix = Mix::kAll);
   ~LoadClient();
   LoadClient(const LoadClient&) = delete;
   LoadClient& operator=(const LoadClient&) = delete;
@@ -141,8 +146,8 @@ class LoadClient {
   const std::chrono::milliseconds reply_timeout_;
   const bool quick_ack_;
   const bool websocket_;
-  const bool echo_;       // against the bare echo server: no account
-  const bool read_only_;  // LOOK, INVENTORY, WHO only
+  const bool echo_;  // against the bare echo server: no account
+  const Mix mix_;
   WsCodec ws_;
   int fd_ = -1;
   Phase phase_ = Phase::kIdle;

@@ -11,7 +11,8 @@
 // --echo=1 plays against bench/echo_server (no account, no game: every line
 // is answered by itself and the prompt end), the bare reference for the
 // same client in the same run. --mix=read plays only LOOK, INVENTORY and
-// WHO, which change nothing, so the crowd's cost is the server's alone.
+// WHO, which change nothing, so the crowd's cost is the server's alone;
+// --mix=look only LOOK.
 //
 // --websocket=1 plays over the web listener's WebSocket (--port is then the
 // Web.Port), with the same script, so the two transports compare.
@@ -57,7 +58,7 @@ struct Args {
   int quick_ack = 0;  // 1: acknowledge every read at once (diagnostic)
   int websocket = 0;  // 1: play over /ws of the web listener
   int echo = 0;       // 1: against the bare echo server
-  int read_only = 0;  // 1: only LOOK, INVENTORY, WHO (--mix=read)
+  Mix mix = Mix::kAll;
 };
 
 void usage() {
@@ -66,7 +67,7 @@ void usage() {
                "[--clients=10] [--duration=10] [--threads=N] "
                "[--setup-limit=64] [--setup-timeout=120] "
                "[--reply-timeout=30] [--quick-ack=0|1] [--websocket=0|1] "
-               "[--echo=0|1] [--mix=all|read]\n");
+               "[--echo=0|1] [--mix=all|read|look]\n");
   std::exit(2);
 }
 
@@ -105,8 +106,10 @@ Args parseArgs(int argc, char** argv) {
     } else if (key == "echo") {
       ok = parseInt(value, &a.echo) && a.echo <= 1;
     } else if (key == "mix") {
-      ok = value == "read" || value == "all";
-      a.read_only = value == "read" ? 1 : 0;
+      ok = value == "read" || value == "all" || value == "look";
+      a.mix = value == "read"   ? Mix::kRead
+              : value == "look" ? Mix::kLook
+                                : Mix::kAll;
     } else if (key == "websocket") {
       ok = parseInt(value, &a.websocket) && a.websocket <= 1;
     } else {
@@ -156,8 +159,7 @@ class Worker {
       uint64_t seed = (static_cast<uint64_t>(seeder()) << 32) ^ seeder();
       clients_.push_back(std::make_unique<LoadClient>(
           first + i, seed, std::chrono::seconds(args.reply_timeout_s),
-          args.quick_ack == 1, args.websocket == 1, args.echo == 1,
-          args.read_only == 1));
+          args.quick_ack == 1, args.websocket == 1, args.echo == 1, args.mix));
     }
     watching_out_.assign(clients_.size(), false);
     holding_permit_.assign(clients_.size(), false);
