@@ -19,6 +19,7 @@ namespace {
 
 using tarnway::comms::telnet::Telnet;
 namespace telnet = tarnway::comms::telnet;
+namespace comms = tarnway::comms;
 
 // A room as LOOK shows it: name, description, who is here, exits.
 const std::string kAnswer =
@@ -40,13 +41,21 @@ std::string neg(uint8_t verb, uint8_t option) {
 // when asked.
 void agree(Telnet& t, bool compress) {
   std::string data;
-  t.Start();
+  comms::Chunks out;
+  t.Start(out);
   std::string answers = neg(telnet::kDo, telnet::kOptEor) +
                         neg(telnet::kDo, telnet::kOptGmcp) +
                         neg(telnet::kWill, telnet::kOptNaws);
   answers += neg(compress ? telnet::kDo : telnet::kDont, telnet::kOptMccp2);
-  t.Feed(answers, data);
-  t.TakeOutput();
+  t.Decode(answers, data, out);
+}
+
+// Moves out what the layer encoded, as the connection's queue takes it.
+size_t take(comms::Chunks& out) {
+  size_t n = 0;
+  for (const std::string& chunk : out) n += chunk.size();
+  out.clear();
+  return n;
 }
 
 void BM_PlainCommand(benchmark::State& state) {
@@ -63,11 +72,12 @@ void BM_TelnetCommand(benchmark::State& state) {
   Telnet t;
   agree(t, state.range(0) != 0);
   std::string data;
+  comms::Chunks out;
   for (auto _ : state) {
     data.clear();
-    t.Feed("look\r\n", data);
-    t.WritePrompted(kAnswer, kPrompt);
-    benchmark::DoNotOptimize(t.TakeOutput());
+    t.Decode("look\r\n", data, out);
+    t.EncodePrompted(kAnswer, kPrompt, out);
+    benchmark::DoNotOptimize(take(out));
   }
   state.SetLabel(state.range(0) ? "MCCP2" : "uncompressed");
 }
@@ -110,15 +120,16 @@ void BM_SessionCompression(benchmark::State& state) {
     agree(with, true);
     agree(without, false);
     plain = wire = 0;
+    comms::Chunks with_out, without_out;
     for (size_t i = 0; i < 300; ++i) {
       const std::string& text = texts[(i * 7) % texts.size()];
-      with.WritePrompted(text, kPrompt);
-      without.WritePrompted(text, kPrompt);
-      wire += with.TakeOutput().size();
-      plain += without.TakeOutput().size();
+      with.EncodePrompted(text, kPrompt, with_out);
+      without.EncodePrompted(text, kPrompt, without_out);
+      wire += take(with_out);
+      plain += take(without_out);
     }
-    with.Close();
-    wire += with.TakeOutput().size();
+    with.Finish(with_out);
+    wire += take(with_out);
   }
   state.counters["plain_bytes"] = static_cast<double>(plain);
   state.counters["mccp2_bytes"] = static_cast<double>(wire);

@@ -3,6 +3,8 @@
 // any point; the fold width stays within its bounds; the reply to a byte is
 // bounded; and an MCCP2 stream, once started, inflates cleanly to its end
 // at close.
+#include "comms/telnet/telnet.h"
+
 #include <zlib.h>
 
 #include <cstddef>
@@ -10,7 +12,6 @@
 #include <string>
 #include <string_view>
 
-#include "comms/telnet/telnet.h"
 #include "fuzz_support.h"
 
 using namespace tarnway;
@@ -21,28 +22,30 @@ namespace {
 struct Run {
   std::string data;
   std::string sent;
-  size_t events = 0;
 };
 
-comms::telnet::MsspVars status() { return {{"NAME", "Fuzz"}, {"PLAYERS", "1"}}; }
+comms::telnet::MsspVars status() {
+  return {{"NAME", "Fuzz"}, {"PLAYERS", "1"}};
+}
 
 // Plays the bytes into a fresh layer in two reads split at `cut`, with some
 // output between them, and closes it.
 Run play(std::string_view in, size_t cut) {
   Telnet t(Telnet::Settings{.mssp = status});
   Run r;
-  t.Start();
-  r.events += t.Feed(in.substr(0, cut), r.data).size();
-  t.WritePrompted("You see a ball.\n", ">");
-  r.events += t.Feed(in.substr(cut), r.data).size();
+  comms::Chunks out;
+  t.Start(out);
+  t.Decode(in.substr(0, cut), r.data, out);
+  t.EncodePrompted("You see a ball.\n", ">", out);
+  t.Decode(in.substr(cut), r.data, out);
   fuzz::Check(t.Width() >= Telnet::kMinWidth && t.Width() <= Telnet::kMaxWidth,
               "width out of bounds");
-  t.SendGmcp("Char.Vitals", R"({"hp":1,"maxhp":2})");
-  t.SetEcho(false);
-  t.SetEcho(true);
-  t.Write("Bye bye...\n");
-  t.Close();
-  r.sent = t.TakeOutput();
+  t.EncodeGmcp("Char.Vitals", R"({"hp":1,"maxhp":2})", out);
+  t.EncodeEcho(false, out);
+  t.EncodeEcho(true, out);
+  t.EncodeText("Bye bye...\n", out);
+  t.Finish(out);
+  for (const std::string& chunk : out) r.sent += chunk;
   return r;
 }
 

@@ -12,13 +12,13 @@
 #include "comms/options.h"
 #include "comms/server.h"
 #include "comms/session.h"
-#include "comms/telnet/presentation.h"
 #include "config/config.h"
 #include "frontend/frontend.h"
 #include "has/writer.h"
 #include "log/log.h"
 #include "server/autosave.h"
 #include "server/options.h"
+#include "server/server_status.h"
 #include "server/shutdown.h"
 #include "server/signals.h"
 #include "stats/metrics.h"
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
   // set up has logged why; the process then ends with a failure status.
   comms::Server server(comms::OptionsFromConfig());
   // Plain TCP players speak telnet (or nothing, and get plain text).
-  server.SetPresentationFactory(comms::telnet::NewTelnetPresentation);
+  server.SetPresentationFactory(server::NewTelnetPresentation);
   if (!server.Open(config::Server.Host, config::Server.Port, [](int delta) {
         if (delta > 0) {
           stats::ConnectionOpened(stats::Transport::kTelnet);
@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
                                        const web::RequestContext& ctx) {
     return metrics->Answer(req, ctx);
   });
-  web::OpenEdge(server, routes, comms::telnet::NewTelnetPresentation);
+  web::OpenEdge(server, routes, server::NewTelnetPresentation);
 
   server::AutoSave autosave(config::Server.AutoSave);
   autosave.Start();

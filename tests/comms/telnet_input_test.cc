@@ -13,14 +13,11 @@
 namespace tarnway::comms::telnet {
 namespace {
 
-using Kind = Event::Kind;
-
 struct InputCase {
   const char* name;
   std::string in;
-  std::string data;               // for the line reader
-  std::string sent = "";          // back to the client
-  std::vector<Kind> events = {};  // in order
+  std::string data;       // for the line reader
+  std::string sent = "";  // back to the client
 };
 
 std::vector<InputCase> InputCases() {
@@ -60,32 +57,15 @@ std::vector<InputCase> InputCases() {
       {"StraySe", "a" + Wire({kIac, kSe}) + "b\n", "ab\n"},
       {"EraseCharacterIsABackspace", "ab" + Wire({kIac, kEc}) + "c\n",
        "ab\bc\n"},
-      {"InterruptDropsTheLine",
-       "secret" + Wire({kIac, kIp}) + "look\n",
-       "look\n",
-       "",
-       {Kind::kDiscardLine}},
-      {"AbortOutputDropsTheLine",
-       "abc" + Wire({kIac, kAo}) + "\n",
-       "\n",
-       "",
-       {Kind::kDiscardLine}},
-      {"EraseLineDropsTheLine",
-       "abc" + Wire({kIac, kEl}) + "d\n",
-       "d\n",
-       "",
-       {Kind::kDiscardLine}},
-      {"InterruptKeepsEndedLines",
-       "n\nab" + Wire({kIac, kIp}) + "s\n",
-       "n\ns\n",
-       "",
-       {Kind::kDiscardLine}},
+      {"InterruptDropsTheLine", "secret" + Wire({kIac, kIp}) + "look\n",
+       "look\n"},
+      {"AbortOutputDropsTheLine", "abc" + Wire({kIac, kAo}) + "\n", "\n"},
+      {"EraseLineDropsTheLine", "abc" + Wire({kIac, kEl}) + "d\n", "d\n"},
+      {"InterruptKeepsEndedLines", "n\nab" + Wire({kIac, kIp}) + "s\n",
+       "n\ns\n"},
       {"AreYouThere", Wire({kIac, kAyt}), "", "[Yes]\r\n"},
-      {"TimingMark",
-       "a" + Neg(kDo, kOptTimingMark) + "\n",
-       "a\n",
-       Neg(kWill, kOptTimingMark),
-       {Kind::kTimingMark}},
+      {"TimingMark", "a" + Neg(kDo, kOptTimingMark) + "\n", "a\n",
+       Neg(kWill, kOptTimingMark)},
       // Subnegotiations never reach the text, agreed or not.
       {"TtypeNotAskedFor", "a" + Sub(kOptTtype, kXterm) + "b\n", "ab\n"},
       {"UnknownOption", Sub(99, "XTERM\r\nlook\n") + "n\n", "n\n"},
@@ -111,15 +91,12 @@ TEST_P(TelnetInputTest, GivesTheLineReaderExactly) {
   const InputCase& c = GetParam();
   for (bool split : {false, true}) {
     SCOPED_TRACE(split ? "byte by byte" : "whole");
-    Telnet t;
+    TestTelnet t;
     t.Start();
     t.TakeOutput();
     Fed got = FeedAll(t, c.in, split);
     EXPECT_EQ(got.data, c.data);
     EXPECT_EQ(got.sent, c.sent);
-    std::vector<Kind> kinds;
-    for (const Event& e : got.events) kinds.push_back(e.kind);
-    EXPECT_EQ(kinds, c.events);
   }
 }
 
@@ -128,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Bytes, TelnetInputTest,
                          [](const auto& p) { return p.param.name; });
 
 TEST(TelnetInputTest, CrLfSplitAcrossReadsIsOneLineEnd) {
-  Telnet t;
+  TestTelnet t;
   std::string data;
   t.Feed("north\r", data);
   EXPECT_EQ(data, "north\r\n");  // the line goes at once, not at the LF
@@ -145,14 +122,14 @@ TEST(TelnetInputTest, ClientsWithoutTelnetKeepTheirByteCounts) {
        {std::string(511, 'x') + "\r\n", std::string(511, 'x') + "\n",
         std::string(512, 'x') + "\n", std::string(2000, 'y') + "tail\n"}) {
     for (bool split : {false, true}) {
-      Telnet t;
+      TestTelnet t;
       EXPECT_EQ(FeedAll(t, line, split).data, line) << line.size();
     }
   }
 }
 
 TEST(TelnetInputTest, AnInterruptAfterALongLineDropsOnlyWhatIsHeld) {
-  Telnet t;
+  TestTelnet t;
   std::string data;
   t.Feed(std::string(600, 'x'), data);
   EXPECT_EQ(data, std::string(600, 'x'));  // passed on: the reader's case
@@ -161,7 +138,7 @@ TEST(TelnetInputTest, AnInterruptAfterALongLineDropsOnlyWhatIsHeld) {
 }
 
 TEST(TelnetInputTest, EndlessSubnegotiationIsDroppedThenInputResumes) {
-  Telnet t;
+  TestTelnet t;
   t.Start();
   FeedAll(t, Neg(kWill, kOptNaws));
   t.TakeOutput();
@@ -170,35 +147,32 @@ TEST(TelnetInputTest, EndlessSubnegotiationIsDroppedThenInputResumes) {
   // A megabyte inside the subnegotiation, IAC IAC among it.
   const std::string kChunk =
       std::string(1000, 'x') + Wire({kIac, kIac}) + "\r\nlook\r\n";
-  for (int i = 0; i < 1000; ++i) {
-    auto events = t.Feed(kChunk, data);
-    EXPECT_TRUE(events.empty());
-  }
+  for (int i = 0; i < 1000; ++i) t.Feed(kChunk, data);
   EXPECT_EQ(data, "");
   EXPECT_EQ(t.TakeOutput(), "");
-  auto events = t.Feed(Wire({kIac, kSe}) + "look\n", data);
+  t.Feed(Wire({kIac, kSe}) + "look\n", data);
   EXPECT_EQ(data, "look\n");
-  EXPECT_TRUE(events.empty()) << "the oversized NAWS was used";
-  EXPECT_EQ(t.Width(), Telnet::kDefaultWidth);
+  EXPECT_EQ(t.Width(), Telnet::kDefaultWidth) << "the oversized NAWS was used";
 
   // The next one, of the right size, is read.
-  events = t.Feed(Sub(kOptNaws, Wire({0, 100, 0, 30})), data);
-  ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(events[0].width, 100);
+  t.Feed(Sub(kOptNaws, Wire({0, 100, 0, 30})), data);
+  EXPECT_EQ(t.Width(), 100);
 }
 
 TEST(TelnetInputTest, SubnegotiationAtTheLimitIsReadOneOverIsDropped) {
   for (size_t extra : {0, 1}) {
-    Telnet t;
+    TestTelnet t;
     t.Start();
     FeedAll(t, Neg(kDo, kOptGmcp));
-    std::string json =
-        "\"" + std::string(Telnet::kMaxSubnegotiation - 14 + extra, 'a') + "\"";
-    std::string body = "Core.Ping " + json;
+    // A package list padded to fill the subnegotiation: once read, the
+    // client gets Room and nothing else.
+    const std::string pad(Telnet::kMaxSubnegotiation - 33 + extra, 'a');
+    std::string body = R"(Core.Supports.Set ["Room 1",")" + pad + R"("])";
     ASSERT_EQ(body.size(), Telnet::kMaxSubnegotiation - 2 + extra);
     body += "  ";  // JSON may end in white space
-    Fed got = FeedAll(t, Sub(kOptGmcp, body));
-    EXPECT_EQ(got.events.size(), extra == 0 ? 1u : 0u) << extra;
+    FeedAll(t, Sub(kOptGmcp, body));
+    EXPECT_EQ(t.WantsGmcp("Char.Vitals"), extra != 0) << extra;
+    EXPECT_TRUE(t.WantsGmcp("Room.Info"));
   }
 }
 
@@ -210,7 +184,7 @@ TEST(TelnetInputTest, RandomBytesNeverGrowTheHeldLineOrCrash) {
     return static_cast<char>(x >> 16);
   };
   for (int round = 0; round < 50; ++round) {
-    Telnet t;
+    TestTelnet t;
     t.Start();
     std::string data;
     std::string in;

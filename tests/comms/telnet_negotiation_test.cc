@@ -20,7 +20,7 @@ class Opened {
     t.Start();
     offers = t.TakeOutput();
   }
-  Telnet t;
+  TestTelnet t;
   std::string offers;
 };
 

@@ -16,7 +16,7 @@ namespace {
 
 // A layer whose offers went out; the client's answers in `agreed` are fed
 // and everything they caused is taken.
-Telnet* opened(Telnet& t, const std::string& agreed = "") {
+TestTelnet* opened(TestTelnet& t, const std::string& agreed = "") {
   t.Start();
   if (!agreed.empty()) FeedAll(t, agreed);
   t.TakeOutput();
@@ -28,7 +28,7 @@ const std::string kGreeting =
     "enter to create a new account, enter QUIT to leave the server:\n";
 
 TEST(TelnetOutputTest, AClientWithoutTelnetGetsTheOffersThenTheTextAsBefore) {
-  Telnet t;
+  TestTelnet t;
   t.Start();
   t.WritePrompted(kGreeting, "\x1b[35m>");
   t.SetEcho(false);
@@ -40,7 +40,7 @@ TEST(TelnetOutputTest, AClientWithoutTelnetGetsTheOffersThenTheTextAsBefore) {
 }
 
 TEST(TelnetOutputTest, IacIsDoubledInText) {
-  Telnet t;
+  TestTelnet t;
   t.Write(
       "a\xff"
       "b");
@@ -58,7 +58,7 @@ struct PromptCase {
 class TelnetPromptTest : public ::testing::TestWithParam<PromptCase> {};
 
 TEST_P(TelnetPromptTest, MarksThePromptEnd) {
-  Telnet t;
+  TestTelnet t;
   opened(t, GetParam().agreed);
   t.WritePrompted("You see a ball.\n", ">");
   EXPECT_EQ(t.TakeOutput(), "You see a ball.\r\n>" + GetParam().mark);
@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return p.param.name; });
 
 TEST(TelnetOutputTest, EchoIsOffForThePasswordAndBackWithALineEnd) {
-  Telnet t;
+  TestTelnet t;
   opened(t, Neg(kWont, kOptTtype));
   t.Write("Password: ");
   t.SetEcho(false);
@@ -100,7 +100,7 @@ TEST(TelnetOutputTest, EchoIsOffForThePasswordAndBackWithALineEnd) {
 // tintin++ answers WILL ECHO with DO ECHO but WONT ECHO with nothing: the
 // next password must still be hidden.
 TEST(TelnetOutputTest, EchoOffAgainWhenTheClientNeverAcknowledgedOn) {
-  Telnet t;
+  TestTelnet t;
   opened(t, Neg(kWont, kOptTtype));
   for (int prompt = 0; prompt < 3; ++prompt) {
     t.SetEcho(false);
@@ -114,7 +114,7 @@ TEST(TelnetOutputTest, EchoOffAgainWhenTheClientNeverAcknowledgedOn) {
 }
 
 TEST(TelnetOutputTest, EchoRefusedByTheClientNeedsNoLineEnd) {
-  Telnet t;
+  TestTelnet t;
   opened(t, Neg(kWont, kOptTtype));
   t.SetEcho(false);
   EXPECT_EQ(t.TakeOutput(), Neg(kWill, kOptEcho));
@@ -132,7 +132,7 @@ struct WidthCase {
 class TelnetWidthTest : public ::testing::TestWithParam<WidthCase> {};
 
 TEST_P(TelnetWidthTest, FoldsAtTheReportedWidthWithinBounds) {
-  Telnet t;
+  TestTelnet t;
   opened(t, Neg(kWill, kOptNaws));
   const int w = GetParam().naws;
   std::string size = Wire({w >> 8, w & 0xff, 0, 24});
@@ -141,9 +141,8 @@ TEST_P(TelnetWidthTest, FoldsAtTheReportedWidthWithinBounds) {
        at = size.find('\xff', at + 2)) {
     size.insert(at, 1, '\xff');
   }
-  Fed got = FeedAll(t, Sub(kOptNaws, size));
+  FeedAll(t, Sub(kOptNaws, size));
   EXPECT_EQ(t.Width(), GetParam().width);
-  EXPECT_EQ(got.events.size(), GetParam().width == 80 ? 0u : 1u);
   std::string words;
   for (int i = 0; i < 60; ++i) words += "word ";
   t.Write(words);
@@ -160,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(Widths, TelnetWidthTest,
                          [](const auto& p) { return p.param.name; });
 
 TEST(TelnetOutputTest, NawsWithAnIacByteIsUnescaped) {
-  Telnet t;
+  TestTelnet t;
   opened(t, Neg(kWill, kOptNaws));
   // 255 columns: the width byte is sent as IAC IAC.
   FeedAll(t, Wire({kIac, kSb, kOptNaws, 0, kIac, kIac, 0, 24, kIac, kSe}));
@@ -168,7 +167,7 @@ TEST(TelnetOutputTest, NawsWithAnIacByteIsUnescaped) {
 }
 
 TEST(TelnetOutputTest, NawsWithoutAgreementOrOfTheWrongSizeIsIgnored) {
-  Telnet t;
+  TestTelnet t;
   opened(t);
   FeedAll(t, Sub(kOptNaws, Wire({0, 60, 0, 24})));
   EXPECT_EQ(t.Width(), 80);
@@ -191,20 +190,15 @@ class TelnetTtypeTest : public ::testing::TestWithParam<TtypeCase> {};
 TEST_P(TelnetTtypeTest, CyclesAndDecidesColour) {
   const TtypeCase& c = GetParam();
   const std::string kSend = Sub(kOptTtype, Wire({kTtypeSend}));
-  Telnet t;
+  TestTelnet t;
   opened(t);
   std::string sent = FeedAll(t, Neg(kWill, kOptTtype)).sent;
-  std::vector<Event> events;
   for (const std::string& a : c.answers) {
-    Fed got = FeedAll(t, Sub(kOptTtype, Wire({kTtypeIs}) + a));
-    sent += got.sent;
-    for (auto& e : got.events) events.push_back(e);
+    sent += FeedAll(t, Sub(kOptTtype, Wire({kTtypeIs}) + a)).sent;
   }
   std::string want;
   for (int i = 0; i < c.asks; ++i) want += kSend;
   EXPECT_EQ(sent, want);
-  ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(events[0].kind, Event::Kind::kTerminal);
   EXPECT_EQ(t.Term().Client(), c.client);
   EXPECT_EQ(t.Term().Type(), c.type);
   EXPECT_EQ(t.Colour(), c.colour);
@@ -246,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return p.param.name; });
 
 TEST(TelnetOutputTest, ThePlayersColourChoiceWins) {
-  Telnet t;
+  TestTelnet t;
   opened(t, Neg(kWill, kOptTtype) + Sub(kOptTtype, Wire({kTtypeIs}) + "X") +
                 Sub(kOptTtype, Wire({kTtypeIs}) + "Y") +
                 Sub(kOptTtype, Wire({kTtypeIs}) + "MTTS 0"));
@@ -260,7 +254,7 @@ TEST(TelnetOutputTest, ThePlayersColourChoiceWins) {
 }
 
 TEST(TelnetOutputTest, UnaskedTerminalTypesAreIgnored) {
-  Telnet t;
+  TestTelnet t;
   opened(t, Neg(kWill, kOptTtype) + Sub(kOptTtype, Wire({kTtypeIs}) + "A") +
                 Sub(kOptTtype, Wire({kTtypeIs}) + "A"));
   Fed got = FeedAll(t, Sub(kOptTtype, Wire({kTtypeIs}) + "MTTS 0"));
@@ -269,7 +263,7 @@ TEST(TelnetOutputTest, UnaskedTerminalTypesAreIgnored) {
 }
 
 TEST(TelnetOutputTest, GmcpGoesOnlyWhereAgreedAndWanted) {
-  Telnet t;
+  TestTelnet t;
   opened(t);
   // WantsGmcp, asked first so that no JSON is made in vain, agrees with
   // what SendGmcp then does.
@@ -288,10 +282,8 @@ TEST(TelnetOutputTest, GmcpGoesOnlyWhereAgreedAndWanted) {
   EXPECT_EQ(t.TakeOutput(), Sub(kOptGmcp, "Core.Goodbye"));
 
   // Once the client lists what it supports, only that (and Core) goes.
-  Fed got = FeedAll(
-      t, Sub(kOptGmcp, R"(Core.Supports.Set ["Char 1", "Comm.Channel 1"])"));
-  ASSERT_EQ(got.events.size(), 1u);
-  EXPECT_EQ(got.events[0].text, "Core.Supports.Set");
+  FeedAll(t,
+          Sub(kOptGmcp, R"(Core.Supports.Set ["Char 1", "Comm.Channel 1"])"));
   EXPECT_TRUE(send("Char.Vitals", "{}"));
   EXPECT_TRUE(send("Comm.Channel.Text", "{}"));
   EXPECT_FALSE(send("Room.Info", "{}"));
@@ -303,22 +295,32 @@ TEST(TelnetOutputTest, GmcpGoesOnlyWhereAgreedAndWanted) {
 }
 
 TEST(TelnetOutputTest, GmcpFromTheClient) {
-  Telnet t;
+  TestTelnet t;
   opened(t, Neg(kDo, kOptGmcp));
   Fed got = FeedAll(
       t, Sub(kOptGmcp, R"(Core.Hello {"client":"Mudlet","version":"4.17.2"})") +
              Sub(kOptGmcp, "Char.Login {not json") +
              Sub(kOptGmcp, "Bad Package {}") + Sub(kOptGmcp, "") +
              Sub(kOptGmcp, "Core.Ping"));
-  ASSERT_EQ(got.events.size(), 2u);
-  EXPECT_EQ(got.events[0].text, "Core.Hello");
-  EXPECT_EQ(got.events[0].json, R"({"client":"Mudlet","version":"4.17.2"})");
-  EXPECT_EQ(got.events[1].text, "Core.Ping");
-  EXPECT_EQ(got.events[1].json, "");
   EXPECT_EQ(t.GmcpState().ClientName(), "Mudlet");
   EXPECT_EQ(t.GmcpState().ClientVersion(), "4.17.2");
   EXPECT_EQ(got.sent, "");
   EXPECT_EQ(got.data, "");
+
+  // What of those bodies is a message: package and JSON split, the rest
+  // dropped.
+  Gmcp gmcp;
+  auto hello = gmcp.Receive(R"(Core.Hello {"client":"Mudlet"})");
+  ASSERT_TRUE(hello);
+  EXPECT_EQ(hello->package, "Core.Hello");
+  EXPECT_EQ(hello->json, R"({"client":"Mudlet"})");
+  auto ping = gmcp.Receive("Core.Ping");
+  ASSERT_TRUE(ping);
+  EXPECT_EQ(ping->package, "Core.Ping");
+  EXPECT_EQ(ping->json, "");
+  for (std::string_view bad : {"Char.Login {not json", "Bad Package {}", ""}) {
+    EXPECT_FALSE(gmcp.Receive(bad)) << bad;
+  }
 }
 
 std::string msspVar(std::string_view name, std::string_view value) {
@@ -328,7 +330,7 @@ std::string msspVar(std::string_view name, std::string_view value) {
 
 TEST(TelnetOutputTest, MsspAnswersWithTheServersValues) {
   int players = 3;
-  Telnet t(Telnet::Settings{[&players] {
+  TestTelnet t(Telnet::Settings{[&players] {
     return MsspVars{{"NAME", "Tarnway"},
                     {"PLAYERS", std::to_string(players)},
                     {"UPTIME", "1766300000"},
@@ -361,19 +363,19 @@ TEST(TelnetOutputTest, CharsetAcceptedOrRejected) {
                         Case{Wire({kCharsetAccepted}) + "utf-8", true},
                         Case{Wire({kCharsetAccepted}) + "ISO-8859-1", false},
                         Case{Wire({kCharsetRejected}), false}}) {
-    Telnet t;
+    TestTelnet t;
     opened(t, Neg(kDo, kOptCharset));
-    Fed got = FeedAll(t, Sub(kOptCharset, c.answer));
-    ASSERT_EQ(got.events.size(), 1u);
-    EXPECT_EQ(got.events[0].kind, Event::Kind::kCharset);
-    EXPECT_EQ(got.events[0].on, c.utf8);
-    // A second answer is not taken.
-    EXPECT_TRUE(FeedAll(t, Sub(kOptCharset, c.answer)).events.empty());
+    FeedAll(t, Sub(kOptCharset, c.answer));
+    EXPECT_EQ(t.Utf8(), c.utf8);
+    // A second answer, the other way, is not taken.
+    FeedAll(t, Sub(kOptCharset, c.utf8 ? Wire({kCharsetRejected})
+                                       : Wire({kCharsetAccepted}) + "UTF-8"));
+    EXPECT_EQ(t.Utf8(), c.utf8);
   }
 }
 
 TEST(TelnetOutputTest, TheClientsCharsetRequestIsAnswered) {
-  Telnet t;
+  TestTelnet t;
   opened(t, Neg(kDo, kOptCharset) + Sub(kOptCharset, Wire({kCharsetRejected})));
   Fed got = FeedAll(
       t, Sub(kOptCharset, Wire({kCharsetRequest}) + ";ISO-8859-1;utf8;CP437"));
@@ -412,7 +414,7 @@ Inflated inflateAfterMarker(const std::string& sent) {
 }
 
 TEST(TelnetCompressTest, TheWholeStreamInflatesBackToTheExactText) {
-  Telnet t;
+  TestTelnet t;
   t.Start();
   std::string sent = t.TakeOutput();
   std::string plain;  // what the same session sends without compression
@@ -448,7 +450,7 @@ TEST(TelnetCompressTest, TheWholeStreamInflatesBackToTheExactText) {
 }
 
 TEST(TelnetCompressTest, EachCallIsDeliverableAtOnce) {
-  Telnet t;
+  TestTelnet t;
   opened(t, Neg(kDo, kOptMccp2));
   Inflater z;
   std::string out;
@@ -462,16 +464,15 @@ TEST(TelnetCompressTest, EachCallIsDeliverableAtOnce) {
 }
 
 TEST(TelnetCompressTest, DontMccp2EndsTheStreamAndPlainTextFollows) {
-  Telnet t;
+  TestTelnet t;
   t.Start();
   std::string sent = t.TakeOutput();
   sent += FeedAll(t, Neg(kDo, kOptMccp2)).sent;
   t.Write("compressed\n");
   sent += t.TakeOutput();
-  Fed got = FeedAll(t, Neg(kDont, kOptMccp2));
-  ASSERT_EQ(got.events.size(), 1u);
-  EXPECT_FALSE(got.events[0].on);
-  sent += got.sent;
+  ASSERT_TRUE(t.Compressing());
+  sent += FeedAll(t, Neg(kDont, kOptMccp2)).sent;
+  EXPECT_FALSE(t.Compressing());
   t.Write("plain\n");
   sent += t.TakeOutput();
 
@@ -489,7 +490,7 @@ TEST(TelnetCompressTest, DontMccp2EndsTheStreamAndPlainTextFollows) {
 }
 
 TEST(TelnetCompressTest, CloseWithoutCompressionAddsNothing) {
-  Telnet t;
+  TestTelnet t;
   opened(t, Neg(kDont, kOptMccp2));
   t.Write("Bye bye...\n");
   t.Close();

@@ -38,23 +38,62 @@ inline std::string Offers() {
          Neg(kDo, kOptNaws);
 }
 
-// What one Feed gave.
+// A Telnet called as its connection calls it, keeping every byte it sent
+// (replies and text, in order) for TakeOutput, so a test compares the wire.
+class TestTelnet : public Telnet {
+ public:
+  using Telnet::Start;
+  using Telnet::Telnet;
+
+  void Start() { Start(chunks_); }
+  // Decode, keeping the replies.
+  void Feed(std::string_view in, std::string& data) {
+    Decode(in, data, chunks_);
+  }
+  void Write(std::string_view text) { EncodeText(text, chunks_); }
+  void WritePrompted(std::string_view text, std::string_view prompt) {
+    EncodePrompted(text, prompt, chunks_);
+  }
+  void SetEcho(bool on) { EncodeEcho(on, chunks_); }
+  // Whether anything was sent.
+  bool SendGmcp(std::string_view package, std::string_view json) {
+    const size_t before = bytes();
+    EncodeGmcp(package, json, chunks_);
+    return bytes() != before;
+  }
+  void Close() { Finish(chunks_); }
+
+  // Everything sent since the last call.
+  std::string TakeOutput() {
+    std::string out;
+    for (const std::string& chunk : chunks_) out += chunk;
+    chunks_.clear();
+    return out;
+  }
+
+ private:
+  size_t bytes() const {
+    size_t n = 0;
+    for (const std::string& chunk : chunks_) n += chunk.size();
+    return n;
+  }
+
+  Chunks chunks_;
+};
+
+// What one feeding gave.
 struct Fed {
   std::string data;
   std::string sent;
-  std::vector<Event> events;
 };
 
-// Feeds in whole, or one byte per Feed when split.
-inline Fed FeedAll(Telnet& t, std::string_view in, bool split = false) {
+// Feeds in whole, or one byte per Decode when split.
+inline Fed FeedAll(TestTelnet& t, std::string_view in, bool split = false) {
   Fed got;
   if (!split) {
-    got.events = t.Feed(in, got.data);
+    t.Feed(in, got.data);
   } else {
-    for (char c : in) {
-      auto e = t.Feed(std::string_view(&c, 1), got.data);
-      for (auto& ev : e) got.events.push_back(std::move(ev));
-    }
+    for (char c : in) t.Feed(std::string_view(&c, 1), got.data);
   }
   got.sent = t.TakeOutput();
   return got;

@@ -34,11 +34,6 @@ bool namesUtf8(std::string_view name) {
   return sameCharset(name, "UTF-8") || sameCharset(name, "UTF8");
 }
 
-Event event(Event::Kind kind, int width = 0, bool on = false,
-            std::string text = {}, std::string json = {}) {
-  return Event{kind, width, on, std::move(text), std::move(json)};
-}
-
 }  // namespace
 
 Telnet::Telnet(Settings settings) : settings_(std::move(settings)) {
@@ -70,10 +65,15 @@ void Telnet::onEvent(telnet_t*, telnet_event_t* ev, void* self) {
 
 void Telnet::put(std::string_view bytes) {
   if (compress_.On()) {
-    compress_.Put(bytes, out_);
+    compress_.Put(bytes, *out_);
   } else {
-    out_.append(bytes);
+    out_->append(bytes);
   }
+}
+
+void Telnet::done() {
+  compress_.Flush(*out_);
+  out_ = nullptr;
 }
 
 void Telnet::putRaw(std::initializer_list<uint8_t> bytes) {
@@ -82,17 +82,24 @@ void Telnet::putRaw(std::initializer_list<uint8_t> bytes) {
   put(s);
 }
 
-void Telnet::Start() {
+void Telnet::Start(Chunks& out) {
+  begin(out);
   for (uint8_t opt : {kOptEor, kOptMssp, kOptGmcp, kOptMccp2, kOptCharset}) {
     telnet_negotiate(telnet_, TELNET_WILL, opt);
   }
   for (uint8_t opt : {kOptTtype, kOptNaws}) {
     telnet_negotiate(telnet_, TELNET_DO, opt);
   }
-  flush();
+  done();
 }
 
-std::vector<Event> Telnet::Feed(std::string_view in, std::string& data) {
+void Telnet::Decode(std::string_view raw, std::string& lines, Chunks& reply) {
+  begin(reply);
+  feed(raw, lines);
+  done();
+}
+
+void Telnet::feed(std::string_view in, std::string& data) {
   data_ = &data;
   for (char ch : in) {
     const auto b = static_cast<uint8_t>(ch);
@@ -165,10 +172,6 @@ std::vector<Event> Telnet::Feed(std::string_view in, std::string& data) {
     }
   }
   data_ = nullptr;
-  flush();
-  std::vector<Event> events;
-  events.swap(events_);
-  return events;
 }
 
 void Telnet::command(uint8_t cmd) {
@@ -177,7 +180,6 @@ void Telnet::command(uint8_t cmd) {
     case kAo:
     case kEl:
       lines_.Discard();
-      emit(event(Event::Kind::kDiscardLine));
       break;
     case kEc:
       lines_.Byte('\b', *data_);  // the line cleaner takes a backspace back
@@ -199,7 +201,6 @@ void Telnet::negotiate(uint8_t verb, uint8_t option) {
     // option left on, and the client waits for the answer (RFC 860).
     if (verb == kDo) {
       putRaw({kIac, kWill, kOptTimingMark});
-      emit(event(Event::Kind::kTimingMark));
       return;
     }
     if (verb == kDont) return;
@@ -243,8 +244,7 @@ void Telnet::negotiated(int type, uint8_t option) {
         if (on) {
           startCompress();
         } else if (compress_.On()) {
-          compress_.Finish(out_);
-          emit(event(Event::Kind::kCompress, 0, false));
+          compress_.Finish(*out_);
         }
         break;
       case kOptCharset:
@@ -285,8 +285,7 @@ void Telnet::startCompress() {
   // The start marker itself goes uncompressed; everything after it through
   // the stream.
   const uint8_t marker[] = {kIac, kSb, kOptMccp2, kIac, kSe};
-  out_.append(reinterpret_cast<const char*>(marker), sizeof marker);
-  emit(event(Event::Kind::kCompress, 0, true));
+  out_->append(reinterpret_cast<const char*>(marker), sizeof marker);
 }
 
 void Telnet::charsetRequest() {
@@ -331,9 +330,7 @@ void Telnet::naws(std::string_view body) {
   int w = (static_cast<uint8_t>(body[0]) << 8) | static_cast<uint8_t>(body[1]);
   if (w == 0) return;  // the client does not know its width
   int width = std::clamp(w, kMinWidth, kMaxWidth);
-  if (width == width_) return;
   width_ = width;
-  emit(event(Event::Kind::kWidth, width_));
 }
 
 void Telnet::ttype(std::string_view body) {
@@ -345,9 +342,7 @@ void Telnet::ttype(std::string_view body) {
   if (term_.Answer(body.substr(1)) && term_.Ask()) {
     sendSub(kOptTtype, std::string(1, static_cast<char>(kTtypeSend)));
     ttype_waiting_ = true;
-    return;
   }
-  emit(event(Event::Kind::kTerminal, 0, false, term_.Type()));
 }
 
 void Telnet::charset(std::string_view body) {
@@ -357,8 +352,7 @@ void Telnet::charset(std::string_view body) {
   if (code == kCharsetAccepted || code == kCharsetRejected) {
     if (!charset_waiting_) return;
     charset_waiting_ = false;
-    bool utf8 = code == kCharsetAccepted && namesUtf8(body);
-    emit(event(Event::Kind::kCharset, 0, utf8));
+    utf8_ = code == kCharsetAccepted && namesUtf8(body);
     return;
   }
   // The client's own REQUEST; while ours is out, the server's wins.
@@ -379,14 +373,12 @@ void Telnet::charset(std::string_view body) {
       1, static_cast<char>(utf8 ? kCharsetAccepted : kCharsetRejected));
   if (utf8) reply.append("UTF-8");
   sendSub(kOptCharset, reply);
-  emit(event(Event::Kind::kCharset, 0, utf8));
+  utf8_ = utf8;
 }
 
 void Telnet::gmcp(std::string_view body) {
-  if (auto m = gmcp_state_.Receive(body)) {
-    emit(event(Event::Kind::kGmcp, 0, false, std::move(m->package),
-               std::move(m->json)));
-  }
+  // Core messages are taken in by Receive; no other package is used yet.
+  gmcp_state_.Receive(body);
 }
 
 bool Telnet::Colour() const {
@@ -396,7 +388,7 @@ bool Telnet::Colour() const {
 
 void Telnet::SetColour(bool on) { colour_choice_ = on ? 1 : 0; }
 
-void Telnet::Write(std::string_view text) {
+void Telnet::write(std::string_view text) {
   if (text.empty()) return;
   std::string folded =
       text::Fold(Colour() ? text : std::string_view(StripColour(text)), width_);
@@ -407,33 +399,46 @@ void Telnet::Write(std::string_view text) {
   } else {
     telnet_send(telnet_, folded.data(), folded.size());
   }
-  flush();
 }
 
-void Telnet::WritePrompted(std::string_view text, std::string_view prompt) {
+void Telnet::EncodeText(std::string_view text, Chunks& out) {
+  if (text.empty()) return;
+  begin(out);
+  write(text);
+  done();
+}
+
+void Telnet::EncodePrompted(std::string_view text, std::string_view prompt,
+                            Chunks& out) {
+  begin(out);
   std::string both;
   both.reserve(text.size() + prompt.size());
   both.append(text);
   both.append(prompt);
-  Write(both);
-  if (prompt.empty()) return;
-  if (eor_) {
-    telnet_iac(telnet_, TELNET_EOR);
-  } else if (speaks_) {
-    // MUD clients take GA as the prompt's end whether or not SGA is on.
-    telnet_iac(telnet_, TELNET_GA);
+  write(both);
+  // The text is delivered in a flush of its own, the mark after it.
+  if (!both.empty()) compress_.Flush(*out_);
+  if (!prompt.empty()) {
+    if (eor_) {
+      telnet_iac(telnet_, TELNET_EOR);
+    } else if (speaks_) {
+      // MUD clients take GA as the prompt's end whether or not SGA is on.
+      telnet_iac(telnet_, TELNET_GA);
+    }
   }
-  flush();
+  done();
 }
 
-void Telnet::SetEcho(bool on) {
+void Telnet::EncodeEcho(bool on, Chunks& out) {
   if (!on) {
     if (!speaks_ || echo_off_) return;
+    begin(out);
     echo_off_ = true;
     echo_agreed_ = false;
     putRaw({kIac, kWill, kOptEcho});
   } else {
     if (!echo_off_) return;
+    begin(out);
     echo_off_ = false;
     putRaw({kIac, kWont, kOptEcho});
     if (echo_agreed_) {
@@ -442,22 +447,21 @@ void Telnet::SetEcho(bool on) {
     }
     echo_agreed_ = false;
   }
-  flush();
+  done();
 }
 
-bool Telnet::SendGmcp(std::string_view package, std::string_view json) {
-  if (!WantsGmcp(package)) return false;
+void Telnet::EncodeGmcp(std::string_view package, std::string_view json,
+                        Chunks& out) {
+  if (!WantsGmcp(package)) return;
+  begin(out);
   sendSub(kOptGmcp, Gmcp::Frame(package, json));
-  flush();
-  return true;
+  done();
 }
 
-void Telnet::Close() { compress_.Finish(out_); }
-
-std::string Telnet::TakeOutput() {
-  std::string out;
-  out.swap(out_);
-  return out;
+void Telnet::Finish(Chunks& out) {
+  begin(out);
+  compress_.Finish(*out_);
+  out_ = nullptr;
 }
 
 }  // namespace tarnway::comms::telnet

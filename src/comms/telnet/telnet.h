@@ -1,27 +1,29 @@
-// Telnet: the telnet layer of one connection, between the socket's bytes and
-// the line reader (input) and between the text written to a player and the
-// socket (output). It holds no socket: Feed takes what was received and gives
-// the data bytes for the line reader and the events the connection may act
-// on; everything to send (option replies as well as text) collects in one
-// output buffer, taken with TakeOutput after each call.
+// Telnet: the telnet layer of one connection, as its Presentation (see
+// comms/presentation.h): between the socket's bytes and the line reader
+// (Decode) and between the text written to a player and the socket (the
+// Encode calls). It holds no socket: what it sends (option replies as well
+// as text) it writes straight into the chunk it is given, through the MCCP2
+// stream once that is on.
 //
 // Options are negotiated with the Q method of RFC 1143 (libtelnet), so that
 // no negotiation loops and every option the server does not support is
 // refused. Offered at Start: EOR, MSSP, GMCP, MCCP2 and CHARSET (WILL), TTYPE
-// and NAWS (DO). Accepted when asked: SGA. ECHO only on SetEcho, sent on
+// and NAWS (DO). Accepted when asked: SGA. ECHO only on EncodeEcho, sent on
 // every change without waiting for acknowledgements (clients skip them). A
 // client that never sends a telnet command gets only the offers, then the text
-// as it always was: no prompt marks, no echo changes.
+// as it always was: no prompt marks, no echo changes. What the client said
+// (its width, terminal, GMCP packages, character set) is kept for what is
+// encoded next and can be read back.
 //
 // Not thread-safe: the connection serialises every call (its own thread or
 // its output lock).
 //
 //   Telnet t(settings);
-//   t.Start();
-//   std::string data;
-//   auto events = t.Feed(received, data);   // data: lines for the reader
-//   t.WritePrompted(answer, ">");
-//   send(t.TakeOutput());
+//   comms::Chunks out;
+//   t.Start(out);
+//   std::string lines;
+//   t.Decode(received, lines, out);   // lines: for the reader; out: replies
+//   t.EncodePrompted(answer, ">", out);
 #ifndef TARNWAY_COMMS_TELNET_TELNET_H_
 #define TARNWAY_COMMS_TELNET_TELNET_H_
 
@@ -30,8 +32,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "comms/presentation.h"
 #include "comms/telnet/compress.h"
 #include "comms/telnet/gmcp.h"
 #include "comms/telnet/line_ends.h"
@@ -43,26 +45,7 @@ union telnet_event_t;
 
 namespace tarnway::comms::telnet {
 
-// Something the client did that the connection may want to know.
-struct Event {
-  enum class Kind : uint8_t {
-    kWidth,        // NAWS: width is the new (clamped) fold width
-    kTerminal,     // the TTYPE list ended: see Telnet::Term()
-    kGmcp,         // a GMCP message: text is the package, json its data
-    kDiscardLine,  // interrupt, abort output or erase line: the line being
-                   // typed was dropped
-    kTimingMark,   // DO TIMING-MARK was answered
-    kCompress,     // MCCP2 started (on) or ended (off)
-    kCharset,      // the client accepted UTF-8 (on) or refused it (off)
-  };
-  Kind kind;
-  int width = 0;
-  bool on = false;
-  std::string text;
-  std::string json;
-};
-
-class Telnet {
+class Telnet : public Presentation {
  public:
   static constexpr int kDefaultWidth = 80;
   static constexpr int kMinWidth = 40;
@@ -78,57 +61,56 @@ class Telnet {
   };
 
   explicit Telnet(Settings settings = {});
-  ~Telnet();
+  ~Telnet() override;
   Telnet(const Telnet&) = delete;
   Telnet& operator=(const Telnet&) = delete;
 
-  // Queues the offers. Once, before anything else is sent.
-  void Start();
+  // The offers. Once, before anything else is sent.
+  void Start(Chunks& out) override;
 
-  // Takes received bytes. Appends to data the bytes for the line reader:
+  // Takes received bytes. Appends to lines the bytes for the line reader:
   // commands and subnegotiations removed, IAC IAC as one 0xFF byte, every
-  // line end normalised (see LineEnds); the caller wipes data after use.
-  // Returns what happened, in order. Replies are queued for TakeOutput.
-  std::vector<Event> Feed(std::string_view in, std::string& data);
+  // line end normalised (see LineEnds); the caller wipes them after use.
+  // Replies go to reply.
+  void Decode(std::string_view raw, std::string& lines, Chunks& reply) override;
 
-  // Queues text: colour removed when off, folded at Width() with CR LF, IAC
-  // doubled, compressed when MCCP2 is on. Empty text queues nothing.
-  void Write(std::string_view text);
-  // Queues text and prompt as one Write, then marks the prompt's end: IAC
-  // EOR when agreed, else IAC GA for a client that speaks telnet.
-  void WritePrompted(std::string_view text, std::string_view prompt);
+  // Text: colour removed when off, folded at Width() with CR LF, IAC
+  // doubled, compressed when MCCP2 is on. Empty text gives nothing.
+  void EncodeText(std::string_view text, Chunks& out) override;
+  // Text and prompt as one EncodeText, then the prompt's end mark: IAC EOR
+  // when agreed, else IAC GA for a client that speaks telnet.
+  void EncodePrompted(std::string_view text, std::string_view prompt,
+                      Chunks& out) override;
   // Off asks the client not to echo (WILL ECHO), around a password; on
   // takes that back (WONT ECHO) and, when the client had agreed, sends a
   // line end, since the user's Enter was not shown. Only for a client that
   // speaks telnet; on without an earlier off does nothing.
-  void SetEcho(bool on);
-  // Queues a GMCP message when the client agreed to GMCP and wants the
-  // package (see Gmcp::Wants). Returns whether it was queued.
-  bool SendGmcp(std::string_view package, std::string_view json);
-  // Whether SendGmcp of the package would queue it now.
-  bool WantsGmcp(std::string_view package) const {
+  void EncodeEcho(bool on, Chunks& out) override;
+  // A GMCP message, when the client agreed to GMCP and wants the package
+  // (see Gmcp::Wants).
+  void EncodeGmcp(std::string_view package, std::string_view json,
+                  Chunks& out) override;
+  // Whether EncodeGmcp of the package would send it now.
+  bool WantsGmcp(std::string_view package) const override {
     return gmcp_ && gmcp_state_.Wants(package);
   }
   // The player's own choice of colour for this session; it wins over what
   // the terminal type said.
-  void SetColour(bool on);
+  void SetColour(bool on) override;
+  bool Colour() const override;
   // Ends the compressed stream, if any, so the client sees a clean end.
-  // Call once, after the last Write, before the socket closes.
-  void Close();
-
-  // Moves out everything queued to send.
-  std::string TakeOutput();
-  // Bytes queued to send.
-  size_t Queued() const { return out_.size(); }
+  // Once, after the last text, before the socket closes.
+  void Finish(Chunks& out) override;
 
   int Width() const { return width_; }
-  bool Colour() const;
   // Whether the client has sent a telnet command.
   bool Speaks() const { return speaks_; }
   bool Compressing() const { return compress_.On(); }
   bool PromptMarkEor() const { return eor_; }
   bool SuppressGoAhead() const { return sga_; }
   bool GmcpOn() const { return gmcp_; }
+  // Whether the client agreed to UTF-8 (CHARSET), either way round.
+  bool Utf8() const { return utf8_; }
   const Terminal& Term() const { return term_; }
   const Gmcp& GmcpState() const { return gmcp_state_; }
 
@@ -142,6 +124,12 @@ class Telnet {
     kSbCommand
   };
 
+  // Points output at the last chunk of out for one public call; done()
+  // ends it, making compressed output deliverable.
+  void begin(Chunks& out) { out_ = &LastChunk(out); }
+  void done();
+  void feed(std::string_view in, std::string& data);
+  void write(std::string_view text);
   static void onEvent(telnet_t* t, telnet_event_t* ev, void* self);
   void negotiated(int type, uint8_t option);
   void command(uint8_t cmd);
@@ -155,18 +143,14 @@ class Telnet {
   void sendSub(uint8_t option, std::string_view body);
   void charsetRequest();
   void startCompress();
-  // Queues bytes as they go on the wire (through the compressor when on).
+  // Sends bytes as they go on the wire (through the compressor when on).
   void put(std::string_view bytes);
   void putRaw(std::initializer_list<uint8_t> bytes);
-  // Ends a public call: makes compressed output deliverable.
-  void flush() { compress_.Flush(out_); }
-  void emit(Event e) { events_.push_back(std::move(e)); }
 
   Settings settings_;
   telnet_t* telnet_ = nullptr;
-  std::string out_;
-  std::vector<Event> events_;    // of the Feed under way
-  std::string* data_ = nullptr;  // of the Feed under way
+  std::string* out_ = nullptr;   // of the public call under way
+  std::string* data_ = nullptr;  // of the Decode under way
 
   In in_ = In::kData;
   uint8_t verb_ = 0;         // WILL, WONT, DO or DONT being read
@@ -187,6 +171,7 @@ class Telnet {
   bool charset_waiting_ = false;  // and is not answered
   bool echo_off_ = false;         // we asked the client not to echo
   bool echo_agreed_ = false;      // and it agreed (DO ECHO)
+  bool utf8_ = false;             // CHARSET agreed on UTF-8
   int colour_choice_ = -1;        // the player's: -1 none, 0 off, 1 on
   Terminal term_;
   Gmcp gmcp_state_;

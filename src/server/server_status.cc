@@ -1,13 +1,14 @@
-#include "comms/telnet/server_status.h"
+#include "server/server_status.h"
 
 #include <chrono>
 #include <string>
 
+#include "comms/telnet/telnet.h"
 #include "config/config.h"
 #include "stats/player_list.h"
 #include "zones/zones.h"
 
-namespace tarnway::comms::telnet {
+namespace tarnway::server {
 namespace {
 
 // The start of the process, close enough to the server's: static
@@ -17,13 +18,13 @@ const std::chrono::system_clock::time_point kStarted =
 
 }  // namespace
 
-MsspVars ServerStatus() {
+comms::telnet::MsspVars ServerStatus() {
   const auto started = std::chrono::duration_cast<std::chrono::seconds>(
                            kStarted.time_since_epoch())
                            .count();
   size_t rooms = 0;
   for (const auto& [key, zone] : zones::Zones()) rooms += zone.locations.size();
-  MsspVars vars = {
+  comms::telnet::MsspVars vars = {
       {"NAME", config::Mssp.Name},
       {"PLAYERS", std::to_string(stats::Players().Len())},
       {"UPTIME", std::to_string(started)},
@@ -50,4 +51,9 @@ MsspVars ServerStatus() {
   return vars;
 }
 
-}  // namespace tarnway::comms::telnet
+std::unique_ptr<comms::Presentation> NewTelnetPresentation() {
+  return std::make_unique<comms::telnet::Telnet>(
+      comms::telnet::Telnet::Settings{.mssp = ServerStatus});
+}
+
+}  // namespace tarnway::server
