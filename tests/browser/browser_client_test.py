@@ -237,7 +237,11 @@ def play(page, account, password, create):
               lambda: page.panel("room-name") == "The Test Yard")
 
 
-def main():
+def run(zone, prefix, body):
+    """The frame of a browser test: reads --binary, --source and --out,
+    starts the server with `zone` and a headless Chromium with a profile of
+    its own, calls body(server, driver, out) and cleans up. Exits 77 when
+    there is no browser, 1 on a failed check, 0 when body returned."""
     ap = argparse.ArgumentParser()
     ap.add_argument("--binary", required=True)
     ap.add_argument("--source", required=True)
@@ -249,12 +253,12 @@ def main():
     from selenium.webdriver.chrome.service import Service
 
     os.makedirs(args.out, exist_ok=True)
-    work = tempfile.mkdtemp(prefix="tarnway-browser-")
+    work = tempfile.mkdtemp(prefix=prefix)
     server = None
     driver = None
     try:
         server = Server(os.path.abspath(args.binary),
-                        os.path.abspath(args.source), work)
+                        os.path.abspath(args.source), work, zone)
         opts = webdriver.ChromeOptions()
         opts.binary_location = browser
         for a in ("--headless=new", "--no-sandbox", "--disable-gpu",
@@ -264,33 +268,11 @@ def main():
             opts.add_argument(a)
         driver = webdriver.Chrome(service=Service(driver_path), options=opts)
         driver.set_page_load_timeout(30)
-
-        account, password = "browserplayer", "a secret passphrase"
-        page = Page(driver, f"http://127.0.0.1:{server.web_port}/")
-        play(page, account, password, create=True)
-        shot = os.path.join(args.out, "browser_client.png")
-        driver.save_screenshot(shot)
-        print(f"screenshot: {shot}")
-        page.say("quit", "Select an option")
-        page.say("0", "Bye bye")
-        page.wait("the reconnect button", lambda: driver.find_element(
-            page.by.ID, "reconnect").is_displayed())
-
-        # The same account over HTTPS and WSS.
-        page = Page(driver, f"https://127.0.0.1:{server.tls_port}/")
-        play(page, account, password, create=False)
-        driver.set_window_size(412, 860)  # a phone
-        page.wait("the phone layout", lambda: driver.execute_script(
-            "return getComputedStyle(document.querySelector('.play'))"
-            ".flexDirection") == "column")
-        shot = os.path.join(args.out, "browser_client_phone.png")
-        driver.save_screenshot(shot)
-        print(f"screenshot: {shot}")
-        page.say("quit", "Select an option")
-        page.say("0", "Bye bye")
-        page.wait("the reconnect button", lambda: driver.find_element(
-            page.by.ID, "reconnect").is_displayed())
+        body(server, driver, args.out)
         print("PASSED")
+    except AssertionError as e:
+        print(f"FAILED: {e}")
+        sys.exit(1)
     finally:
         if driver is not None:
             driver.quit()
@@ -299,9 +281,33 @@ def main():
         shutil.rmtree(work, ignore_errors=True)
 
 
+def main(server, driver, out):
+    account, password = "browserplayer", "a secret passphrase"
+    page = Page(driver, f"http://127.0.0.1:{server.web_port}/")
+    play(page, account, password, create=True)
+    shot = os.path.join(out, "browser_client.png")
+    driver.save_screenshot(shot)
+    print(f"screenshot: {shot}")
+    page.say("quit", "Select an option")
+    page.say("0", "Bye bye")
+    page.wait("the reconnect button", lambda: driver.find_element(
+        page.by.ID, "reconnect").is_displayed())
+
+    # The same account over HTTPS and WSS.
+    page = Page(driver, f"https://127.0.0.1:{server.tls_port}/")
+    play(page, account, password, create=False)
+    driver.set_window_size(412, 860)  # a phone
+    page.wait("the phone layout", lambda: driver.execute_script(
+        "return getComputedStyle(document.querySelector('.play'))"
+        ".flexDirection") == "column")
+    shot = os.path.join(out, "browser_client_phone.png")
+    driver.save_screenshot(shot)
+    print(f"screenshot: {shot}")
+    page.say("quit", "Select an option")
+    page.say("0", "Bye bye")
+    page.wait("the reconnect button", lambda: driver.find_element(
+        page.by.ID, "reconnect").is_displayed())
+
+
 if __name__ == "__main__":
-    try:
-        main()
-    except AssertionError as e:
-        print(f"FAILED: {e}")
-        sys.exit(1)
+    run(TINY_ZONE, "tarnway-browser-", main)

@@ -12,11 +12,8 @@ helpers of browser_client_test.py; exits 77 (skipped) as it does.
   mapper_test.py --binary build/tarnway --source . --out build/browser
 """
 
-import argparse
 import os
-import shutil
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser_client_test as bct  # noqa: E402
@@ -146,63 +143,25 @@ def check_toggle(driver):
     bct.check(focused(driver) == "line", "showing the map took the focus")
 
 
-def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--binary", required=True)
-    ap.add_argument("--source", required=True)
-    ap.add_argument("--out", required=True)
-    args = ap.parse_args()
+def main(server, driver, out):
+    url = f"http://127.0.0.1:{server.web_port}/"
+    page = bct.Page(driver, url)
+    enter(page, create=True)
+    walk(page, driver)
+    check_square(driver)
+    check_toggle(driver)
+    shot = os.path.join(out, "mapper.png")
+    driver.save_screenshot(shot)
+    print(f"screenshot: {shot}")
+    page.say("quit", "Select an option")
 
-    browser, driver_path = bct.find_browser()
-    from selenium import webdriver
-    from selenium.webdriver.chrome.service import Service
-
-    os.makedirs(args.out, exist_ok=True)
-    work = tempfile.mkdtemp(prefix="tarnway-mapper-")
-    server = None
-    driver = None
-    try:
-        server = bct.Server(os.path.abspath(args.binary),
-                            os.path.abspath(args.source), work,
-                            zone=SQUARE_ZONE)
-        opts = webdriver.ChromeOptions()
-        opts.binary_location = browser
-        for a in ("--headless=new", "--no-sandbox", "--disable-gpu",
-                  "--disable-dev-shm-usage", "--window-size=1100,720",
-                  f"--user-data-dir={os.path.join(work, 'profile')}"):
-            opts.add_argument(a)
-        driver = webdriver.Chrome(service=Service(driver_path), options=opts)
-        driver.set_page_load_timeout(30)
-        url = f"http://127.0.0.1:{server.web_port}/"
-
-        page = bct.Page(driver, url)
-        enter(page, create=True)
-        walk(page, driver)
-        check_square(driver)
-        check_toggle(driver)
-        shot = os.path.join(args.out, "mapper.png")
-        driver.save_screenshot(shot)
-        print(f"screenshot: {shot}")
-        page.say("quit", "Select an option")
-
-        # A fresh page: the map comes back from local storage with the
-        # character, the hall (where it enters) now current.
-        page = bct.Page(driver, url)
-        enter(page, create=False)
-        page.wait("the stored map", lambda: len(rooms(driver)) == 4 and
-                  rooms(driver)["The Hall"][2])
-        print("PASSED")
-    finally:
-        if driver is not None:
-            driver.quit()
-        if server is not None:
-            server.stop()
-        shutil.rmtree(work, ignore_errors=True)
+    # A fresh page: the map comes back from local storage with the
+    # character, the hall (where it enters) now current.
+    page = bct.Page(driver, url)
+    enter(page, create=False)
+    page.wait("the stored map", lambda: len(rooms(driver)) == 4 and
+              rooms(driver)["The Hall"][2])
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    except AssertionError as e:
-        print(f"FAILED: {e}")
-        sys.exit(1)
+    bct.run(SQUARE_ZONE, "tarnway-mapper-", main)
