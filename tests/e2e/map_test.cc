@@ -22,7 +22,9 @@ namespace {
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 using ::testing::UnorderedElementsAre;
 
 // A start hall and a yard joined twice, once through a door; a fence that
@@ -143,6 +145,8 @@ class MapTest : public ::testing::Test {
 TEST_F(MapTest, TheWholeWorldParsesWithItsNodesEdgesAndClusters) {
   ToolResult r = RunTool({"--map", world_.Path()}, logs_);
   ASSERT_EQ(r.status, 0) << ::testing::PrintToString(r.log);
+  // It ran to its end by itself, and served nobody on the way.
+  EXPECT_THAT(r.log, Not(Contains(HasSubstr("Accepting connections"))));
   EXPECT_THAT(r.output, Contains("digraph world {"));
   EXPECT_THAT(clusterNodes(r.output, "ALPHA"),
               ElementsAre("ALPHA:HALL", "ALPHA:YARD"));
