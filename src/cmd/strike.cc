@@ -125,7 +125,8 @@ void kill(State& s, const has::ThingPtr& victim, has::Health& health,
     sendHome(s, victim, health);
     return;
   }
-  s.msg.Participant->SendBad(a, " killed you!", "\x1b[0m", tomb());
+  s.msg.Participant->SendBad(text::TitleFirst(a), " killed you!", "\x1b[0m",
+                             tomb());
   s.asParticipant("QUIT");
   s.msg.Participant->Send("\x1b[0m", "\n[Press Enter for Main Menu]\n");
 }

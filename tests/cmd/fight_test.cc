@@ -19,6 +19,8 @@
 #include "attr/usable_item.h"
 #include "attr/weapon.h"
 #include "item_fixture.h"
+#include "player_fixture.h"
+#include "stats/player_list.h"
 
 namespace tarnway::cmd::testing {
 namespace {
@@ -245,6 +247,35 @@ TEST_F(FightTest, ACreatureWithAResetComesBackAfterItsCorpseIsLeft) {
   Advance(seconds(30));
   EXPECT_TRUE(InPlay(hall_, rat_));
   EXPECT_EQ(HealthOf(rat_), 5);
+}
+
+TEST_F(FightTest, ACreatureThatKillsAPlayerSendsThemToTheMenu) {
+  TempDataDir data;
+  has::ThingPtr dee = AddPlayerInGame("Dee", hall_);
+  dee->Add(attr::NewHealth(2, 30, 0, 10));
+  SetAccount(dee);
+  AddRat(30);
+  Run(dee, "hit rat");
+  Advance(seconds(3));  // Dee's round
+  ClearWrites();
+  Advance(seconds(1));  // the rat's
+  Lines seen = Writes(dee);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_TRUE(seen[0].starts_with("\n" + Red("The rat bites you.") + "\n" +
+                                  Red("The rat killed you!")))
+      << seen[0];
+  EXPECT_NE(seen[0].find(Green("You have been saved.")), std::string::npos);
+  EXPECT_NE(seen[0].find("[Press Enter for Main Menu]"), std::string::npos);
+  EXPECT_EQ(WhereIs(dee), nullptr);
+  EXPECT_FALSE(stats::Players().Find(*dee));
+  EXPECT_EQ(Writes(ann_), Lines{Seen({Yellow("The rat bites Dee."),
+                                      Yellow("You see the rat kill Dee!"),
+                                      Yellow("Dee gives a strangled cry of "
+                                             "'Bye Bye', slowly fades away "
+                                             "and is gone.")})});
+  EXPECT_EQ(attr::FightCount(), 0);
+  ASSERT_EQ(ReadPlayerFile().size(), 2u);
+  dee->Free();
 }
 
 struct PvPCase {
