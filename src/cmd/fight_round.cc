@@ -32,6 +32,9 @@ void Fight(State& s) {
     return;
   }
   if (!ReadyToStrike(s, *target)) return;
+  // A player's blow of a round comes unasked, like news of others: on a
+  // line of its own, not after the prompt.
+  s.msg.Actor->OmitLF(false);
   if (Strike(s, target) == Blow::kLanded) KeepFighting(s, target);
   s.ok = true;
 }

@@ -80,7 +80,7 @@ TEST_F(FightTest, ACreatureThatStrikesBackFightsRoundByRoundToTheEnd) {
 
   ClearWrites();
   Advance(seconds(3));
-  EXPECT_EQ(Writes(bob_), Lines{Reply({Green("You hit the rat")})});
+  EXPECT_EQ(Writes(bob_), Lines{Seen({Green("You hit the rat")})});
   EXPECT_EQ(Writes(ann_), Lines{Seen({Yellow("You see Bob hit the rat.")})});
   ClearWrites();
   Advance(seconds(1));
@@ -90,8 +90,8 @@ TEST_F(FightTest, ACreatureThatStrikesBackFightsRoundByRoundToTheEnd) {
   ClearWrites();
   Advance(seconds(2));
   EXPECT_EQ(Writes(bob_),
-            Lines{Reply({Green("You hit the rat"), Green("You killed the rat!"),
-                         Yellow("The rat collapses and lies still.")})});
+            Lines{Seen({Green("You hit the rat"), Green("You killed the rat!"),
+                        Yellow("The rat collapses and lies still.")})});
   EXPECT_EQ(Writes(ann_),
             Lines{Seen({Yellow("You see Bob hit the rat."),
                         Yellow("You see Bob kill the rat!"),
@@ -201,7 +201,7 @@ TEST_F(FightTest, AnAggressiveCreatureAttacksOnArrival) {
   // Bob fights back by himself.
   ClearWrites();
   Advance(seconds(3));
-  EXPECT_EQ(Writes(bob_), Lines{Reply({Green("You hit the rat")})});
+  EXPECT_EQ(Writes(bob_), Lines{Seen({Green("You hit the rat")})});
   EXPECT_EQ(HealthOf(rat_), 25);
 }
 
