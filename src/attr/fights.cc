@@ -1,10 +1,12 @@
 #include "attr/fights.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
 
+#include "attr/locate.h"
 #include "event/cancel.h"
 #include "event/queue.h"
 #include "sync/mutex.h"
@@ -27,13 +29,13 @@ class Table {
              std::chrono::nanoseconds round) {
     event::Queued next = event::Queue(fighter, std::string(kRoundCommand),
                                       round, std::chrono::nanoseconds::zero());
-    event::Cancel old;
+    std::vector<event::Cancel> closing;
     {
       sync::MutexLock lock(mu_);
       auto [it, fresh] = entries_.try_emplace(fighter.get());
       Entry& e = it->second;
       if (!fresh) {
-        old = std::move(e.round);
+        closing.push_back(std::move(e.round));
         unaim(fighter.get(), e.target_key);
       }
       e.self = fighter;
@@ -41,19 +43,36 @@ class Table {
       e.target_key = target.get();
       e.round = std::move(next.cancel);
       aimed_.emplace(target.get(), fighter.get());
+      // Entries whose fighter left the world unseen are dropped now and
+      // then, so that the table never grows with them.
+      if (entries_.size() >= next_prune_) {
+        prune(closing);
+        next_prune_ = std::max<size_t>(kFirstPrune, 2 * entries_.size());
+      }
     }
-    old.Close();
+    closeAll(closing);
   }
 
   has::ThingPtr Opponent(const has::Thing& fighter) {
-    sync::MutexLock lock(mu_);
-    const Entry* e = find(fighter);
-    return e ? e->target.lock() : nullptr;
+    std::vector<event::Cancel> closing;
+    has::ThingPtr target;
+    {
+      sync::MutexLock lock(mu_);
+      if (const Entry* e = find(fighter, closing)) target = e->target.lock();
+    }
+    closeAll(closing);
+    return target;
   }
 
   bool InFight(const has::Thing& thing) {
-    sync::MutexLock lock(mu_);
-    return find(thing) != nullptr || !attackersOf(thing).empty();
+    std::vector<event::Cancel> closing;
+    bool in_fight;
+    {
+      sync::MutexLock lock(mu_);
+      in_fight = find(thing, closing) != nullptr || !attackersOf(thing).empty();
+    }
+    closeAll(closing);
+    return in_fight;
   }
 
   std::vector<has::ThingPtr> Attackers(const has::Thing& thing) {
@@ -80,25 +99,58 @@ class Table {
       for (auto it = first; it != last; ++it) fighters.push_back(it->second);
       for (const has::Thing* f : fighters) rounds.push_back(take(f));
     }
-    for (event::Cancel& c : rounds) c.Close();
+    closeAll(rounds);
   }
 
   int64_t Count() {
-    sync::MutexLock lock(mu_);
-    return static_cast<int64_t>(entries_.size());
+    std::vector<event::Cancel> closing;
+    int64_t count;
+    {
+      sync::MutexLock lock(mu_);
+      prune(closing);
+      count = static_cast<int64_t>(entries_.size());
+    }
+    closeAll(closing);
+    return count;
   }
 
  private:
-  // The live entry of the Thing, or null (a stale one is dropped).
-  Entry* find(const has::Thing& fighter) REQUIRES(mu_) {
+  static constexpr size_t kFirstPrune = 64;
+
+  // Whether the entry still stands for a fight. A fighter that is in no
+  // inventory has left the world: its round, when it comes, runs no
+  // handler (cmd::State::sync), so nothing else would end its fight. The
+  // same holds for a Thing gone and another made at its address.
+  static bool alive(const has::Thing* key, const Entry& e) {
+    has::ThingPtr self = e.self.lock();
+    return self.get() == key && !self->Freed() &&
+           FindLocate(*self).Where() != nullptr;
+  }
+
+  // Drops every entry that no longer stands for a fight; their rounds go
+  // to `closing`, to be called off once the mutex is let go.
+  void prune(std::vector<event::Cancel>& closing) REQUIRES(mu_) {
+    std::vector<const has::Thing*> dead;
+    for (const auto& [key, e] : entries_)
+      if (!alive(key, e)) dead.push_back(key);
+    for (const has::Thing* key : dead) closing.push_back(take(key));
+  }
+
+  // The live entry of the Thing, or null (a stale one is dropped, its
+  // round put in `closing`).
+  Entry* find(const has::Thing& fighter, std::vector<event::Cancel>& closing)
+      REQUIRES(mu_) {
     auto it = entries_.find(&fighter);
     if (it == entries_.end()) return nullptr;
-    if (it->second.self.lock().get() != &fighter) {
-      unaim(&fighter, it->second.target_key);
-      entries_.erase(it);
+    if (!alive(&fighter, it->second)) {
+      closing.push_back(take(&fighter));
       return nullptr;
     }
     return &it->second;
+  }
+
+  static void closeAll(std::vector<event::Cancel>& rounds) {
+    for (event::Cancel& c : rounds) c.Close();
   }
 
   std::vector<has::ThingPtr> attackersOf(const has::Thing& thing)
@@ -107,7 +159,7 @@ class Table {
     auto [first, last] = aimed_.equal_range(&thing);
     for (auto it = first; it != last; ++it) {
       auto e = entries_.find(it->second);
-      if (e == entries_.end()) continue;
+      if (e == entries_.end() || !alive(e->first, e->second)) continue;
       has::ThingPtr target = e->second.target.lock();
       has::ThingPtr fighter = e->second.self.lock();
       if (target.get() == &thing && fighter) out.push_back(std::move(fighter));
@@ -141,6 +193,7 @@ class Table {
   // Target -> its fighters: who must stop when a target goes.
   std::unordered_multimap<const has::Thing*, const has::Thing*> aimed_
       GUARDED_BY(mu_);
+  size_t next_prune_ GUARDED_BY(mu_) = kFirstPrune;
 };
 
 Table& table() {

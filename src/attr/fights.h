@@ -3,15 +3,17 @@
 // (no thread per fight). A fighter fights one target at a time; several
 // may fight the same one. An entry lasts until the fight is stopped, and
 // the handler of "$FIGHT" stops it as soon as either side is gone, so no
-// fight outlives its sides by more than a round.
+// fight outlives its sides by more than a round; a fighter that has left
+// the world (in no inventory, freed) fights nobody, whatever its entry
+// says, and such entries are dropped.
 //
 //   attr::StartRound(rat, bob, std::chrono::seconds(3));  // "$FIGHT" in 3s
 //   attr::Opponent(*rat);                                 // bob
 //   attr::EndFights(*bob);  // bob left: his fight and the rat's are over
 //
-// Thread-safe: one mutex, held only for the moment of a look-up or change
-// and never while an event is called off, so it may be taken under any
-// location lock.
+// Thread-safe: one mutex, held for the moment of a look-up or change; under
+// it only a fighter's own read lock is taken (to see where it is), so it
+// may be taken under any location lock.
 #ifndef TARNWAY_ATTR_FIGHTS_H_
 #define TARNWAY_ATTR_FIGHTS_H_
 

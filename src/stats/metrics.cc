@@ -6,6 +6,7 @@
 #include <atomic>
 #include <iterator>
 
+#include "attr/fights.h"
 #include "attr/thing.h"
 #include "event/queue.h"
 #include "stats/memory.h"
@@ -167,6 +168,10 @@ std::string MetricsText() {
   head(out, "tarnway_events_pending", "gauge",
        "Events waiting to be delivered (resets, clean-ups, actions).");
   fmt::format_to(add, "tarnway_events_pending {}\n", event::Pending());
+
+  head(out, "tarnway_fights", "gauge",
+       "Things fighting someone, a round pending for each.");
+  fmt::format_to(add, "tarnway_fights {}\n", attr::FightCount());
 
   head(out, "tarnway_things", "gauge",
        "Things in the world, players included.");

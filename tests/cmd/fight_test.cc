@@ -188,6 +188,23 @@ TEST_F(FightTest, AFightEndsWhenASideIsTakenAway) {
   EXPECT_EQ(HealthOf(bob_), 30);
 }
 
+TEST_F(FightTest, AFighterThatLeftTheWorldFightsAgainWhenBack) {
+  // Out of every inventory (QUIT), its round runs no handler; back in the
+  // game it is in no fight, and HIT strikes at once.
+  AddRat(30);
+  Run(bob_, "hit rat");
+  has::Inventory& hall = attr::FindInventory(*hall_);
+  hall.Disable(*bob_);
+  hall.Remove(*bob_);
+  Advance(seconds(3));
+  Advance(seconds(1));
+  Place(bob_, hall_);
+  RunScript(bob_, "$POOF");
+  EXPECT_EQ(attr::FightCount(), 0);
+  EXPECT_EQ(Run(bob_, "hit rat"), Lines{Reply({Green("You hit the rat")})});
+  EXPECT_EQ(HealthOf(rat_), 20);
+}
+
 TEST_F(FightTest, AnAggressiveCreatureAttacksOnArrival) {
   AddRat(30, true, yard_);
   Lines reply = Run(bob_, "n");

@@ -65,7 +65,8 @@ TEST(MetricsTest, ThePageIsWellFormed) {
   for (const char* name :
        {"tarnway_players", "tarnway_connections", "tarnway_commands_total",
         "tarnway_command_duration_seconds", "tarnway_events_pending",
-        "tarnway_things", "tarnway_memory_bytes", "tarnway_uptime_seconds"}) {
+        "tarnway_fights", "tarnway_things", "tarnway_memory_bytes",
+        "tarnway_uptime_seconds"}) {
     SCOPED_TRACE(name);
     EXPECT_THAT(page,
                 ::testing::HasSubstr("# HELP " + std::string(name) + " "));
