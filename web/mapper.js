@@ -214,10 +214,10 @@ window.TarnwayMapper = (function () {
           class: adjacent ? 'map-link' : 'map-link map-stub',
         }, links);
       }
-      const g = el('g', {
-        class: r.num === map.current ? 'map-room current' : 'map-room',
-        'data-num': r.num,
-      }, rooms);
+      let cls = r.num === map.current ? 'map-room current' : 'map-room';
+      // Rooms of another zone than the current one are drawn fainter.
+      if (here && r.zone !== here.zone) cls += ' other-zone';
+      const g = el('g', { class: cls, 'data-num': r.num }, rooms);
       el('rect', {
         x: x - ROOM / 2, y: y - ROOM / 2, width: ROOM, height: ROOM, rx: 3,
       }, g);

@@ -70,6 +70,7 @@ std::string worldDot(const zones::WorldGraph& g,
   std::string out =
       "digraph world {\n"
       "  compound=true;\n"
+      "  graph [fontname=\"sans-serif\"];\n"
       "  node [shape=box, fontname=\"sans-serif\"];\n"
       "  edge [fontname=\"sans-serif\", fontsize=10];\n";
   // Locations come sorted by zone, so each cluster is one run of them.
