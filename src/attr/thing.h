@@ -29,6 +29,11 @@ has::ThingPtr NewThingWith(Attrs&&... attributes) {
 // record_number -1 leaves the number out of the log lines.
 void Unmarshal(has::Thing& thing, int record_number,
                const recordjar::Record& record);
+// Whether a record field of this name (any case) means something to
+// Unmarshal or the zone loader: REF, LOCATION, ZONELINKS or an attribute's
+// keyword. For the world check, which warns when free text holds such a
+// line (a record separator left out). After RegisterMarshalers.
+bool IsRecordField(std::string_view name);
 // The Thing as a record: "ref" holds its UID, then every attribute's field.
 recordjar::Record Marshal(const has::Thing& thing);
 

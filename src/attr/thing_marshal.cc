@@ -45,6 +45,12 @@ void Unmarshal(has::Thing& thing, int record_number,
   }
 }
 
+bool IsRecordField(std::string_view name) {
+  if (ignoredFields().Contains(name)) return true;
+  const std::string upper = text::ToUpper(name);
+  return upper == "REF" || internal::Marshalers(upper) != nullptr;
+}
+
 recordjar::Record Marshal(const has::Thing& thing) {
   recordjar::Record record;
   record["ref"] = thing.UID();

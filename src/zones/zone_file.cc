@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <sstream>
@@ -16,6 +17,7 @@
 #include "recordjar/decode/decode.h"
 #include "recordjar/recordjar.h"
 #include "text/fold.h"
+#include "text/strings.h"
 #include "zones/internal/steps.h"
 
 namespace tarnway::zones::internal {
@@ -85,6 +87,43 @@ void applyPvP(Zone& zone) {
   }
 }
 
+// The name before the colon of a line that reads as "Name: data", or empty.
+std::string_view fieldNameOf(std::string_view line) {
+  line = text::TrimLeftSpace(line);
+  size_t end = 0;
+  while (end < line.size() &&
+         std::isalpha(static_cast<unsigned char>(line[end]))) {
+    ++end;
+  }
+  const std::string_view name = line.substr(0, end);
+  line = text::TrimLeftSpace(line.substr(end));
+  return !name.empty() && line.starts_with(':') ? name : std::string_view();
+}
+
+// A record whose "%%" was left out swallows the next record: its fields
+// become free text that players are shown as it is. Each line of the free
+// text that reads as a field the loader knows is warned about, the first
+// one of each record only: that is where the "%%" belongs.
+void warnFieldsInFreeText(int number, std::string_view ref,
+                          std::string_view free_text) {
+  int line_number = 0;
+  for (std::string_view rest = free_text; !rest.empty();) {
+    const size_t lf = rest.find('\n');
+    const std::string_view line = rest.substr(0, lf);
+    rest = lf == std::string_view::npos ? std::string_view()
+                                        : rest.substr(lf + 1);
+    ++line_number;
+    const std::string_view name = fieldNameOf(line);
+    if (!name.empty() && attr::IsRecordField(name)) {
+      log::Warn(
+          "[Record {}] Warning: line {} of the free text of {} reads as a "
+          "field, is a %% missing before it? {}",
+          number, line_number, ref, text::Quote(text::TrimSpace(line)));
+      return;
+    }
+  }
+}
+
 // Makes the Thing of one record and files it as a location or template.
 void addRecord(Zone& zone, int number, recordjar::Record record) {
   auto ref_field = record.find("REF");
@@ -94,6 +133,7 @@ void addRecord(Zone& zone, int number, recordjar::Record record) {
   }
   std::string ref = recordjar::decode::Keyword(ref_field->second);
   std::string& description = record["DESCRIPTION"];
+  warnFieldsInFreeText(number, ref, description);
   description = text::Unfold(description);
 
   has::ThingPtr thing = attr::NewThing();

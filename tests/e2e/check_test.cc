@@ -29,7 +29,9 @@ constexpr const char* kCleanZone =
     "Zone: Check Zone\nRef: CHECK\n%%\n"
     "Ref: HALL\nStart:\nName: the hall\nExits: E\u2192YARD\n"
     "Inventory: PEBBLE\n\nA plain hall.\n%%\n"
-    "Ref: YARD\nName: the yard\nExits: W\u2192HALL\n\nA plain yard.\n%%\n"
+    // A line of free text like a field, but of no attribute: no warning.
+    "Ref: YARD\nName: the yard\nExits: W\u2192HALL\n\nA plain yard.\n"
+    "Beware: the dog.\n%%\n"
     "Ref: PEBBLE\nName: a pebble\nAliases: PEBBLE\n\nA small pebble.\n%%\n";
 
 class CheckTest : public ::testing::Test {
@@ -203,6 +205,14 @@ INSTANTIATE_TEST_SUITE_P(
                "",
                {{"chain.wrj", chainOf(101)}},
                "Oversized Inventory reference: cannot put T0 into L"},
+        Broken{"MissingRecordSeparator",
+               "",
+               {{"check.wrj",
+                 zoneWith("Ref: CAT\nName: a cat\nLocation: HALL\n\nA grey "
+                          "cat.\n  ref: MOUSE\nName: a mouse\nLocation: "
+                          "HALL\n%%\n")}},
+               "[Record 3] Warning: line 2 of the free text of CAT reads as a "
+               "field, is a %% missing before it? \"ref: MOUSE\""},
         Broken{"DuplicateReference",
                "",
                {{"check.wrj", zoneWith("Ref: PEBBLE\nName: a stone\n%%\n")}},
