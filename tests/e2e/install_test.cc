@@ -53,10 +53,12 @@ TEST(InstallTest, PutsEverythingWhereADebianSystemKeepsIt) {
   EXPECT_TRUE(fs::is_regular_file(share / "data/zones/village.wrj"));
   EXPECT_TRUE(fs::is_regular_file(share / "web/index.html"));
   EXPECT_TRUE(fs::is_regular_file(root / "usr/share/doc/tarnway/README.md"));
-  // No player of the build machine is ever installed.
+  // No player of the build machine is ever installed, nor the index of
+  // their names (a server run from the checkout makes one in data/).
   if (fs::exists(share / "data/players")) {
     EXPECT_TRUE(fs::is_empty(share / "data/players"));
   }
+  EXPECT_FALSE(fs::exists(share / "data/player_names.wrj"));
 
   const std::string unit =
       readFile(root / "usr/lib/systemd/system/tarnway.service");
