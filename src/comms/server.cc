@@ -105,12 +105,14 @@ bool Server::Open(const std::string& host, const std::string& port,
 
 std::variant<Acceptor*, ListenError> Server::Listen(const std::string& host,
                                                     const std::string& port,
-                                                    TakeSocket take) {
+                                                    TakeSocket take,
+                                                    bool game_quota) {
   auto listener = std::make_unique<Acceptor>(
       accept_loop_,
       [this]() -> boost::asio::io_context& { return pool_.Next(); },
-      [this, take = std::move(take)](boost::asio::ip::tcp::socket socket) {
-        admit(take, std::move(socket));
+      [this, take = std::move(take),
+       game_quota](boost::asio::ip::tcp::socket socket) {
+        admit(take, std::move(socket), game_quota);
       });
   if (auto err = listener->Open(host, port)) return *err;
   listeners_.push_back(std::move(listener));
@@ -175,9 +177,16 @@ size_t Server::Connections() const {
   return clients_.size();
 }
 
-void Server::admit(const TakeSocket& take,
-                   boost::asio::ip::tcp::socket socket) {
-  if (quota_.Enabled() &&
+void Server::AskQuota(std::string ip, std::function<void(bool)> then) {
+  boost::asio::post(accept_loop_,
+                    [this, ip = std::move(ip), then = std::move(then)] {
+                      then(!quota_.Enabled() || !quota_.Quota(ip));
+                    });
+}
+
+void Server::admit(const TakeSocket& take, boost::asio::ip::tcp::socket socket,
+                   bool game_quota) {
+  if (game_quota && quota_.Enabled() &&
       quota_.Quota(IPString(RemoteAddress(socket.native_handle())))) {
     refuse(std::move(socket));
     return;

@@ -96,15 +96,25 @@ class Server {
   // (which the server keeps, with whatever it holds, until it is
   // destroyed); the listener, or why it could not listen (not logged).
   // Owner's thread, before Start.
+  // With game_quota false its sockets skip the per-address quota: the web
+  // listener's HTTP requests are no game sessions (a WebSocket is counted
+  // when it is upgraded, through AskQuota).
   std::variant<Acceptor*, ListenError> Listen(const std::string& host,
                                               const std::string& port,
-                                              TakeSocket take);
+                                              TakeSocket take,
+                                              bool game_quota = true);
   // Listen as a ListenFn. The server must outlive its use.
-  ListenFn Listener() {
-    return
-        [this](const std::string& host, const std::string& port,
-               TakeSocket take) { return Listen(host, port, std::move(take)); };
+  ListenFn Listener(bool game_quota = true) {
+    return [this, game_quota](const std::string& host, const std::string& port,
+                              TakeSocket take) {
+      return Listen(host, port, std::move(take), game_quota);
+    };
   }
+  // Counts a game session from ip that came another way (a WebSocket, once
+  // upgraded) against the per-address quota, on the acceptor's thread, and
+  // tells then whether to serve it (false: the address is over the quota).
+  // then runs on the acceptor's thread. Thread-safe.
+  void AskQuota(std::string ip, std::function<void(bool admitted)> then);
 
   // The presentation of telnet connections accepted from now on. Before
   // Start.
@@ -144,7 +154,8 @@ class Server {
              CountConnection count = {});
 
  private:
-  void admit(const TakeSocket& take, boost::asio::ip::tcp::socket socket);
+  void admit(const TakeSocket& take, boost::asio::ip::tcp::socket socket,
+             bool game_quota);
   void refuse(boost::asio::ip::tcp::socket socket);
   void reapRefused(bool all);
   void closed(uint64_t seq);

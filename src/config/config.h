@@ -100,6 +100,9 @@ struct WebSettings {
   std::string Root = "../web";     // the browser client, under DataDir
   // The client addresses /metrics answers: CIDR blocks separated by spaces.
   std::string Metrics = "127.0.0.0/8 ::1/128";
+  // HTTP requests a second one address may make (twice as many in a
+  // burst); more are answered 429. Apart from the game's connection quota.
+  int64_t RequestRate = 20;
 
   bool operator==(const WebSettings&) const = default;
 };

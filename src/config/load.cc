@@ -159,6 +159,8 @@ std::span<const Key> keys() {
       {"WEB.ROOT", Web, &WebSettings::Root, Text()},
       // Read as networks where the page is set up (web/metrics_page.h).
       {"WEB.METRICS", Web, &WebSettings::Metrics, Text()},
+      {"WEB.REQUESTRATE", Web, &WebSettings::RequestRate,
+       Integer(1, 1'000'000)},
       {"TLS.CERT", TLS, &TLSSettings::Cert, Text()},
       {"TLS.KEY", TLS, &TLSSettings::Key, Text()},
       {"MSSP.NAME", Mssp, &MsspSettings::Name, Text()},

@@ -8,6 +8,7 @@
 #include "config/config.h"
 #include "log/log.h"
 #include "stats/metrics.h"
+#include "web/request_rate.h"
 #include "web/tls_context.h"
 #include "web/tls_listener.h"
 #include "web/tls_transport.h"
@@ -41,8 +42,26 @@ std::string remoteOf(const RequestContext& c) {
          std::to_string(c.remote_port);
 }
 
-// Answers the upgrade request and, once the WebSocket is open, hands it to
-// the server as a game connection.
+// Answers an upgrade from an address over the game's quota: 429, and the
+// connection closes once it is sent.
+template <typename Ws>
+void refuseGame(std::shared_ptr<Ws> ws, std::shared_ptr<Request> request,
+                const std::string& remote) {
+  log::Printf("WebSocket from {} refused: too many repeat connections", remote);
+  auto res = std::make_shared<Response>(
+      ErrorResponse(*request, http::status::too_many_requests));
+  res->keep_alive(false);
+  http::async_write(ws->next_layer(), *res,
+                    [ws, res](beast::error_code, size_t) {
+                      beast::error_code ignored;
+                      beast::get_lowest_layer(*ws).socket().shutdown(
+                          asio::ip::tcp::socket::shutdown_send, ignored);
+                    });
+}
+
+// Counts the upgrade against the per-address quota (a game session, unlike
+// the HTTP requests before it), answers it and, once the WebSocket is open,
+// hands it to the server as a game connection.
 template <typename Next>
 void acceptGame(comms::Server& server, Next&& next, Request&& req,
                 const RequestContext& ctx) {
@@ -55,31 +74,46 @@ void acceptGame(comms::Server& server, Next&& next, Request&& req,
   auto request = std::make_shared<Request>(std::move(req));
   std::string remote = remoteOf(ctx);
   const bool secure = ctx.secure;
-  ws->async_accept(*request, [&server, ws, request, remote,
-                              secure](beast::error_code ec) {
-    if (ec) {
-      log::Printf("WebSocket handshake with {} failed: {}", remote,
-                  ec.message());
-      return;
-    }
-    server.Serve(std::make_unique<WsTransport<Next>>(std::move(*ws), remote),
-                 std::make_unique<WsPresentation>(),
-                 counted(secure ? stats::Transport::kWebSocketTls
-                                : stats::Transport::kWebSocket));
-  });
+  auto handshake = [&server, ws, request, remote, secure](bool admitted) {
+    if (!admitted) return refuseGame(ws, request, remote);
+    ws->async_accept(*request, [&server, ws, request, remote,
+                                secure](beast::error_code ec) {
+      if (ec) {
+        log::Printf("WebSocket handshake with {} failed: {}", remote,
+                    ec.message());
+        return;
+      }
+      server.Serve(std::make_unique<WsTransport<Next>>(std::move(*ws), remote),
+                   std::make_unique<WsPresentation>(),
+                   counted(secure ? stats::Transport::kWebSocketTls
+                                  : stats::Transport::kWebSocket));
+    });
+  };
+  // The quota answers on the acceptor's thread; the stream is this one's.
+  server.AskQuota(ctx.remote_ip,
+                  [ws, handshake = std::move(handshake)](bool admitted) {
+                    asio::post(ws->get_executor(),
+                               [handshake, admitted] { handshake(admitted); });
+                  });
 }
 
 bool openWeb(comms::Server& server, std::shared_ptr<const Router> routes,
              const std::string& port, std::shared_ptr<asio::ssl::context> tls) {
+  WebListenerOptions options;
+  options.limits.rate =
+      std::make_shared<RequestRate>(static_cast<int>(config::Web.RequestRate));
   auto listener = std::make_shared<WebListener>(
-      std::move(routes), WebListenerOptions{}, std::move(tls),
+      std::move(routes), std::move(options), std::move(tls),
       [&server](PlainStream&& s, Request&& r, const RequestContext& c) {
         acceptGame(server, std::move(s), std::move(r), c);
       },
       [&server](TlsStream&& s, Request&& r, const RequestContext& c) {
         acceptGame(server, std::move(s), std::move(r), c);
       });
-  return listener->Open(server.Listener(), config::Web.Host, port);
+  // HTTP requests have their own limit; only a WebSocket session counts
+  // against the game's quota, once it is upgraded.
+  return listener->Open(server.Listener(/*game_quota=*/false), config::Web.Host,
+                        port);
 }
 
 }  // namespace

@@ -59,6 +59,14 @@ void HttpSession<Stream>::onRead(beast::error_code ec) {
   }
   Request req = parser_->release();
   ++requests_;
+  if (limits_.rate && !limits_.rate->Allow(ctx_.remote_ip)) {
+    // A flood from one address: told to slow down, and the connection
+    // closed after the answer.
+    Response res = ErrorResponse(req, http::status::too_many_requests);
+    res.set(http::field::retry_after, "1");
+    res.keep_alive(false);
+    return answer(std::move(res));
+  }
   RequestAnswer next = AnswerRequest(req, router_, ctx_, upgrade_ != nullptr,
                                      requests_ >= limits_.max_requests);
   if (!next.upgrade) return answer(std::move(next.response));

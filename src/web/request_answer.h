@@ -15,10 +15,12 @@
 #include <boost/beast/core/error.hpp>
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string_view>
 
 #include "web/http.h"
+#include "web/request_rate.h"
 #include "web/router.h"
 
 namespace tarnway::web {
@@ -31,6 +33,9 @@ struct HttpLimits {
   // requests.
   std::chrono::nanoseconds timeout = std::chrono::seconds(20);
   int max_requests = 100;  // per connection, then it closes
+  // The per-address request rate, shared by the listener's sessions; none:
+  // no limit.
+  std::shared_ptr<RequestRate> rate = nullptr;
 };
 
 // The path that upgrades to a WebSocket game connection.

@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "e2e/game_client.h"
 #include "e2e/support/dialogue.h"
@@ -242,27 +243,56 @@ TEST_F(WebTest, AnOverlongLineIsRefusedAsOverTelnet) {
   EXPECT_TRUE(server_->Proc().Running());
 }
 
-TEST_F(WebTest, HttpConnectionsCountAgainstTheAddressQuota) {
+TEST_F(WebTest, HttpRequestsLeaveTheGameQuotaAlone) {
   start({"Quota.Window: 1m"});
-  // The quota allows four connections from one address in its window:
-  // here two pages and a WebSocket ...
-  EXPECT_THAT(get("/"), StartsWith("HTTP/1.1 200 OK"));
-  EXPECT_THAT(get("/client.js"), StartsWith("HTTP/1.1 200 OK"));
-  WsClient ws(web_port_);
-  ASSERT_TRUE(ws.ReadUntil(kAccountAsk));
-  // ... and a telnet connection,
+  // Pages, files and metrics are no game sessions: twenty of them ...
+  for (int i = 0; i < 20; ++i) {
+    const char* target = i % 3 == 0   ? "/"
+                         : i % 3 == 1 ? "/client.js"
+                                      : "/metrics";
+    EXPECT_THAT(get(target), StartsWith("HTTP/1.1 200 OK")) << i;
+  }
+  // ... and the next telnet connection is served.
   auto telnet = server_->Connect();
-  ASSERT_TRUE(telnet->ReadUntil(kAccountAsk));
-  // so the fifth, of either kind, is turned away.
+  ASSERT_TRUE(telnet->ReadUntil(kAccountAsk))
+      << ::testing::PrintToString(telnet->Pending());
+  // A WebSocket is one once upgraded: with three more the address has its
+  // four sessions of the window ...
+  std::vector<std::unique_ptr<WsClient>> sessions;
+  for (int i = 0; i < 3; ++i) {
+    sessions.push_back(std::make_unique<WsClient>(web_port_));
+    ASSERT_TRUE(sessions.back()->ReadUntil(kAccountAsk)) << i;
+  }
+  // ... so a fifth of either kind is turned away,
   auto refused = server_->Connect();
   auto answer = refused->ReadUntilClosed();
   ASSERT_TRUE(answer);
   EXPECT_THAT(*answer, HasSubstr("Too many repeat connections"));
-  TcpClient http(web_port_);
-  http.SendRaw("GET / HTTP/1.1\r\nHost: x\r\n\r\n");
-  auto nothing = http.ReadUntilClosed();
-  ASSERT_TRUE(nothing);
-  EXPECT_THAT(*nothing, Not(HasSubstr("200 OK")));
+  EXPECT_THAT(fetch("GET /ws HTTP/1.1",
+                    "Upgrade: websocket\r\nConnection: Upgrade\r\n"
+                    "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+                    "Sec-WebSocket-Version: 13\r\n"),
+              StartsWith("HTTP/1.1 429 Too Many Requests"));
+  // while the page is still served.
+  EXPECT_THAT(get("/"), StartsWith("HTTP/1.1 200 OK"));
+}
+
+TEST_F(WebTest, AFloodOfRequestsFromOneAddressGets429) {
+  // One a second, two in a burst.
+  start({"Web.RequestRate: 1", "Quota.Window: 1m"});
+  EXPECT_THAT(get("/"), StartsWith("HTTP/1.1 200 OK"));
+  EXPECT_THAT(get("/style.css"), StartsWith("HTTP/1.1 200 OK"));
+  const std::string third = get("/client.js");
+  EXPECT_THAT(third, StartsWith("HTTP/1.1 429 Too Many Requests\r\n"));
+  EXPECT_THAT(third, HasSubstr("Retry-After: 1\r\n"));
+  // Another address has its own bucket; and the game is not refused.
+  TcpClient other(web_port_, "127.0.0.1", "127.0.0.2");
+  other.SendRaw("GET / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+  auto page = other.ReadUntilClosed();
+  ASSERT_TRUE(page);
+  EXPECT_THAT(*page, StartsWith("HTTP/1.1 200 OK"));
+  auto telnet = server_->Connect();
+  EXPECT_TRUE(telnet->ReadUntil(kAccountAsk));
 }
 
 TEST(WebOffTest, NoWebListenerUnlessAsked) {
