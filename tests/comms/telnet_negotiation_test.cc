@@ -3,6 +3,7 @@
 // ends can make it negotiate for ever.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
 #include <string>
 #include <vector>
@@ -112,6 +113,111 @@ TEST_P(TelnetAnswerTest, AnswersExactly) {
 
 INSTANTIATE_TEST_SUITE_P(Options, TelnetAnswerTest,
                          ::testing::ValuesIn(AnswerCases()),
+                         [](const auto& p) { return p.param.name; });
+
+// Each of the nine options the layer knows, asked each way by the client
+// after the offers: what the server answers the first time, the same again,
+// and then the opposite. The Q method keeps each side of each option apart,
+// answers a change once and a repeat never, and refuses what it does not do.
+struct Replies {
+  std::string first;
+  std::string again;
+  std::string opposite;
+};
+
+struct OptionCase {
+  const char* name;
+  uint8_t option;
+  std::array<Replies, 4> replies;  // to WILL, WONT, DO, DONT
+};
+
+std::vector<OptionCase> OptionCases() {
+  const std::string kAskType = Sub(kOptTtype, Wire({kTtypeSend}));
+  const std::string kCharsetAsk =
+      Sub(kOptCharset, Wire({kCharsetRequest}) + " UTF-8");
+  const std::string kMssp = Sub(kOptMssp, MsspBody({}));
+  const std::string kStart = Sub(kOptMccp2, "");
+  auto neg = [](uint8_t verb, uint8_t option) { return Neg(verb, option); };
+  // An option the client may not turn on at its end: WILL is refused each
+  // time, WONT is never answered.
+  auto refusedAtTheClient = [&](uint8_t o) {
+    return std::array<Replies, 2>{Replies{neg(kDont, o), neg(kDont, o), ""},
+                                  Replies{"", "", neg(kDont, o)}};
+  };
+  // One the server offered at its end: DO accepts in silence (or starts
+  // it), DONT refuses it; asked after a refusal, it is agreed to.
+  auto offered = [&](uint8_t o, const std::string& start) {
+    return std::array<Replies, 2>{Replies{start, "", neg(kWont, o)},
+                                  Replies{"", "", neg(kWill, o) + start}};
+  };
+  auto row = [](const char* name, uint8_t option, std::array<Replies, 2> will,
+                std::array<Replies, 2> d) {
+    return OptionCase{name, option, {will[0], will[1], d[0], d[1]}};
+  };
+  // The server's side of an option it does not do: DO is refused each
+  // time, DONT never answered.
+  auto notDone = [&](uint8_t o) {
+    return std::array<Replies, 2>{Replies{neg(kWont, o), neg(kWont, o), ""},
+                                  Replies{"", "", neg(kWont, o)}};
+  };
+  return {
+      row("Echo", kOptEcho, refusedAtTheClient(kOptEcho), notDone(kOptEcho)),
+      row("Sga", kOptSga,
+          {Replies{neg(kDo, kOptSga), "", neg(kDont, kOptSga)},
+           Replies{"", "", neg(kDo, kOptSga)}},
+          {Replies{neg(kWill, kOptSga), "", neg(kWont, kOptSga)},
+           Replies{"", "", neg(kWill, kOptSga)}}),
+      row("Ttype", kOptTtype,
+          {Replies{kAskType, "", neg(kDont, kOptTtype)},
+           Replies{"", "", neg(kDo, kOptTtype) + kAskType}},
+          notDone(kOptTtype)),
+      row("Eor", kOptEor, refusedAtTheClient(kOptEor), offered(kOptEor, "")),
+      row("Naws", kOptNaws,
+          {Replies{"", "", neg(kDont, kOptNaws)},
+           Replies{"", "", neg(kDo, kOptNaws)}},
+          notDone(kOptNaws)),
+      row("Charset", kOptCharset,
+          {Replies{neg(kDo, kOptCharset) + kCharsetAsk, "",
+                   neg(kDont, kOptCharset)},
+           Replies{"", "", neg(kDo, kOptCharset) + kCharsetAsk}},
+          offered(kOptCharset, kCharsetAsk)),
+      row("Mssp", kOptMssp, refusedAtTheClient(kOptMssp),
+          offered(kOptMssp, kMssp)),
+      // DONT after DO ends the stream: its answer is compressed (below).
+      row("Mccp2", kOptMccp2, refusedAtTheClient(kOptMccp2),
+          offered(kOptMccp2, kStart)),
+      row("Gmcp", kOptGmcp, refusedAtTheClient(kOptGmcp),
+          offered(kOptGmcp, "")),
+  };
+}
+
+class TelnetOptionTest : public ::testing::TestWithParam<OptionCase> {};
+
+TEST_P(TelnetOptionTest, AnswersEachVerbOnceAndTheOppositeAfter) {
+  const OptionCase& c = GetParam();
+  const uint8_t verbs[] = {kWill, kWont, kDo, kDont};
+  const uint8_t opposites[] = {kWont, kWill, kDont, kDo};
+  for (size_t v = 0; v < 4; ++v) {
+    SCOPED_TRACE(v);
+    Opened o(Telnet::Settings{[] { return MsspVars{}; }});
+    EXPECT_EQ(FeedAll(o.t, Neg(verbs[v], c.option)).sent, c.replies[v].first);
+    EXPECT_EQ(FeedAll(o.t, Neg(verbs[v], c.option)).sent, c.replies[v].again);
+    std::string sent = FeedAll(o.t, Neg(opposites[v], c.option)).sent;
+    if (c.option == kOptMccp2 && verbs[v] == kDo) {
+      // The WONT is the compressed stream's last content, then it ends.
+      Inflater z;
+      std::string inflated;
+      ASSERT_TRUE(z.Put(sent, inflated));
+      EXPECT_TRUE(z.Ended());
+      EXPECT_EQ(inflated, Neg(kWont, kOptMccp2));
+      continue;
+    }
+    EXPECT_EQ(sent, c.replies[v].opposite);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Nine, TelnetOptionTest,
+                         ::testing::ValuesIn(OptionCases()),
                          [](const auto& p) { return p.param.name; });
 
 const std::set<int> kSupported = {
