@@ -1,7 +1,5 @@
 #include "comms/telnet/telnet.h"
 
-#include <libtelnet.h>
-
 #include <algorithm>
 
 #include "comms/telnet/codes.h"
@@ -12,16 +10,22 @@
 namespace tarnway::comms::telnet {
 namespace {
 
-// What the Q method answers when the client asks first. Options missing
-// here are refused; TIMING-MARK and the server's side of ECHO are answered
-// outside it (see negotiate). The client's ECHO is refused.
-const telnet_telopt_t kOptions[] = {
-    {kOptEcho, TELNET_WONT, TELNET_DONT}, {kOptSga, TELNET_WILL, TELNET_DO},
-    {kOptTtype, TELNET_WONT, TELNET_DO},  {kOptEor, TELNET_WILL, TELNET_DONT},
-    {kOptNaws, TELNET_WONT, TELNET_DO},   {kOptCharset, TELNET_WILL, TELNET_DO},
-    {kOptMssp, TELNET_WILL, TELNET_DONT}, {kOptMccp2, TELNET_WILL, TELNET_DONT},
-    {kOptGmcp, TELNET_WILL, TELNET_DONT}, {-1, 0, 0},
-};
+// What each side may turn on when the other asks (the Q method refuses
+// every other option). TIMING-MARK and the server's side of ECHO are
+// answered outside it (see negotiate). The client's ECHO is refused.
+Negotiation options() {
+  return Negotiation({
+      {.option = kOptEcho, .us = false, .him = false},
+      {.option = kOptSga, .us = true, .him = true},
+      {.option = kOptTtype, .us = false, .him = true},
+      {.option = kOptEor, .us = true, .him = false},
+      {.option = kOptNaws, .us = false, .him = true},
+      {.option = kOptCharset, .us = true, .him = true},
+      {.option = kOptMssp, .us = true, .him = false},
+      {.option = kOptMccp2, .us = true, .him = false},
+      {.option = kOptGmcp, .us = true, .him = false},
+  });
+}
 
 bool sameCharset(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -36,32 +40,12 @@ bool namesUtf8(std::string_view name) {
 
 }  // namespace
 
-Telnet::Telnet(Settings settings) : settings_(std::move(settings)) {
-  telnet_ = telnet_init(kOptions, &Telnet::onEvent, 0, this);
+Telnet::Telnet(Settings settings)
+    : settings_(std::move(settings)), q_(options()) {
   sb_.reserve(256);
 }
 
-Telnet::~Telnet() {
-  if (telnet_) telnet_free(telnet_);
-}
-
-void Telnet::onEvent(telnet_t*, telnet_event_t* ev, void* self) {
-  auto* t = static_cast<Telnet*>(self);
-  switch (ev->type) {
-    case TELNET_EV_SEND:
-      t->put(std::string_view(ev->data.buffer, ev->data.size));
-      break;
-    case TELNET_EV_WILL:
-    case TELNET_EV_WONT:
-    case TELNET_EV_DO:
-    case TELNET_EV_DONT:
-      t->negotiated(ev->type, ev->neg.telopt);
-      break;
-    default:
-      // Only negotiations are ever fed to libtelnet; nothing else can come.
-      break;
-  }
-}
+Telnet::~Telnet() = default;
 
 void Telnet::put(std::string_view bytes) {
   if (compress_.On()) {
@@ -82,14 +66,30 @@ void Telnet::putRaw(std::initializer_list<uint8_t> bytes) {
   put(s);
 }
 
+void Telnet::putEscaped(std::string_view bytes) {
+  if (bytes.find('\xff') == std::string_view::npos) {
+    put(bytes);
+    return;
+  }
+  std::string escaped;
+  escaped.reserve(bytes.size() + 8);
+  for (char c : bytes) {
+    escaped.push_back(c);
+    if (c == '\xff') escaped.push_back(c);  // IAC IAC: a data byte 255
+  }
+  put(escaped);
+}
+
+void Telnet::ask(uint8_t verb, uint8_t option) {
+  if (auto send = q_.Ask(verb, option)) putRaw({kIac, *send, option});
+}
+
 void Telnet::Start(Chunks& out) {
   begin(out);
   for (uint8_t opt : {kOptEor, kOptMssp, kOptGmcp, kOptMccp2, kOptCharset}) {
-    telnet_negotiate(telnet_, TELNET_WILL, opt);
+    ask(kWill, opt);
   }
-  for (uint8_t opt : {kOptTtype, kOptNaws}) {
-    telnet_negotiate(telnet_, TELNET_DO, opt);
-  }
+  for (uint8_t opt : {kOptTtype, kOptNaws}) ask(kDo, opt);
   done();
 }
 
@@ -185,8 +185,7 @@ void Telnet::command(uint8_t cmd) {
       lines_.Byte('\b', *data_);  // the line cleaner takes a backspace back
       break;
     case kAyt: {
-      constexpr std::string_view kYes = "[Yes]\r\n";
-      telnet_send(telnet_, kYes.data(), kYes.size());
+      put("[Yes]\r\n");
       break;
     }
     default:
@@ -218,14 +217,15 @@ void Telnet::negotiate(uint8_t verb, uint8_t option) {
     }
     return;
   }
-  const char seq[3] = {static_cast<char>(kIac), static_cast<char>(verb),
-                       static_cast<char>(option)};
-  telnet_recv(telnet_, seq, sizeof seq);
+  // The reply goes first, then what the change sets off (a subnegotiation
+  // that follows the agreement).
+  Negotiation::Answer a = q_.Receive(verb, option);
+  if (a.reply) putRaw({kIac, *a.reply, option});
+  if (a.changed) negotiated(verb == kDo || verb == kDont, option, *a.changed);
 }
 
-void Telnet::negotiated(int type, uint8_t option) {
-  const bool on = type == TELNET_EV_DO || type == TELNET_EV_WILL;
-  if (type == TELNET_EV_DO || type == TELNET_EV_DONT) {
+void Telnet::negotiated(bool ours, uint8_t option, bool on) {
+  if (ours) {
     // What the server does.
     switch (option) {
       case kOptEor:
@@ -273,13 +273,15 @@ void Telnet::negotiated(int type, uint8_t option) {
 }
 
 void Telnet::sendSub(uint8_t option, std::string_view body) {
-  telnet_subnegotiation(telnet_, option, body.data(), body.size());
+  putRaw({kIac, kSb, option});
+  putEscaped(body);
+  putRaw({kIac, kSe});
 }
 
 void Telnet::startCompress() {
   if (compress_.On()) return;
   if (!compress_.Start()) {
-    telnet_negotiate(telnet_, TELNET_WONT, kOptMccp2);
+    ask(kWont, kOptMccp2);
     return;
   }
   // The start marker itself goes uncompressed; everything after it through
@@ -392,13 +394,7 @@ void Telnet::write(std::string_view text) {
   if (text.empty()) return;
   std::string folded =
       text::Fold(Colour() ? text : std::string_view(StripColour(text)), width_);
-  if (folded.find('\xff') == std::string::npos) {
-    // Nothing to escape (nearly all text): libtelnet would walk it byte by
-    // byte only to hand it back whole.
-    put(folded);
-  } else {
-    telnet_send(telnet_, folded.data(), folded.size());
-  }
+  putEscaped(folded);
 }
 
 void Telnet::EncodeText(std::string_view text, Chunks& out) {
@@ -420,10 +416,10 @@ void Telnet::EncodePrompted(std::string_view text, std::string_view prompt,
   if (!both.empty()) compress_.Flush(*out_);
   if (!prompt.empty()) {
     if (eor_) {
-      telnet_iac(telnet_, TELNET_EOR);
+      putRaw({kIac, kEor});
     } else if (speaks_) {
       // MUD clients take GA as the prompt's end whether or not SGA is on.
-      telnet_iac(telnet_, TELNET_GA);
+      putRaw({kIac, kGa});
     }
   }
   done();
@@ -442,8 +438,7 @@ void Telnet::EncodeEcho(bool on, Chunks& out) {
     echo_off_ = false;
     putRaw({kIac, kWont, kOptEcho});
     if (echo_agreed_) {
-      constexpr std::string_view kLineEnd = "\r\n";
-      telnet_send(telnet_, kLineEnd.data(), kLineEnd.size());
+      put("\r\n");
     }
     echo_agreed_ = false;
   }

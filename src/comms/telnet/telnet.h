@@ -5,8 +5,9 @@
 // as text) it writes straight into the chunk it is given, through the MCCP2
 // stream once that is on.
 //
-// Options are negotiated with the Q method of RFC 1143 (libtelnet), so that
-// no negotiation loops and every option the server does not support is
+// Telnet owns the whole stream: it parses every byte, and negotiates
+// options with the Q method of RFC 1143 (Negotiation), so that no
+// negotiation loops and every option the server does not support is
 // refused. Offered at Start: EOR, MSSP, GMCP, MCCP2 and CHARSET (WILL), TTYPE
 // and NAWS (DO). Accepted when asked: SGA. ECHO only on EncodeEcho, sent on
 // every change without waiting for acknowledgements (clients skip them). A
@@ -38,10 +39,8 @@
 #include "comms/telnet/gmcp.h"
 #include "comms/telnet/line_ends.h"
 #include "comms/telnet/mssp.h"
+#include "comms/telnet/negotiation.h"
 #include "comms/telnet/terminal.h"
-
-struct telnet_t;
-union telnet_event_t;
 
 namespace tarnway::comms::telnet {
 
@@ -130,8 +129,10 @@ class Telnet : public Presentation {
   void done();
   void feed(std::string_view in, std::string& data);
   void write(std::string_view text);
-  static void onEvent(telnet_t* t, telnet_event_t* ev, void* self);
-  void negotiated(int type, uint8_t option);
+  // The side of the option the server (ours) or the client changed.
+  void negotiated(bool ours, uint8_t option, bool on);
+  // Asks for a change of an option through the Q method.
+  void ask(uint8_t verb, uint8_t option);
   void command(uint8_t cmd);
   void negotiate(uint8_t cmd, uint8_t option);
   void subnegotiation();
@@ -146,9 +147,11 @@ class Telnet : public Presentation {
   // Sends bytes as they go on the wire (through the compressor when on).
   void put(std::string_view bytes);
   void putRaw(std::initializer_list<uint8_t> bytes);
+  // put with every 255 byte doubled (IAC IAC), as data goes on the wire.
+  void putEscaped(std::string_view bytes);
 
   Settings settings_;
-  telnet_t* telnet_ = nullptr;
+  Negotiation q_;
   std::string* out_ = nullptr;   // of the public call under way
   std::string* data_ = nullptr;  // of the Decode under way
 
