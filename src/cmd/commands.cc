@@ -16,12 +16,14 @@ namespace {
 constexpr std::string_view kHardSpace = "\u2420";
 constexpr size_t kWidth = 80;
 
-// The filed words without the empty word, the scripted "$" words and the
-// administrative "#" words, sorted by byte value.
+// The filed words without the empty word, the scripted "$" words, the
+// administrative "#" words and the shortenings of QUIT that only say it
+// must be typed whole, sorted by byte value.
 std::vector<std::string> playerWords() {
   std::vector<std::string> words = CommandWords();
   std::erase_if(words, [](const std::string& w) {
-    return w.empty() || w[0] == '$' || w[0] == '#';
+    return w.empty() || w[0] == '$' || w[0] == '#' ||
+           FindHandler(w) == QuitInFull;
   });
   std::sort(words.begin(), words.end());
   return words;

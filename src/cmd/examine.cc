@@ -1,8 +1,6 @@
 // EXAMINE, EXAM: one Thing here or carried, its descriptions and then what
 // it holds, or for a creature or player what it wears, wields and holds.
-#include <algorithm>
 #include <string>
-#include <vector>
 
 #include "attr/body.h"
 #include "attr/description.h"
@@ -10,6 +8,7 @@
 #include "attr/locate.h"
 #include "attr/name.h"
 #include "attr/vetoes.h"
+#include "cmd/body_text.h"
 #include "cmd/handler.h"
 #include "cmd/match_one.h"
 #include "cmd/state.h"
@@ -30,36 +29,6 @@ has::VetoPtr examineVeto(const State& s, const has::Thing& thing) {
     }
   }
   return nullptr;
-}
-
-// The names of the Things, each after its prefix, sorted by byte value.
-std::vector<std::string> sortedNames(const std::vector<has::ThingPtr>& things,
-                                     std::string_view prefix,
-                                     std::vector<std::string> into = {}) {
-  for (const has::ThingPtr& t : things)
-    into.push_back(std::string(prefix) + attr::FindName(*t).Text("something"));
-  std::sort(into.begin(), into.end());
-  return into;
-}
-
-// "They are wearing ...", then "They are wielding ... holding ...".
-void describeBody(message::Buffer& out, const has::Body& body) {
-  std::vector<has::ThingPtr> wearing = body.Wearing();
-  if (!wearing.empty())
-    out.Append("They are wearing ", text::List(sortedNames(wearing, "")), ".");
-
-  std::vector<has::ThingPtr> wielding = body.Wielding();
-  std::vector<has::ThingPtr> holding = body.Holding();
-  if (!wielding.empty() && !holding.empty()) {
-    std::vector<std::string> both =
-        sortedNames(holding, "holding ", sortedNames(wielding, "wielding "));
-    out.Append("They are ", text::List(both), ".");
-  } else if (!wielding.empty()) {
-    out.Append("They are wielding ", text::List(sortedNames(wielding, "")),
-               ".");
-  } else if (!holding.empty()) {
-    out.Append("They are holding ", text::List(sortedNames(holding, "")), ".");
-  }
 }
 
 }  // namespace
@@ -90,7 +59,7 @@ void Examine(State& s) {
     std::string held = attr::FindInventory(*thing).List();
     if (!held.empty()) out.Append(held);
   } else {
-    describeBody(out, body);
+    DescribeBody(out, body, "They are");
     // Examining oneself is no reason to tell oneself twice.
     if (thing != s.actor) {
       s.participant = thing;

@@ -3,13 +3,11 @@
 #include <array>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <unordered_map>
 
 #include "attr/exits.h"
 #include "attr/name.h"
 #include "attr/player.h"
-#include "sync/mutex.h"
-#include "zones/zones.h"
+#include "cmd/places.h"
 
 namespace tarnway::cmd {
 namespace {
@@ -17,69 +15,6 @@ namespace {
 // The short exit names mappers read, by direction number.
 constexpr std::array<std::string_view, 10> kExitNames = {
     "n", "ne", "e", "se", "s", "sw", "w", "nw", "u", "d"};
-
-struct Place {
-  std::weak_ptr<has::Thing> thing;  // to tell a freed location's address
-  std::string zone;                 // the zone's display name
-  uint32_t number = 0;
-};
-
-// FNV-1a of "ZONE:LOCATION", kept positive and non-zero for clients that
-// store it in a signed integer and take 0 for none.
-uint32_t numberOf(std::string_view zone, std::string_view ref) {
-  uint32_t h = 2166136261u;
-  auto mix = [&h](std::string_view s) {
-    for (char c : s) {
-      h ^= static_cast<unsigned char>(c);
-      h *= 16777619u;
-    }
-  };
-  mix(zone);
-  mix(":");
-  mix(ref);
-  h &= 0x7fffffffu;
-  return h == 0 ? 1 : h;
-}
-
-// The zone table turned around: location -> its place. The zones are read
-// only after loading; tests load them anew, so a miss or a stale entry
-// makes the map again.
-class Places {
- public:
-  Place Find(const has::Thing& location) {
-    sync::MutexLock lock(mu_);
-    if (const Place* p = lookup(location)) return *p;
-    rebuild();
-    if (const Place* p = lookup(location)) return *p;
-    return {};
-  }
-
- private:
-  const Place* lookup(const has::Thing& location) REQUIRES(mu_) {
-    auto it = places_.find(&location);
-    if (it == places_.end() || it->second.thing.lock().get() != &location)
-      return nullptr;
-    return &it->second;
-  }
-  void rebuild() REQUIRES(mu_) {
-    places_.clear();
-    for (const auto& [key, zone] : zones::Zones()) {
-      for (const auto& [ref, tagged] : zone.locations) {
-        if (!tagged.thing) continue;
-        places_[tagged.thing.get()] =
-            Place{tagged.thing, zone.name, numberOf(zone.ref, ref)};
-      }
-    }
-  }
-
-  sync::Mutex mu_;
-  std::unordered_map<const has::Thing*, Place> places_ GUARDED_BY(mu_);
-};
-
-Places& places() {
-  static Places* p = new Places;  // never destroyed: used until exit
-  return *p;
-}
 
 std::string dump(const nlohmann::json& j) {
   // Invalid UTF-8 in a name becomes U+FFFD rather than an exception.
@@ -89,7 +24,7 @@ std::string dump(const nlohmann::json& j) {
 }  // namespace
 
 uint32_t RoomNumber(const has::Thing& location) {
-  return places().Find(location).number;
+  return PlaceOf(location).number;
 }
 
 void GmcpCharName(const has::Thing& player) {
@@ -99,7 +34,7 @@ void GmcpCharName(const has::Thing& player) {
 }
 
 std::string RoomInfoJson(const has::Thing& location) {
-  Place here = places().Find(location);
+  Place here = PlaceOf(location);
   nlohmann::json exits = nlohmann::json::object();
   const has::Exits& ways = attr::FindExits(location);
   for (uint8_t d = 0; d < kExitNames.size(); ++d) {

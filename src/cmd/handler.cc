@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "attr/direction.h"
 #include "text/strings.h"
 
 namespace tarnway::cmd {
@@ -48,11 +49,20 @@ Registry& registry() {
                  "SW",        "W",         "NW",        "U",         "D",
                  "NORTH",     "NORTHEAST", "EAST",      "SOUTHEAST", "SOUTH",
                  "SOUTHWEST", "WEST",      "NORTHWEST", "UP",        "DOWN"});
+    fileHandler(*r, Go, {"GO"});
+    fileHandler(*r, ListExits, {"EXITS"});
+    fileHandler(*r, Follow, {"FOLLOW"});
+    fileHandler(*r, Where, {"WHERE"});
+    fileHandler(*r, Score, {"SCORE"});
+    fileHandler(*r, Equipment, {"EQ", "EQUIPMENT"});
+    fileHandler(*r, SocialAct,
+                {"SMILE", "NOD", "WAVE", "BOW", "GRIN", "LAUGH"});
     fileHandler(*r, Say, {"SAY", "\"", "'"});
     fileHandler(*r, Emote, {"EMOTE", ":"});
     fileHandler(*r, Chat, {"CHAT"});
     fileHandler(*r, Shout, {"SHOUT"});
     fileHandler(*r, Tell, {"TELL", "TALK"});
+    fileHandler(*r, Reply, {"R", "REPLY"});
     fileHandler(*r, Whisper, {"WHISPER"});
     fileHandler(*r, Sneeze, {"SNEEZE"});
     fileHandler(*r, Act, {"$act"});
@@ -77,12 +87,19 @@ Registry& registry() {
     fileHandler(*r, Reset, {"$reset"});
     fileHandler(*r, Poof, {"$POOF"});
     fileHandler(*r, Quit, {"QUIT"});
+    fileHandler(*r, QuitInFull, {"QUI"});  // Q and QU complete to it
     fileHandler(*r, Save, {"SAVE"});
     fileHandler(*r, Debug, {"#DEBUG"});
     fileHandler(*r, Dump, {"#DUMP", "#UDUMP", "#LDUMP"});
     return r;
   }();
   return *table;
+}
+
+// Whether a player's shortening may stand for the word. Leaving the game by
+// a slip of the keyboard would surprise: QUIT is typed whole.
+bool completable(std::string_view word) {
+  return !word.empty() && word[0] != '$' && word[0] != '#' && word != "QUIT";
 }
 
 }  // namespace
@@ -109,10 +126,7 @@ std::string ResolveCommandWord(std::string_view typed) {
   if (typed.empty() || typed[0] == '$' || typed[0] == '#') return {};
   std::vector<std::pair<std::string_view, Handler>> begun;
   for (const auto& [word, handler] : r) {
-    // Leaving the game by a slip of the keyboard would surprise: QUIT is
-    // typed whole.
-    if (word.empty() || word[0] == '$' || word[0] == '#' || word == "QUIT")
-      continue;
+    if (!completable(word)) continue;
     if (word.size() > typed.size() && word.starts_with(typed))
       begun.emplace_back(word, handler);
   }
@@ -128,6 +142,37 @@ std::string ResolveCommandWord(std::string_view typed) {
       return {};
   }
   return std::string(begun.back().first);
+}
+
+std::string AmbiguousAnswer(std::string_view typed) {
+  if (!ResolveCommandWord(typed).empty()) return {};
+  std::vector<std::pair<std::string_view, Handler>> begun;
+  for (const auto& [word, handler] : registry()) {
+    if (completable(word) && word.size() > typed.size() &&
+        word.starts_with(typed))
+      begun.emplace_back(word, handler);
+  }
+  // One word for each command: a spelling another begun word of the same
+  // command lengthens (EXAM, EXAMINE) gives way to it, but each direction
+  // is a way of its own (SOUTH, SOUTHEAST).
+  std::vector<std::string> could;
+  for (const auto& [word, handler] : begun) {
+    bool longer = !attr::NormalizeDirection(word) &&
+                  std::any_of(begun.begin(), begun.end(), [&](const auto& b) {
+                    return b.second == handler &&
+                           b.first.size() > word.size() &&
+                           b.first.starts_with(word);
+                  });
+    if (!longer) could.emplace_back(word);
+  }
+  if (could.size() < 2) return {};
+  std::sort(could.begin(), could.end());
+  std::string answer = "Did you mean ";
+  for (size_t i = 0; i < could.size(); ++i) {
+    if (i > 0) answer += i + 1 == could.size() ? " or " : ", ";
+    answer += could[i];
+  }
+  return answer + "?";
 }
 
 std::vector<std::string> CommandWords() {

@@ -24,51 +24,60 @@ using Handler = void (*)(State& s);
 
 // The handlers, one source file each. Only those in the table of handler.cc
 // are filed; a word without a handler answers "Eh?".
-void Cmd(State& s);        // the empty word: cmd.cc
-void Look(State& s);       // L, LOOK (and its word forms)
-void Examine(State& s);    // X, EXAM, EXAMINE
-void Inventory(State& s);  // I, INV, INVENTORY
-void Which(State& s);      // WHICH
-void Read(State& s);       // READ
-void Who(State& s);        // WHO
-void Commands(State& s);   // COMMANDS
-void Version(State& s);    // VERSION
-void Prompt(State& s);     // /PROMPT
-void Colour(State& s);     // COLOUR, COLOR
-void Move(State& s);       // the twenty direction words
-void Say(State& s);        // SAY, ", '
-void Shout(State& s);      // SHOUT
-void Tell(State& s);       // TELL, TALK
-void Whisper(State& s);    // WHISPER
-void Sneeze(State& s);     // SNEEZE
-void Act(State& s);        // $ACT
-void Get(State& s);        // GET
-void Drop(State& s);       // DROP
-void Put(State& s);        // PUT
-void Take(State& s);       // TAKE
-void Junk(State& s);       // JUNK
-void Hold(State& s);       // HOLD
-void Wear(State& s);       // WEAR
-void Wield(State& s);      // WIELD
-void Remove(State& s);     // REMOVE
-void Open(State& s);       // OPEN
-void Close(State& s);      // CLOSE
-void Hit(State& s);        // HIT, KILL, K
-void Flee(State& s);       // FLEE
-void Consider(State& s);   // CONSIDER
-void Fight(State& s);      // $FIGHT: a round of a fight
-void Action(State& s);     // $ACTION
-void Cleanup(State& s);    // $CLEANUP
-void Reset(State& s);      // $RESET
-void Poof(State& s);       // $POOF
-void Quit(State& s);       // QUIT
-void Save(State& s);       // SAVE
-void Help(State& s);       // HELP, ?
-void Emote(State& s);      // EMOTE, :
-void Give(State& s);       // GIVE
-void Chat(State& s);       // CHAT
-void Debug(State& s);      // #DEBUG
-void Dump(State& s);       // #DUMP, #UDUMP, #LDUMP
+void Cmd(State& s);         // the empty word: cmd.cc
+void Look(State& s);        // L, LOOK (and its word forms)
+void Examine(State& s);     // X, EXAM, EXAMINE
+void Inventory(State& s);   // I, INV, INVENTORY
+void Which(State& s);       // WHICH
+void Read(State& s);        // READ
+void Who(State& s);         // WHO
+void Commands(State& s);    // COMMANDS
+void Version(State& s);     // VERSION
+void Prompt(State& s);      // /PROMPT
+void Colour(State& s);      // COLOUR, COLOR
+void Move(State& s);        // the twenty direction words
+void Say(State& s);         // SAY, ", '
+void Shout(State& s);       // SHOUT
+void Tell(State& s);        // TELL, TALK
+void Whisper(State& s);     // WHISPER
+void Sneeze(State& s);      // SNEEZE
+void Act(State& s);         // $ACT
+void Get(State& s);         // GET
+void Drop(State& s);        // DROP
+void Put(State& s);         // PUT
+void Take(State& s);        // TAKE
+void Junk(State& s);        // JUNK
+void Hold(State& s);        // HOLD
+void Wear(State& s);        // WEAR
+void Wield(State& s);       // WIELD
+void Remove(State& s);      // REMOVE
+void Open(State& s);        // OPEN
+void Close(State& s);       // CLOSE
+void Hit(State& s);         // HIT, KILL, K
+void Flee(State& s);        // FLEE
+void Consider(State& s);    // CONSIDER
+void Fight(State& s);       // $FIGHT: a round of a fight
+void Action(State& s);      // $ACTION
+void Cleanup(State& s);     // $CLEANUP
+void Reset(State& s);       // $RESET
+void Poof(State& s);        // $POOF
+void Quit(State& s);        // QUIT
+void Save(State& s);        // SAVE
+void Help(State& s);        // HELP, ?
+void Emote(State& s);       // EMOTE, :
+void Give(State& s);        // GIVE
+void Chat(State& s);        // CHAT
+void Debug(State& s);       // #DEBUG
+void Dump(State& s);        // #DUMP, #UDUMP, #LDUMP
+void Go(State& s);          // GO
+void ListExits(State& s);   // EXITS
+void Follow(State& s);      // FOLLOW
+void Where(State& s);       // WHERE
+void Score(State& s);       // SCORE
+void Equipment(State& s);   // EQ, EQUIPMENT
+void SocialAct(State& s);   // SMILE, NOD, WAVE, BOW, GRIN, LAUGH
+void Reply(State& s);       // R, REPLY
+void QuitInFull(State& s);  // QUI: QUIT must be typed whole
 
 // Files the handler under each word, upper-cased; a word filed again is
 // replaced. Start-up only (and tests, before any command runs): not safe
@@ -90,6 +99,12 @@ Handler FindHandler(std::string_view word);
 // commands, or several directions (SOU); "$" and "#" words and QUIT are
 // never completed. Thread-safe.
 std::string ResolveCommandWord(std::string_view typed);
+
+// For a player's word that begins several commands (SA: SAVE and SAY), the
+// answer that names them ("Did you mean SAVE or SAY?"), each command once
+// by its longest spelling and each direction on its own; empty when the
+// word is filed, stands for one command or begins none. Thread-safe.
+std::string AmbiguousAnswer(std::string_view typed);
 
 // Every filed command word, in no particular order (the empty word
 // included). Thread-safe.

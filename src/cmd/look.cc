@@ -1,7 +1,8 @@
 // LOOK, L: the actor's location, its descriptions, who and what is here and
 // the exits. With words, the forms players type by habit: LOOK <thing> and
 // LOOK AT <thing> examine it, LOOK IN <container> shows what it holds, and
-// LOOK <direction> shows what lies that way when the way is open.
+// LOOK <direction> shows what lies that way when the way is open, and LOOK
+// ME (or SELF) looks the actor over.
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "cmd/gmcp.h"
 #include "cmd/handler.h"
 #include "cmd/matcher.h"
+#include "cmd/self.h"
 #include "cmd/speech.h"
 #include "cmd/state.h"
 #include "text/list.h"
@@ -136,10 +138,16 @@ bool lookWithWords(State& s, const has::Thing& here) {
     lookIn(s, words);
     return true;
   }
-  if (words.front() == "AT") {
+  const bool at = words.front() == "AT";
+  if (at) {
     if (words.size() == 1) return false;
     words.erase(words.begin());
-  } else if (words.size() == 1) {
+  }
+  if (words.size() == 1 && (words.front() == "ME" || words.front() == "SELF")) {
+    LookSelf(s);
+    return true;
+  }
+  if (!at && words.size() == 1) {
     if (std::optional<uint8_t> direction =
             attr::NormalizeDirection(words.front());
         direction && attr::FindExits(here).Found()) {

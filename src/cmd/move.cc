@@ -1,6 +1,7 @@
 // The twenty direction words: the actor goes through the exit the command
 // word names, unless something here vetoes it (doors and barriers among
-// them), and sees the new location at once.
+// them), and sees the new location at once; those following the actor
+// come along.
 #include "cmd/move.h"
 
 #include <optional>
@@ -11,6 +12,7 @@
 #include "attr/fights.h"
 #include "attr/name.h"
 #include "attr/vetoes.h"
+#include "cmd/follow.h"
 #include "cmd/handler.h"
 #include "cmd/state.h"
 #include "cmd/strike.h"
@@ -69,6 +71,7 @@ void Move(State& s) {
 
   message::Buffer* left = s.msg.Observer;
   attr::EndFights(*s.actor);  // leaving ends every fight it was in
+  has::InventoryPtr from = s.where;
   s.where->Move(*s.actor, *to);
   s.where = to;
   if (message::Buffer* there = s.msg.Observers.Find(to.get()))
@@ -80,6 +83,7 @@ void Move(State& s) {
   // Observers and participant stay silent for it: nobody sees the actor
   // start looking around.
   s.scriptActor("LOOK");
+  BringFollowers(s, *from, way);
   Provoke(s);
 }
 

@@ -10,10 +10,13 @@
 #include "attr/body.h"
 #include "attr/health.h"
 #include "attr/inventory.h"
+#include "attr/locate.h"
 #include "attr/location_locks.h"
 #include "attr/name.h"
 #include "attr/player.h"
 #include "attr/thing.h"
+#include "cmd/places.h"
+#include "cmd/player_links.h"
 #include "config/config.h"
 #include "log/log.h"
 #include "recordjar/decode/decode.h"
@@ -155,6 +158,29 @@ void completeCharacter(has::Thing& character) {
   }
 }
 
+// Writes where the player is into its record, when that is a place of a
+// zone it can come back to, and remembers it for entering again.
+void addPlace(recordjar::Record& record, const has::Thing& player) {
+  has::InventoryPtr where = attr::FindLocate(player).Where();
+  has::Thing* location = where ? where->Parent() : nullptr;
+  if (location == nullptr || IsTheVoid(*location)) return;
+  Place place = PlaceOf(*location);
+  if (!place.Found()) return;
+  record[std::string(kPlayerLocation)] = place.zone_ref + ":" + place.ref;
+  SavedPlaces().Set(player, location->shared_from_this());
+}
+
+// The location a character's record names, if it is loaded.
+has::ThingPtr savedPlace(const recordjar::Record& record) {
+  const std::string* data = field(record, text::ToUpper(kPlayerLocation));
+  if (data == nullptr) return nullptr;
+  std::string place = recordjar::decode::Keyword(*data);
+  size_t colon = place.find(':');
+  if (colon == std::string::npos) return nullptr;
+  return LocationAt(std::string_view(place).substr(0, colon),
+                    std::string_view(place).substr(colon + 1));
+}
+
 }  // namespace
 
 std::filesystem::path PlayerFilePath(std::string_view stem,
@@ -168,6 +194,7 @@ recordjar::Jar PlayerJar(const has::Thing& player) {
   recordjar::Jar jar;
   jar.push_back(attr::MarshalAccount(attr::FindPlayer(player).Account()));
   jar.push_back(attr::Marshal(player));
+  addPlace(jar.back(), player);
   addCollectables(jar, player);
   FixInventory(jar);
   return jar;
@@ -225,6 +252,8 @@ has::ThingPtr AssemblePlayer(std::span<const recordjar::Record> records,
   for (const has::ThingPtr& t : made) emptyInventory(*t);
   for (const has::ThingPtr& t : made) t->Free();
   completeCharacter(*character);
+  if (has::ThingPtr place = savedPlace(records.front()))
+    SavedPlaces().Set(*character, place);
   return character;
 }
 

@@ -25,6 +25,9 @@ namespace tarnway::cmd {
 
 // The free-text field of player files.
 inline constexpr std::string_view kPlayerFreeText = "description";
+// The field of the character's record that names where it was saved in the
+// game: "ZONE:LOCATION", the references of its zone and of the location.
+inline constexpr std::string_view kPlayerLocation = "location";
 
 // DataDir/players/<stem><extension>, e.g. (stem, ".wrj").
 std::filesystem::path PlayerFilePath(std::string_view stem,
@@ -34,8 +37,10 @@ std::filesystem::path PlayerFilePath(std::string_view stem,
 // for each collectable Thing in its inventory (contents, then disabled)
 // that Thing's record followed by those of its own collectable contents.
 // Every "inventory", "holding", "wearing" and "wielding" field names only
-// Things that have a record here.
-// Runs no save hooks (SAVE does that first).
+// Things that have a record here. A player in a location of a zone (not The
+// Void) gets its "location" field, and that location is remembered as where
+// it enters the game again (SavedPlaces). Runs no save hooks (SAVE does that
+// first).
 recordjar::Jar PlayerJar(const has::Thing& player);
 
 // Drops from every "inventory", "holding", "wearing" and "wielding" field of
@@ -49,8 +54,11 @@ void FixInventory(recordjar::Jar& jar);
 // and load hooks run, with the alias PLAYER, a Health and a Body (the
 // player defaults when the file had none); it has no Player attribute.
 // `first_record` is the file position of records[0], for log lines. Null
-// when there are no records. A Thing named in more than one inventory, or
-// an inventory naming the character, is placed once, never in a cycle.
+// when there are no records. The location the character's record names,
+// when it is still loaded, is remembered as where it enters the game
+// (SavedPlaces); entering checks it again. A Thing named in more than one
+// inventory, or an inventory naming the character, is placed once, never in a
+// cycle.
 has::ThingPtr AssemblePlayer(std::span<const recordjar::Record> records,
                              int first_record = 1);
 

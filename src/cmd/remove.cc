@@ -15,11 +15,9 @@ namespace tarnway::cmd {
 
 namespace {
 
-// Stops using one matched item, or says why not.
-void removeOne(State& s, const Result& r) {
+// Stops using one item the actor carries, or says why not.
+void removeOne(State& s, const has::Thing& item) {
   message::Buffer& out = *s.msg.Actor;
-  if (SendUnmatched(out, r, Among::kCarried, "' to remove.")) return;
-  const has::Thing& item = *r;
   std::string the_item = TheNameOf(item, "Something");
   has::Body& body = attr::FindBody(*s.actor);
   if (!body.Using(item)) {
@@ -51,7 +49,24 @@ void Remove(State& s) {
     s.msg.Actor->SendBad("You don't have anything to remove.");
     return;
   }
-  for (const Result& r : MatchAll(s.words, carried.Contents())) removeOne(s, r);
+  if (AllAlone(s.words)) {
+    // REMOVE ALL: whatever is in use, and nothing else.
+    const has::Body& body = attr::FindBody(*s.actor);
+    has::ThingList used;
+    for (const has::ThingPtr& t : carried.Contents())
+      if (body.Using(*t)) used.push_back(t);
+    if (used.empty()) {
+      s.msg.Actor->SendInfo("You are not using anything.");
+      return;
+    }
+    for (const has::ThingPtr& t : used) removeOne(s, *t);
+    s.ok = true;
+    return;
+  }
+  for (const Result& r : MatchAll(s.words, carried.Contents())) {
+    if (!SendUnmatched(*s.msg.Actor, r, Among::kCarried, "' to remove."))
+      removeOne(s, *r);
+  }
   s.ok = true;
 }
 

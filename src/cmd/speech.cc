@@ -1,8 +1,15 @@
 #include "cmd/speech.h"
 
+#include <fmt/format.h>
+
 #include "attr/alias.h"
 #include "attr/exits.h"
+#include "attr/name.h"
+#include "cmd/gmcp.h"
+#include "cmd/player_links.h"
 #include "cmd/state.h"
+#include "stats/player_list.h"
+#include "text/list.h"
 #include "text/strings.h"
 
 namespace tarnway::cmd {
@@ -37,6 +44,30 @@ has::ThingPtr FindListener(const State& s) {
     if (attr::FindAlias(*p).HasAlias(s.words[0])) listener = p;
   }
   return listener;
+}
+
+has::ThingPtr FindPlayerInGame(const State& s, std::string_view word) {
+  for (const auto& p : stats::Players().Things(s.actor.get())) {
+    if (text::ToUpper(attr::FindName(*p).Text("")) == word)
+      return std::const_pointer_cast<has::Thing>(p);
+  }
+  return nullptr;
+}
+
+void TellAfar(State& s, const has::ThingPtr& listener,
+              std::string_view message) {
+  s.participant = listener;
+  const std::string name = attr::FindName(*listener).TheName("someone");
+  const std::string who =
+      text::TitleFirst(attr::FindName(*s.actor).TheName("Someone"));
+  const std::string told = fmt::format("You tell {}: {}", name, message);
+  const std::string heard = fmt::format("{} tells you: {}", who, message);
+  s.msg.Actor->SendGood(told);
+  s.msg.Participant->SendInfo(heard);
+  GmcpChannelText(*s.actor, "tell", who, told);
+  GmcpChannelText(*listener, "tell", who, heard);
+  LastTellers().Set(*listener, s.actor);
+  s.ok = true;
 }
 
 std::string MessageAfterListener(const State& s) {

@@ -7,6 +7,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "has/inventory.h"
@@ -34,6 +35,17 @@ void TellRing(State& s, const Rings& rings, size_t ring, std::string_view text);
 // (the actor too) with that alias, the last in the location's order. None
 // without words or when nobody has it.
 has::ThingPtr FindListener(const State& s);
+
+// The player in the game other than the actor whose name, upper-cased, is
+// `word`; the first in the player list. None when nobody is called so.
+// Reads the player list (its own lock) and names only.
+has::ThingPtr FindPlayerInGame(const State& s, std::string_view word);
+
+// Tells the message to a player in the game wherever it is, privately:
+// the actor and the listener are told, nobody else hears it, and the
+// listener can REPLY. Sets s.participant and `ok`.
+void TellAfar(State& s, const has::ThingPtr& listener,
+              std::string_view message);
 
 // The words as typed after the listener's word: everything up to and
 // including the first typed word that, upper-cased, is the first of

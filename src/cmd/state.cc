@@ -24,7 +24,8 @@ std::string SplitShortSpeech(std::string_view line) {
   while (start < line.size() && (line[start] == ' ' || line[start] == '\t'))
     ++start;
   std::string out(line);
-  if (start + 1 < line.size() && (line[start] == '\'' || line[start] == ':') &&
+  if (start + 1 < line.size() &&
+      (line[start] == '\'' || line[start] == '"' || line[start] == ':') &&
       line[start + 1] != ' ')
     out.insert(start + 1, " ");
   return out;
@@ -98,6 +99,9 @@ void State::dispatchHandler() {
   }
   if (handler) {
     handler(*this);
+  } else if (std::string could = scripting ? "" : AmbiguousAnswer(cmd);
+             !could.empty()) {
+    msg.Actor->SendBad(could);
   } else {
     msg.Actor->SendBad("Eh?");
     if (!scripting) SendHelpHint(*this);

@@ -160,7 +160,8 @@ class State {
 };
 
 // A player's line with the short forms of speech made words of their own:
-// "'hello" becomes "' hello" (SAY) and ":waves" becomes ": waves" (EMOTE).
+// "'hello" and "\"hello" become "' hello" and "\" hello" (SAY), and ":waves"
+// becomes ": waves" (EMOTE).
 // Any other line is returned as it is.
 std::string SplitShortSpeech(std::string_view line);
 

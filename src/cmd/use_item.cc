@@ -61,12 +61,10 @@ std::string blockers(const has::Body& body,
   return text::List(names);
 }
 
-// Puts one matched item to the use, or says why not. False when the item
-// cannot be put to this use at all, which ends the command.
-bool useOne(State& s, const Use& use, const Result& r) {
+// Puts one item the actor carries to the use, or says why not. False when the
+// item cannot be put to this use at all, which ends the command.
+bool useOne(State& s, const Use& use, const has::Thing& item) {
   message::Buffer& out = *s.msg.Actor;
-  if (SendUnmatched(out, r, Among::kCarried, use.suffix)) return true;
-  const has::Thing& item = *r;
   std::string the_item = TheNameOf(item, "Something");
   std::optional<attr::HoldableRef> made;
   const has::Slotable* usable = usableFor(use, item, made);
@@ -99,6 +97,22 @@ bool useOne(State& s, const Use& use, const Result& r) {
   return true;
 }
 
+// WEAR ALL: everything carried that can be worn and is not in use yet.
+void wearAll(State& s, const Use& use, const has::Inventory& carried) {
+  const has::Body& body = attr::FindBody(*s.actor);
+  has::ThingList wearable;
+  for (const has::ThingPtr& t : carried.Contents()) {
+    if (attr::FindWearable(*t).IsWearable() && body.Usage(*t).empty())
+      wearable.push_back(t);
+  }
+  if (wearable.empty()) {
+    s.msg.Actor->SendInfo("You have nothing more to wear.");
+    return;
+  }
+  for (const has::ThingPtr& t : wearable) useOne(s, use, *t);
+  s.ok = true;
+}
+
 }  // namespace
 
 void UseItems(State& s, const Use& use) {
@@ -111,8 +125,13 @@ void UseItems(State& s, const Use& use) {
     s.msg.Actor->SendBad(use.nothing);
     return;
   }
+  if (use.kind == Use::Kind::kWear && AllAlone(s.words)) {
+    wearAll(s, use, carried);
+    return;
+  }
   for (const Result& r : MatchAll(s.words, carried.Contents())) {
-    if (!useOne(s, use, r)) return;
+    if (SendUnmatched(*s.msg.Actor, r, Among::kCarried, use.suffix)) continue;
+    if (!useOne(s, use, *r)) return;
   }
   s.ok = true;
 }

@@ -10,6 +10,8 @@
 #include "attr/reset.h"
 #include "attr/start.h"
 #include "cmd/cmd.h"
+#include "cmd/places.h"
+#include "cmd/player_links.h"
 #include "has/thing.h"
 #include "stats/player_list.h"
 
@@ -30,6 +32,19 @@ void ResumeResets(has::Inventory& inventory) {
   }
 }
 
+namespace {
+
+// Where the character was saved in the game, while that location is still
+// in the world and not The Void; empty otherwise.
+has::InventoryPtr cameBackTo(const has::Thing& player) {
+  has::ThingPtr place = cmd::SavedPlaces().Get(player);
+  if (!place || cmd::IsTheVoid(*place)) return nullptr;
+  has::Inventory& inside = attr::FindInventory(*place);
+  return inside.Found() ? inside.Ptr() : nullptr;
+}
+
+}  // namespace
+
 void Game::resume() {
   // Whatever the front end has to say goes first, then the view.
   if (fe_.buf_ && fe_.buf_->Len() > 0) fe_.buf_->Deliver(fe_);
@@ -44,7 +59,8 @@ void Game::enter() {
     resume();
     return;
   }
-  has::InventoryPtr picked = attr::Start::Null().Pick();
+  has::InventoryPtr picked = cameBackTo(*fe_.player_);
+  if (!picked) picked = attr::Start::Null().Pick();
   has::InventoryPtr where = picked ? picked->Outermost() : nullptr;
   if (!where) {
     // Nothing to pick: the world has no start location. The user stays in

@@ -1,4 +1,5 @@
-// The game state of the front end: puts the character into the world at a
+// The game state of the front end: puts the character into the world where
+// it was last saved in the game (while that place is still there) or at a
 // start location, announces it, and hands every input line to command
 // processing until the character leaves the world (QUIT), then shows the
 // main menu again. Owned through the step the front end holds; runs on the

@@ -210,7 +210,11 @@ def masked(page, want):
               lambda: page.input_type() == kind)
 
 
-def play(page, account, password, create):
+def play(page, account, password, create, rooms=("The Test Hall", "e",
+                                                  "The Test Yard"),
+         name="Webster"):
+    """Logs in or creates the account (its character called `name`), enters
+    the game in rooms[0] and walks rooms[1] to rooms[2]."""
     page.wait_text("leave the server")
     masked(page, False)
     if create:
@@ -221,7 +225,7 @@ def play(page, account, password, create):
         masked(page, True)
         page.say(password, "Enter a name for your character")
         masked(page, False)
-        page.say("Webster", "male or female")
+        page.say(name, "male or female")
         page.say("f", "Select an option")
     else:
         page.say(account, "Enter the password for your account")
@@ -229,12 +233,13 @@ def play(page, account, password, create):
         page.say(password, "Select an option")
         masked(page, False)
     check(password not in page.output(), "the password was shown")
-    page.say("1", "The Test Hall")
+    start, way, there = rooms
+    page.say("1", start)
     check(page.panel("prompt").strip() != "", "no prompt shown")
-    page.say("e", "The Test Yard")
+    page.say(way, there)
     # The side panel follows the room when the server sends Room.Info.
     page.wait("the room in the side panel",
-              lambda: page.panel("room-name") == "The Test Yard")
+              lambda: page.panel("room-name") == there)
 
 
 def run(zone, prefix, body):
@@ -293,9 +298,10 @@ def main(server, driver, out):
     page.wait("the reconnect button", lambda: driver.find_element(
         page.by.ID, "reconnect").is_displayed())
 
-    # The same account over HTTPS and WSS.
+    # The same account over HTTPS and WSS, back where it left.
     page = Page(driver, f"https://127.0.0.1:{server.tls_port}/")
-    play(page, account, password, create=False)
+    play(page, account, password, create=False,
+         rooms=("The Test Yard", "w", "The Test Hall"))
     driver.set_window_size(412, 860)  # a phone
     page.wait("the phone layout", lambda: driver.execute_script(
         "return getComputedStyle(document.querySelector('.play'))"

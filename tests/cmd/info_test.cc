@@ -89,8 +89,10 @@ TEST_F(InfoTest, CommandsListsPlayerWordsInColumns) {
     }
   }
   std::vector<std::string> expected = CommandWords();
+  // QUI only says that QUIT is typed whole: no command to list.
   std::erase_if(expected, [](const std::string& w) {
-    return w.empty() || w[0] == '$' || w[0] == '#';
+    return w.empty() || w[0] == '$' || w[0] == '#' ||
+           FindHandler(w) == QuitInFull;
   });
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(shown, expected);

@@ -63,12 +63,11 @@ TEST_F(SpeechTest, SayAloneStillHeardNearby) {
   EXPECT_EQ(Writes(near_), Lines{Seen({Yellow("You hear talking nearby.")})});
 }
 
-TEST_F(SpeechTest, QuoteMarkNeedsSpaceAfterIt) {
-  EXPECT_EQ(Run(bob_, "\" hello"), Lines{Reply({Green("You say: hello")})});
-  EXPECT_EQ(Run(bob_, "\"hello"),
-            Lines{Reply({Red("Eh?"), Yellow("New here? Type HELP for the "
-                                            "topics, or HELP and a command.")})});
-  EXPECT_EQ(Writes(ann_), Lines{});
+TEST_F(SpeechTest, DoubleQuoteMarkSaysWithOrWithoutSpace) {
+  for (const char* line : {"\" hello", "\"hello"}) {
+    EXPECT_EQ(Run(bob_, line), Lines{Reply({Green("You say: hello")})});
+    EXPECT_EQ(Writes(ann_), Lines{Seen({Yellow("Bob says: hello")})});
+  }
 }
 
 TEST_F(SpeechTest, EmptyMessagesAreRefused) {

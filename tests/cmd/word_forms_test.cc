@@ -87,10 +87,18 @@ INSTANTIATE_TEST_SUITE_P(
         Form{"EmoteKeepsItsStop", "emote grins!",
              Reply({Yellow("Bob grins!")})},
         Form{"SayPrefix", "sa hello",  // SAY and SAVE: ambiguous
-             Reply({Red("Eh?"), Yellow(kHint)})},
-        Form{"DirectionsStayApart", "sou",  // SOUTH, SOUTHEAST, SOUTHWEST
-             Reply({Red("Eh?"), Yellow(kHint)})},
-        Form{"QuitIsNeverCompleted", "qui", Reply({Red("Eh?"), Yellow(kHint)})},
+             Reply({Red("Did you mean SAVE or SAY?")})},
+        Form{"DirectionsStayApart", "sou",
+             Reply({Red("Did you mean SOUTH, SOUTHEAST or SOUTHWEST?")})},
+        Form{"SpellingsOfOneCommandCountOnce", "ex",  // EXAM, EXAMINE
+             Reply({Red("Did you mean EXAMINE or EXITS?")})},
+        Form{"NoCommandBegunIsEh", "xyzzy", Reply({Red("Eh?"), Yellow(kHint)})},
+        Form{"QuitIsNeverCompleted", "qui",
+             Reply({Yellow("If you want to leave the game, type QUIT in "
+                           "full.")})},
+        Form{"QIsNotQuitEither", "q",
+             Reply({Yellow("If you want to leave the game, type QUIT in "
+                           "full.")})},
         Form{"ScriptedWordsAreNeverCompleted", "$po", Reply({Red("Ehh?")})},
         Form{"GetFrom", "get apple from barrow",
              Reply({Green("You take the apple out of the barrow.")})},

@@ -120,8 +120,8 @@ TEST_F(FrontendE2ETest, AccountCreationWithEveryRefusalThenPlay) {
   ASSERT_TRUE(Say(*c, "quit", "You have been saved."));
   ASSERT_TRUE(Await(*c, "You leave this world behind."));
   ASSERT_TRUE(Await(*c, kMenuAsk));
-  // Entering again starts at a start location once more.
-  ASSERT_TRUE(Say(*c, "1", "The Test Hall"));
+  // Entering again comes back where the character left.
+  ASSERT_TRUE(Say(*c, "1", "The Test Yard"));
   ASSERT_TRUE(Say(*c, "quit", "You leave this world behind."));
   ASSERT_TRUE(Say(*c, "0", kBye));
   EXPECT_TRUE(c->ReadUntilClosed().has_value());
