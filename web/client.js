@@ -19,6 +19,7 @@
   const roomName = document.getElementById('room-name');
   const roomZone = document.getElementById('room-zone');
   const roomExits = document.getElementById('room-exits');
+  const moreBelow = document.getElementById('more-below');
 
   let socket = null;
   let echo = true;
@@ -79,14 +80,31 @@
     return output.scrollHeight - output.scrollTop - output.clientHeight < 40;
   }
 
+  // New text follows the view down only while the player is at the bottom;
+  // reading the scrollback, the view stays and a marker says there is more.
+  function toBottom() {
+    output.scrollTop = output.scrollHeight;
+    moreBelow.hidden = true;
+  }
+
   function addChunk(fill) {
     const stick = atBottom();
     const chunk = document.createElement('span');
     fill(chunk);
     output.appendChild(chunk);
+    const height = output.scrollHeight;
     while (output.childNodes.length > MAX_CHUNKS) output.removeChild(output.firstChild);
-    if (stick) output.scrollTop = output.scrollHeight;
+    if (stick) {
+      toBottom();
+    } else {
+      // What was dropped from the top must not move the text being read.
+      output.scrollTop -= height - output.scrollHeight;
+      moreBelow.hidden = false;
+    }
   }
+
+  output.addEventListener('scroll', () => { if (atBottom()) moreBelow.hidden = true; });
+  moreBelow.addEventListener('click', () => { toBottom(); line.focus(); });
 
   function showText(text) {
     addChunk((chunk) => renderAnsi(chunk, text));
@@ -144,7 +162,7 @@
     historyAt = history.length;
     draft = '';
     line.value = '';
-    output.scrollTop = output.scrollHeight;
+    toBottom();
   });
 
   line.addEventListener('keydown', (ev) => {
@@ -196,6 +214,17 @@
     roomExits.textContent = exits.length ? 'Exits: ' + exits.join(' ') : '';
   }
 
+  // What the panel shows of a connection that has closed is stale: it is
+  // emptied, and the next session's GMCP fills it again.
+  function clearPanel() {
+    healthText.textContent = '–';
+    healthBar.style.width = '0';
+    healthBar.classList.remove('hurt', 'low');
+    roomName.textContent = '–';
+    roomZone.textContent = '';
+    roomExits.textContent = '';
+  }
+
   function onGmcp(pkg, d) {
     if (window.TarnwayMapper) window.TarnwayMapper.gmcp(pkg, d);
     switch (String(pkg).toLowerCase()) {
@@ -225,6 +254,7 @@
     socket = ws;
     statusEl.textContent = 'Connecting…';
     reconnect.hidden = true;
+    clearPanel();
     ws.onopen = () => {
       if (ws !== socket) return;
       statusEl.textContent = 'Connected';
@@ -238,6 +268,7 @@
       showNote('Connection closed.', 'note');
       setEcho(true);
       setPrompt('');
+      clearPanel();
       setConnected(false);
       reconnect.focus();
     };

@@ -1,7 +1,9 @@
 // WsPresentation: how a WebSocket game connection looks (see
-// comms/presentation.h). Text is laid out as for a plain telnet client
-// (folded at 80, CR LF, colour kept) and sent as a text message; the prompt,
-// echo and GMCP go as their own messages (see web/ws_frames.h). Each message
+// comms/presentation.h). Text is laid out as for a plain telnet client (CR
+// LF, colour kept) but not folded: the browser wraps it to the width of its
+// window, which a fold at 80 would leave ragged on a narrow one. It goes as
+// a text message; the prompt, echo and GMCP go as their own messages (see
+// web/ws_frames.h). Each message
 // is one chunk of the output, which WsTransport sends as one frame.
 // Input needs nothing more: WsTransport has turned frames into lines.
 // Threads as for every Presentation.
@@ -17,7 +19,10 @@ namespace tarnway::web {
 
 class WsPresentation : public comms::Presentation {
  public:
-  explicit WsPresentation(comms::TextSettings s = {}) : settings_(s) {}
+  explicit WsPresentation(comms::TextSettings s = kUnfolded) : settings_(s) {}
+
+  // The browser wraps the lines itself.
+  static constexpr comms::TextSettings kUnfolded{.fold_width = 0};
 
   void Decode(std::string_view raw, std::string& lines,
               comms::Chunks& reply) override;

@@ -126,9 +126,9 @@ TEST_F(FrontendE2ETest, AccountCreationWithEveryRefusalThenPlay) {
   ASSERT_TRUE(Say(*c, "0", kBye));
   EXPECT_TRUE(c->ReadUntilClosed().has_value());
 
-  // And the account logs in again.
+  // And the account logs in again, still in the yard it quit in.
   auto again = LogIn("play-account", "play-password", "Pip");
-  ASSERT_TRUE(Say(*again, "1", "The Test Hall"));
+  ASSERT_TRUE(Say(*again, "1", "The Test Yard"));
 }
 
 TEST_F(FrontendE2ETest, LoginRefusals) {

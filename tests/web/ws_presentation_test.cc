@@ -34,15 +34,16 @@ TEST(WsPresentationTest, EachDeliveryIsOneMessageAChunk) {
                                "\"name\":\"The Hall\",\"exits\":{\"e\":2}}}"));
 }
 
-TEST(WsPresentationTest, TextIsFoldedAsForTelnet) {
+TEST(WsPresentationTest, TextIsLeftForTheBrowserToWrap) {
   WsPresentation p;
   comms::Chunks out;
   std::string words;
-  for (int i = 0; i < 20; ++i) words += "word ";
-  p.EncodeText(words, out);
-  // Folded at 80 columns with CR LF, inside one message.
+  for (int i = 0; i < 40; ++i) words += "word ";
+  p.EncodeText(words + "\nend\u2420\u2420art", out);
+  // One line of 200 characters, its own line feed made CR LF, hard spaces
+  // shown as spaces: nothing broken at 80 columns, inside one message.
   ASSERT_EQ(out.size(), 1u);
-  EXPECT_THAT(out[0], ::testing::HasSubstr("word\\r\\nword"));
+  EXPECT_THAT(out[0], ::testing::HasSubstr(words + "\\r\\nend  art"));
 }
 
 TEST(WsPresentationTest, NothingForEmptyTextButThePrompt) {
