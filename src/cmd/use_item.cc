@@ -102,7 +102,7 @@ void wearAll(State& s, const Use& use, const has::Inventory& carried) {
   const has::Body& body = attr::FindBody(*s.actor);
   has::ThingList wearable;
   for (const has::ThingPtr& t : carried.Contents()) {
-    if (attr::FindWearable(*t).IsWearable() && body.Usage(*t).empty())
+    if (attr::FindWearable(*t).Found() && body.Usage(*t).empty())
       wearable.push_back(t);
   }
   if (wearable.empty()) {

@@ -8,8 +8,7 @@
 
 #include "attr/barrier.h"
 #include "attr/health.h"
-#include "attr/wearable.h"
-#include "attr/wieldable.h"
+#include "attr/usable_item.h"
 #include "cmd/player_links.h"
 #include "item_fixture.h"
 

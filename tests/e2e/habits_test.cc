@@ -47,9 +47,13 @@ std::string readFile(const std::string& path) {
 
 class HabitsE2ETest : public ::testing::Test {
  protected:
-  HabitsE2ETest()
-      : server_(
-            TestServerOptions{.zones = {{"row.wrj", std::string(kRowZone)}}}) {}
+  HabitsE2ETest() : server_(rowWorld()) {}
+
+  static TestServerOptions rowWorld() {
+    TestServerOptions options;
+    options.zones["row.wrj"] = std::string(kRowZone);
+    return options;
+  }
 
   // A new player entered in the game; its first look holds `room`.
   std::unique_ptr<GameClient> enter(const Account& a, bool create,
