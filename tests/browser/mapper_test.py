@@ -153,6 +153,8 @@ def main(server, driver, out):
     shot = os.path.join(out, "mapper.png")
     driver.save_screenshot(shot)
     print(f"screenshot: {shot}")
+    # Back to the hall: a character enters the game where it left it.
+    page.say("n", "The Hall")
     page.say("quit", "Select an option")
 
     # A fresh page: the map comes back from local storage with the
