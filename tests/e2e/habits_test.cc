@@ -114,6 +114,11 @@ TEST_F(HabitsE2ETest, FollowTellReplyAndComingBackAfterARestart) {
   ASSERT_TRUE(replied) << ann->Error();
   EXPECT_THAT(*replied, HasSubstr("You tell " + leader + ": coming"));
   EXPECT_TRUE(awaitWrite(*bob, follower + " tells you: coming"));
+  // WHERE lists the other player in the zone, and where she is.
+  auto where = bob->Command("where");
+  ASSERT_TRUE(where) << bob->Error();
+  EXPECT_THAT(*where, HasSubstr("Players about Row:\r\n  " + follower +
+                                " - The Test Yard"));
 
   // Both are saved where they stand when the server stops, and enter
   // there again.
