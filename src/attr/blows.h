@@ -8,30 +8,25 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "attr/attribute.h"
+#include "attr/text_list.h"
 #include "has/combat.h"
 
 namespace tarnway::attr {
 
-class Blows : public Attribute<has::Blows> {
+class Blows : public TextList<Blows, has::Blows> {
  public:
+  static constexpr std::string_view kField = "blows";
+  static constexpr std::string_view kType = "attr::Blows";
+  static constexpr std::string_view kWord = "blows";
+
   static Blows& Null();
 
-  explicit Blows(NullTag tag) : Attribute(tag) {}
-  explicit Blows(std::vector<std::string> texts) : texts_(std::move(texts)) {}
+  using TextList::TextList;
 
-  std::string BlowText() const override;
-
-  // BLOWS: texts separated by ":", each trimmed, empty ones dropped.
-  has::Field Marshal() const override;
-  has::AttributePtr Unmarshal(std::string_view data) const override;
-  has::AttributePtr Copy() const override;
-  void Dump(text::tree::Node& node) const override;
-
- private:
-  const std::vector<std::string> texts_;
+  std::string BlowText() const override { return pick(); }
 };
 
 std::unique_ptr<Blows> NewBlows(std::vector<std::string> texts);

@@ -5,34 +5,29 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "attr/attribute.h"
+#include "attr/text_list.h"
 #include "has/on_action.h"
 
 namespace tarnway::attr {
 
-class OnAction : public Attribute<has::OnAction> {
+// ONACTION: texts separated by ":", each trimmed, empty ones dropped.
+class OnAction : public TextList<OnAction, has::OnAction> {
  public:
+  static constexpr std::string_view kField = "onaction";
+  static constexpr std::string_view kType = "attr::OnAction";
+  static constexpr std::string_view kWord = "actions";
+
   static OnAction& Null();
 
-  explicit OnAction(NullTag tag) : Attribute(tag) {}
-  explicit OnAction(std::vector<std::string> actions)
-      : actions_(std::move(actions)) {}
+  using TextList::TextList;
 
   // One of the texts, uniformly at random from the shared generator; ""
   // when there are none.
-  std::string ActionText() const override;
-  const std::vector<std::string>& Actions() const { return actions_; }
-
-  // ONACTION: texts separated by ":", each trimmed, empty ones dropped.
-  has::Field Marshal() const override;
-  has::AttributePtr Unmarshal(std::string_view data) const override;
-  has::AttributePtr Copy() const override;
-  void Dump(text::tree::Node& node) const override;
-
- private:
-  std::vector<std::string> actions_;
+  std::string ActionText() const override { return pick(); }
+  const std::vector<std::string>& Actions() const { return Texts(); }
 };
 
 std::unique_ptr<OnAction> NewOnAction(std::vector<std::string> actions);

@@ -27,26 +27,23 @@ namespace {
 
 using std::chrono::seconds;
 
-class FightTest : public ItemTest {
+// Bob and Ann, who can be hurt, in the hall; Cid in the yard north of it.
+class FightTest : public ItemWorld {
  protected:
   void SetUp() override {
-    ItemTest::SetUp();
-    hall_ = AddLocation("the hall");
-    yard_ = AddLocation("the yard");
-    Link(hall_, attr::kNorth, yard_);
-    bob_ = AddPlayer("Bob", hall_);
+    ItemWorld::SetUp();
     bob_->Add(attr::NewHealth(30, 30, 0, 10));
-    bob_->Add(attr::NewDefaultBody());
-    ann_ = AddPlayer("Ann", hall_);
     ann_->Add(attr::NewHealth(30, 30, 0, 10));
-    cid_ = AddPlayer("Cid", yard_);
   }
   void TearDown() override {
     for (const has::ThingPtr& t : {bob_, ann_, cid_, rat_})
       if (t) attr::EndFights(*t);
-    ItemTest::TearDown();
+    ItemWorld::TearDown();
   }
-  void FreeWorld() override { FreeAll({hall_, yard_, bob_, ann_, cid_, rat_}); }
+  void FreeWorld() override {
+    ItemWorld::FreeWorld();
+    FreeAll({rat_});
+  }
 
   // A rat of `health` in the hall biting for 2 every 4 seconds.
   has::ThingPtr AddRat(int64_t health, bool aggressive = false,
@@ -67,7 +64,16 @@ class FightTest : public ItemTest {
     return nullptr;
   }
 
-  has::ThingPtr hall_, yard_, bob_, ann_, cid_, rat_;
+  // No fight is left, and for a good while nothing more reaches Bob.
+  void ExpectTheFightOver(int64_t bob_health) {
+    EXPECT_EQ(attr::FightCount(), 0);
+    ClearWrites();
+    Advance(seconds(10));
+    EXPECT_EQ(Writes(bob_), Lines{});
+    EXPECT_EQ(HealthOf(bob_), bob_health);
+  }
+
+  has::ThingPtr rat_;
 };
 
 TEST_F(FightTest, ACreatureThatStrikesBackFightsRoundByRoundToTheEnd) {
@@ -96,11 +102,7 @@ TEST_F(FightTest, ACreatureThatStrikesBackFightsRoundByRoundToTheEnd) {
             Lines{Seen({Yellow("You see Bob hit the rat."),
                         Yellow("You see Bob kill the rat!"),
                         Yellow("The rat collapses and lies still.")})});
-  EXPECT_EQ(attr::FightCount(), 0);
-  ClearWrites();
-  Advance(seconds(10));
-  EXPECT_EQ(Writes(bob_), Lines{});
-  EXPECT_EQ(HealthOf(bob_), 28);
+  ExpectTheFightOver(28);
 }
 
 TEST_F(FightTest, EachRoundEndsWithTheHealthPrompt) {
@@ -147,11 +149,7 @@ TEST_F(FightTest, FleeLeavesTheRoomAndEndsTheFight) {
   ASSERT_FALSE(reply.empty());
   EXPECT_TRUE(reply[0].starts_with(Green("You flee north!") + "\n"));
   EXPECT_EQ(Writes(ann_), Lines{Seen({Yellow("You see Bob go north.")})});
-  EXPECT_EQ(attr::FightCount(), 0);
-  ClearWrites();
-  Advance(seconds(10));
-  EXPECT_EQ(Writes(bob_), Lines{});
-  EXPECT_EQ(HealthOf(bob_), 30);
+  ExpectTheFightOver(30);
 }
 
 TEST_F(FightTest, AFightEndsWhenEitherSideLeaves) {
@@ -164,10 +162,7 @@ TEST_F(FightTest, AFightEndsWhenEitherSideLeaves) {
     } else {
       RunScript(rat, "N");
     }
-    EXPECT_EQ(attr::FightCount(), 0);
-    ClearWrites();
-    Advance(seconds(10));
-    EXPECT_EQ(Writes(bob_), Lines{});
+    ExpectTheFightOver(30);
     EXPECT_EQ(Writes(cid_), Lines{});
     EXPECT_EQ(HealthOf(rat), 25);
     // Back where they started, for the next case.
