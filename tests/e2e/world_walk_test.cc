@@ -381,6 +381,14 @@ TEST_F(WorldWalkTest, BundledZonesLoadWithoutComplaint) {
   }
 }
 
+TEST_F(WorldWalkTest, TheGreetingKeepsTheRunsOfSpacesOfItsBanner) {
+  auto c = server_.Connect();
+  auto greeting = c->ReadUntil("create a new account");
+  ASSERT_TRUE(greeting) << ::testing::PrintToString(c->Pending());
+  EXPECT_THAT(*greeting, HasSubstr("~~~~~~~~   T A R N W A Y   ~~~~~~~~"));
+  EXPECT_THAT(*greeting, Not(HasSubstr("\u2420")));
+}
+
 TEST_F(WorldWalkTest, EveryLocationIsFoundByFollowingExits) {
   ASSERT_GT(want_.locations, 0u);
   GameClient game(server_.Port());
