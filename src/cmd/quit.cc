@@ -1,5 +1,5 @@
 // QUIT: a player leaves the world. What it may not keep (unique items) is
-// junked, the rest is saved with it, its carried resets wait until it comes
+// left behind for the world, the rest is saved with it, its carried resets wait until it comes
 // back, and the others see it fade away. The front end runs QUIT when a
 // connection ends, and HIT runs it for a player it kills.
 #include <memory>
@@ -52,7 +52,9 @@ void dispose(State& s, const has::Inventory& inventory) {
       s.msg.Actor->SendInfo("You stop ", body.Usage(*t), " ", name, ".");
       body.Remove(*t);
     }
-    s.msg.Actor->SendInfo("You junk ", name, ".");
+    // Not junked by the player: it is left for the world to have back
+    // (returned where it came from when it resets).
+    s.msg.Actor->SendInfo("You leave ", name, " behind.");
     Dispose(t);
   }
 }

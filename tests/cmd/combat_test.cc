@@ -156,7 +156,7 @@ TEST_F(CombatTest, AFightToTheDeath) {
       Writes(ann_),
       Lines{"\n" + Red("Bob hits you.") + "\n" + Red("Bob killed you!") +
             "\x1b[0m" + tomb() + "\n" + Yellow("You stop holding the sword.") +
-            "\n" + Yellow("You junk the sword.") + "\n" +
+            "\n" + Yellow("You leave the sword behind.") + "\n" +
             Green("You have been saved.") + "\n" +
             Green("You leave this world behind.") + "\n" +
             "\x1b[0m\n[Press Enter for Main Menu]\n" + "\n\x1b[35m"});

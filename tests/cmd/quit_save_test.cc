@@ -110,9 +110,9 @@ TEST_F(QuitSaveTest, QuitJunksUniqueThingsAndKeepsTheRest) {
 
   // No prompt once he has left: only the prompt's colour.
   EXPECT_EQ(Run(bob_, "quit"),
-            Lines{Yellow("You junk the gem.") + "\n" +
+            Lines{Yellow("You leave the gem behind.") + "\n" +
                   Yellow("You stop holding the sword.") + "\n" +
-                  Yellow("You junk the sword.") + "\n" +
+                  Yellow("You leave the sword behind.") + "\n" +
                   Green("You have been saved.") + "\n" +
                   Green("You leave this world behind.") + "\n\x1b[35m"});
   EXPECT_EQ(Writes(ann_), Lines{Seen({Yellow("Bob leaves the world.")})});
