@@ -12,21 +12,29 @@ FUZZ_BUILD ?= build-asan
 FUZZ_TIME ?= 60
 FUZZ_JOBS ?= 2
 
-.PHONY: fuzz all deps check-includes build run test quick unit e2e bench sanitize asan asan-build threadsafety tsan format clean install
+.PHONY: fuzz all deps server-deps check-includes build run test quick unit e2e bench sanitize asan asan-build threadsafety tsan format clean install
 
 all: build
 
+# The server's packages and the test tools'.
 deps:
 	@scripts/install-deps
 
-$(BUILD)/build.ninja: | deps
+# Only what the server needs: `make run` and `make install`.
+server-deps:
+	@scripts/install-deps server
+
+$(BUILD)/build.ninja: | server-deps
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
 
+# Everything, tests included: configured again, since a build directory
+# made by `make run` before the test tools were installed has no tests.
 build: deps $(BUILD)/build.ninja
+	cmake -S . -B $(BUILD) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Only the server: the tests are built by `make test`.
-run: deps $(BUILD)/build.ninja
+run: server-deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target tarnway
 	$(BUILD)/tarnway
 
@@ -69,11 +77,13 @@ tsan: deps
 	TSAN_OPTIONS=halt_on_error=1 setarch -R \
 	  ctest --test-dir build-tsan -L unit -j $(JOBS) --output-on-failure --timeout 600
 
-# Installs the server, the bundled world, the browser client and the systemd
-# unit under PREFIX (staged under DESTDIR when set), as a Debian system keeps
-# them: PREFIX=/usr for a package, /usr/local (the default) otherwise.
+# Builds only the server (no tests) and installs it, the bundled world, the
+# browser client and the systemd unit under PREFIX (staged under DESTDIR
+# when set), as a Debian system keeps them: PREFIX=/usr for a package,
+# /usr/local (the default) otherwise.
 PREFIX ?= /usr/local
-install: build
+install: server-deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target tarnway
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 fuzz: deps
