@@ -39,6 +39,10 @@ std::unique_ptr<Gender> NewGender(uint8_t gender) {
   return std::make_unique<Gender>(gender);
 }
 
+has::Gender& FindGender(const has::Thing& thing) {
+  return FindKind<Gender, has::Gender>(thing);
+}
+
 std::string Gender::Text() const { return std::string(kGenderName[gender_]); }
 
 has::AttributePtr Gender::Copy() const {

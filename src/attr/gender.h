@@ -36,6 +36,9 @@ class Gender final : public Attribute<has::Gender> {
 
 std::unique_ptr<Gender> NewGender(uint8_t gender);
 
+// The Thing's Gender, or the null Gender (0, "It").
+has::Gender& FindGender(const has::Thing& thing);
+
 }  // namespace tarnway::attr
 
 #endif  // TARNWAY_ATTR_GENDER_H_

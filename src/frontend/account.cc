@@ -9,6 +9,7 @@
 
 #include "attr/alias.h"
 #include "attr/body.h"
+#include "attr/creature_names.h"
 #include "attr/description.h"
 #include "attr/gender.h"
 #include "attr/health.h"
@@ -201,7 +202,8 @@ void Account::nameProcess() {
     nameDisplay();
     return;
   }
-  if (Names().Taken(input, account_)) {
+  // A creature's name too: a player named Marta would read as Old Marta.
+  if (Names().Taken(input, account_) || attr::IsCreatureName(input)) {
     fe_.sendRed(nameTaken(input));
     nameDisplay();
     return;

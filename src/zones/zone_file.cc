@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "attr/creature_names.h"
 #include "attr/exits.h"
 #include "attr/pvp.h"
 #include "attr/thing.h"
@@ -110,8 +111,8 @@ void warnFieldsInFreeText(int number, std::string_view ref,
   for (std::string_view rest = free_text; !rest.empty();) {
     const size_t lf = rest.find('\n');
     const std::string_view line = rest.substr(0, lf);
-    rest = lf == std::string_view::npos ? std::string_view()
-                                        : rest.substr(lf + 1);
+    rest =
+        lf == std::string_view::npos ? std::string_view() : rest.substr(lf + 1);
     ++line_number;
     const std::string_view name = fieldNameOf(line);
     if (!name.empty() && attr::IsRecordField(name)) {
@@ -138,6 +139,7 @@ void addRecord(Zone& zone, int number, recordjar::Record record) {
 
   has::ThingPtr thing = attr::NewThing();
   attr::Unmarshal(*thing, number, record);
+  attr::AddCreatureNames(*thing);  // names no new character may take
 
   const bool location = attr::FindExits(*thing).Found();
   auto& table = location ? zone.locations : zone.store;

@@ -393,10 +393,10 @@ TEST_F(WorldWalkTest, EveryLocationIsFoundByFollowingExits) {
   ASSERT_GT(want_.locations, 0u);
   GameClient game(server_.Port());
   ASSERT_TRUE(game.Greeted()) << game.Error();
-  // Named like the penned animals, whose alias a barrier may deny: the walk
-  // still has to get everywhere a player can go.
+  // The penned animals' name, which a barrier denies, is no longer one a
+  // new character may take; the walk has to get everywhere a player can go.
   Account account = MakeAccount(1, "walk");
-  account.name = "Sheep";
+  account.name = "Walker";
   ASSERT_TRUE(game.Create(account)) << game.Error();
   auto first = game.Enter();
   ASSERT_TRUE(first) << game.Error();

@@ -11,6 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "attr/alias.h"
+#include "attr/body.h"
+#include "attr/creature_names.h"
+#include "attr/gender.h"
+#include "attr/name.h"
+#include "attr/thing.h"
 #include "fixture.h"
 #include "frontend/accounts.h"
 #include "frontend/names.h"
@@ -139,6 +145,43 @@ TEST_F(AccountTest, RefusalsRepeatTheStep) {
     for (const std::string& line : c.before) client.Say(line);
     EXPECT_EQ(client.Say(c.line), Lines{Delivery(c.answer)}) << c.name;
   }
+}
+
+TEST_F(AccountTest, ANameACreatureOfTheWorldAnswersToIsTaken) {
+  attr::ClearCreatureNames();
+  const has::ThingPtr things[] = {
+      attr::NewThingWith(attr::NewName("Old Marta"),
+                         attr::NewAlias({"MARTA", "LANDLADY"}),
+                         attr::NewDefaultBody()),
+      attr::NewThingWith(attr::NewName("the statue of Elsa"),
+                         attr::NewAlias({"ELSA", "STATUE"}),
+                         attr::NewGender(2)),
+      attr::NewThingWith(attr::NewName("a ball"), attr::NewAlias({"BALL"})),
+  };
+  for (const has::ThingPtr& t : things) attr::AddCreatureNames(*t);
+  struct Case {
+    const char* name;
+    bool taken;
+  } cases[] = {
+      {"Marta", true}, {"marta", true}, {"Landlady", true},
+      {"Elsa", true},  {"Ball", false}, {"Martha", false},
+  };
+  for (const Case& k : cases) {
+    Client& c = Connect();
+    for (const char* line :
+         {"", "creature-account", "password-1", "password-1"}) {
+      c.Say(line);
+    }
+    const std::string want =
+        k.taken ? Red(std::string("The name '") + k.name +
+                      "' is already taken, please choose another.\n") +
+                      "\n" + std::string(kNamePrompt)
+                : "\x1b[0mWould you like " + std::string(k.name) +
+                      " to be male or female?";
+    EXPECT_EQ(c.Say(k.name), Lines{Delivery(want)}) << k.name;
+  }
+  for (const has::ThingPtr& t : things) t->Free();
+  attr::ClearCreatureNames();
 }
 
 TEST_F(AccountTest, LengthsAtTheirMinimumAreAccepted) {
