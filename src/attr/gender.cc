@@ -43,6 +43,16 @@ has::Gender& FindGender(const has::Thing& thing) {
   return FindKind<Gender, has::Gender>(thing);
 }
 
+const Pronouns& PronounsOf(const has::Thing& thing) {
+  static constexpr Pronouns kByGender[] = {
+      {"they", "their", "themself", "they are"},
+      {"he", "his", "himself", "he is"},
+      {"she", "her", "herself", "she is"},
+  };
+  const uint8_t n = FindGender(thing).Number();
+  return kByGender[n < 3 ? n : 0];
+}
+
 std::string Gender::Text() const { return std::string(kGenderName[gender_]); }
 
 has::AttributePtr Gender::Copy() const {

@@ -39,6 +39,18 @@ std::unique_ptr<Gender> NewGender(uint8_t gender);
 // The Thing's Gender, or the null Gender (0, "It").
 has::Gender& FindGender(const has::Thing& thing);
 
+// The words that stand for a Thing in texts about it, by its Gender: he,
+// his, himself, "he is"; she, her, herself, "she is"; and without one (or
+// "It") they, their, themself, "they are", which a text used for everyone
+// before genders were used. Lower case; static storage.
+struct Pronouns {
+  std::string_view subject;
+  std::string_view possessive;
+  std::string_view reflexive;
+  std::string_view subject_is;
+};
+const Pronouns& PronounsOf(const has::Thing& thing);
+
 }  // namespace tarnway::attr
 
 #endif  // TARNWAY_ATTR_GENDER_H_

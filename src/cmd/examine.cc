@@ -4,6 +4,7 @@
 
 #include "attr/body.h"
 #include "attr/description.h"
+#include "attr/gender.h"
 #include "attr/inventory.h"
 #include "attr/locate.h"
 #include "attr/name.h"
@@ -59,7 +60,8 @@ void Examine(State& s) {
     std::string held = attr::FindInventory(*thing).List();
     if (!held.empty()) out.Append(held);
   } else {
-    DescribeBody(out, body, "They are");
+    DescribeBody(out, body,
+                 text::TitleFirst(attr::PronounsOf(*thing).subject_is));
     // Examining oneself is no reason to tell oneself twice.
     if (thing != s.actor) {
       s.participant = thing;
@@ -69,9 +71,11 @@ void Examine(State& s) {
 
   has::InventoryPtr in = attr::FindLocate(*thing).Where();
   bool carried = in && in->Carried();
-  s.msg.Observer->SendInfo(who, " studies ",
-                           attr::FindName(*thing).Text(the_name),
-                           carried ? " they are carrying." : ".");
+  s.msg.Observer->SendInfo(
+      who, " studies ", attr::FindName(*thing).Text(the_name),
+      carried ? " " + std::string(attr::PronounsOf(*s.actor).subject_is) +
+                    " carrying."
+              : ".");
   s.ok = true;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "attr/fights.h"
+#include "attr/gender.h"
 #include "attr/health.h"
 #include "attr/name.h"
 #include "attr/player.h"
@@ -62,7 +63,8 @@ void Hit(State& s) {
   const std::string v = attr::FindName(*target).TheName("Someone");
   if (target == s.actor) {
     s.msg.Actor->SendGood("You give yourself a slap. Awake now?");
-    s.msg.Observer->SendInfo(a, " slaps themself.");
+    s.msg.Observer->SendInfo(a, " slaps ", attr::PronounsOf(*s.actor).reflexive,
+                             ".");
     s.ok = true;
     return;
   }

@@ -3,6 +3,7 @@
 #include "attr/inventory.h"
 
 #include "attr/body.h"
+#include "attr/gender.h"
 #include "attr/name.h"
 #include "cmd/handler.h"
 #include "cmd/state.h"
@@ -24,7 +25,8 @@ void Inventory(State& s) {
       out.Append(" - ", message::kGreen, body.Usage(*t), message::kReset);
   }
   s.msg.Observer->SendInfo("You see ", attr::FindName(*s.actor).Text("Someone"),
-                           " check over their gear.");
+                           " check over ",
+                           attr::PronounsOf(*s.actor).possessive, " gear.");
   s.ok = true;
 }
 

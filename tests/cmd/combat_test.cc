@@ -9,6 +9,7 @@
 
 #include "attr/body.h"
 #include "attr/direction.h"
+#include "attr/gender.h"
 #include "attr/health.h"
 #include "attr/inventory.h"
 #include "attr/on_text.h"
@@ -72,6 +73,13 @@ TEST_F(CombatTest, SlappingOneself) {
   EXPECT_EQ(Run(bob_, "hit bob"),
             Lines{Reply({Green("You give yourself a slap. Awake now?")})});
   EXPECT_EQ(Writes(cat_), Lines{Seen({Yellow("Bob slaps themself.")})});
+  // With a gender, the text has it.
+  has::ThingPtr eve = AddPlayer("Eve", hall_);
+  eve->Add(attr::NewHealth(30, 30, 2, 10));
+  eve->Add(attr::NewGender(2));
+  ClearWrites();
+  Run(eve, "hit eve");
+  EXPECT_EQ(Writes(cat_), Lines{Seen({Yellow("Eve slaps herself.")})});
   EXPECT_EQ(HealthOf(bob_), 30);
 }
 

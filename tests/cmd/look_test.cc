@@ -7,6 +7,7 @@
 
 #include "attr/body.h"
 #include "attr/direction.h"
+#include "attr/gender.h"
 #include "attr/narrative.h"
 #include "attr/usable_item.h"
 #include "attr/vetoes.h"
@@ -197,6 +198,33 @@ TEST_F(LookTest, InventoryListsWithUsage) {
                            "  a coin\n")});
   EXPECT_EQ(Writes(ann_),
             Lines{Seen({Yellow("You see Bob check over their gear.")})});
+}
+
+TEST_F(LookTest, OthersAreToldOfAPlayerByTheirGender) {
+  struct Case {
+    const char* name;
+    uint8_t gender;
+    const char* gear;     // what ann sees of INVENTORY
+    const char* studies;  // and of EXAMINE of a thing carried
+  } cases[] = {
+      {"Ivo", 0, "You see Ivo check over their gear.",
+       "Ivo studies a coin they are carrying."},
+      {"Adam", 1, "You see Adam check over his gear.",
+       "Adam studies a coin he is carrying."},
+      {"Eve", 2, "You see Eve check over her gear.",
+       "Eve studies a coin she is carrying."},
+  };
+  for (const Case& c : cases) {
+    has::ThingPtr p = AddPlayer(c.name, hall_);
+    p->Add(attr::NewGender(c.gender));
+    AddItem("a coin", {"COIN"}, p);
+    ClearWrites();
+    Run(p, "inventory");
+    EXPECT_EQ(Writes(ann_), Lines{Seen({Yellow(c.gear)})}) << c.name;
+    ClearWrites();
+    Run(p, "examine coin");
+    EXPECT_EQ(Writes(ann_), Lines{Seen({Yellow(c.studies)})}) << c.name;
+  }
 }
 
 TEST_F(LookTest, WhichAnswersEachPhraseInTypedOrder) {
