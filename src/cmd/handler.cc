@@ -91,6 +91,16 @@ Registry& registry() {
     fileHandler(*r, Save, {"SAVE"});
     fileHandler(*r, Debug, {"#DEBUG"});
     fileHandler(*r, Dump, {"#DUMP", "#UDUMP", "#LDUMP"});
+    fileHandler(*r, Users, {"#USERS"});
+    fileHandler(*r, Wall, {"#WALL"});
+    fileHandler(*r, Kick, {"#KICK"});
+    fileHandler(*r, Ban, {"#BAN"});
+    fileHandler(*r, Unban, {"#UNBAN"});
+    fileHandler(*r, Bans, {"#BANS"});
+    fileHandler(*r, Goto, {"#GOTO"});
+    fileHandler(*r, Summon, {"#SUMMON"});
+    fileHandler(*r, WhereIs, {"#WHERE"});
+    fileHandler(*r, Shutdown, {"#SHUTDOWN"});
     return r;
   }();
   return *table;

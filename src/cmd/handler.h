@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "has/thing.h"
+
 namespace tarnway::cmd {
 
 class State;
@@ -78,6 +80,24 @@ void Equipment(State& s);   // EQ, EQUIPMENT
 void SocialAct(State& s);   // SMILE, NOD, WAVE, BOW, GRIN, LAUGH
 void Reply(State& s);       // R, REPLY
 void QuitInFull(State& s);  // QUI: QUIT must be typed whole
+// The admins' words (admin/role.h): users.cc, wall.cc, kick.cc, ban.cc,
+// goto.cc, summon.cc, where_is.cc, shutdown.cc.
+void Users(State& s);     // #USERS
+void Wall(State& s);      // #WALL
+void Kick(State& s);      // #KICK
+void Ban(State& s);       // #BAN
+void Unban(State& s);     // #UNBAN
+void Bans(State& s);      // #BANS
+void Goto(State& s);      // #GOTO
+void Summon(State& s);    // #SUMMON
+void WhereIs(State& s);   // #WHERE
+void Shutdown(State& s);  // #SHUTDOWN
+
+// Whether the actor may use the filed word (upper case): any word but the
+// "#" ones, which are for admins only; #DEBUG and the #DUMP family are for
+// everyone while Admin.Characters names nobody (their Debug settings still
+// decide). A word refused answers as an unknown word does. Thread-safe.
+bool MayUse(const has::Thing& actor, std::string_view word);
 
 // Files the handler under each word, upper-cased; a word filed again is
 // replaced. Start-up only (and tests, before any command runs): not safe

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "admin/role.h"
 #include "attr/player.h"
 #include "cmd/handler.h"
 #include "cmd/state.h"
@@ -20,11 +21,16 @@ namespace {
 
 constexpr std::string_view kCyan = "\x1b[36m";
 
-void listTopics(State& s, const HelpIndex& help) {
+void listTopics(State& s, const HelpIndex& help, bool admin) {
   message::Buffer& out = *s.msg.Actor;
   std::vector<std::string> commands;
+  std::vector<std::string> admin_commands;
   out.Send(kCyan, "Help topics", message::kReset);
   for (const HelpTopic& t : help.topics) {
+    if (t.admin) {
+      if (admin) admin_commands.push_back(t.name);
+      continue;
+    }
     if (t.order >= HelpTopic::kCommandOrder) {
       commands.push_back(t.name);
       continue;
@@ -34,6 +40,10 @@ void listTopics(State& s, const HelpIndex& help) {
   if (!commands.empty()) {
     out.Send("");
     out.Send("Commands: ", text::List(commands), ".");
+  }
+  if (!admin_commands.empty()) {
+    out.Send("");
+    out.Send("Admin commands: ", text::List(admin_commands), ".");
   }
   out.Send("");
   out.SendInfo("Type HELP and a topic or a command, for example HELP ",
@@ -65,8 +75,9 @@ void Help(State& s) {
         "COMMANDS lists the command words.");
     return;
   }
+  const bool admin = admin::IsAdmin(*s.actor);
   if (s.words.empty()) {
-    listTopics(s, *help);
+    listTopics(s, *help, admin);
     s.ok = true;
     return;
   }
@@ -76,6 +87,8 @@ void Help(State& s) {
     std::string whole = ResolveCommandWord(word);
     if (!whole.empty()) topic = help->Find(whole);
   }
+  // To everyone else an admin's topic is not there at all.
+  if (topic != nullptr && topic->admin && !admin) topic = nullptr;
   if (topic == nullptr) {
     s.msg.Actor->SendBad("There is no help on '", word,
                          "'. Type HELP for the topics.");

@@ -1,7 +1,8 @@
 // HELP and its texts: the topics an operator keeps in record-jar files under
 // DataDir/help (one record a topic: its name, the words it answers to, a
 // one-line summary and the text as free text), read once for a data
-// directory and then shared read-only; and the hint that an unknown command
+// directory and then shared read-only (a topic marked "Admin: true" is
+// shown, and listed, to admins only); and the hint that an unknown command
 // gives a player once per stay in the game. Thread-safe.
 //
 //   Topic: LOOK
@@ -30,6 +31,7 @@ struct HelpTopic {
   std::string summary;
   std::string text;  // unfolded: paragraphs, and lines that start indented
   int order = kCommandOrder;  // a lower order is listed first
+  bool admin = false;         // shown to admins only (Admin: true)
   // The order of a command's topic; the topics for newcomers come before.
   static constexpr int kCommandOrder = 100;
 };

@@ -46,6 +46,8 @@ void addTopics(const std::filesystem::path& file,
     t.summary = recordjar::decode::String(field(r, "SUMMARY"));
     std::string order = recordjar::decode::String(field(r, "ORDER"));
     if (!order.empty()) t.order = int(recordjar::decode::Integer(order));
+    std::string admin = field(r, "ADMIN");
+    t.admin = !admin.empty() && recordjar::decode::Boolean(admin);
     topics.push_back(std::move(t));
   }
 }

@@ -97,6 +97,9 @@ void State::dispatchHandler() {
       handler = FindHandler(cmd);
     }
   }
+  // An admin's word is refused to everyone else as if it were not filed,
+  // so trying it tells a player nothing.
+  if (handler && !MayUse(*actor, cmd)) handler = nullptr;
   if (handler) {
     handler(*this);
   } else if (std::string could = scripting ? "" : AmbiguousAnswer(cmd);

@@ -160,6 +160,11 @@ void Connection::Hangup(std::string_view reason) {
   Fail(has::Error(has::ErrorKind::kClosed, std::string(reason)));
 }
 
+std::string Connection::ClientName() {
+  sync::MutexLock lock(mu_);
+  return presentation_->ClientName();
+}
+
 void Connection::WithPresentation(const std::function<void(Presentation&)>& f) {
   sync::MutexLock lock(mu_);
   f(*presentation_);

@@ -11,6 +11,7 @@
 #ifndef TARNWAY_COMMS_CONNECTION_H_
 #define TARNWAY_COMMS_CONNECTION_H_
 
+#include <atomic>
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -69,6 +70,11 @@ class Connection : public has::Writer,
   // wakes the connection's I/O thread, which then closes the front end and
   // sends the farewell after what was already queued.
   void Hangup(std::string_view reason) override;
+  // The Transport's kind and the Presentation's client name. Thread-safe.
+  std::string TransportName() const override {
+    return std::string(transport_->Kind());
+  }
+  std::string ClientName() override;
 
   // The error slot. Thread-safe.
   ErrorSlot& Err() { return err_; }

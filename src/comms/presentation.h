@@ -74,6 +74,10 @@ class Presentation {
   // Whether EncodeGmcp of the package would give anything now.
   virtual bool WantsGmcp(std::string_view /*package*/) const { return false; }
 
+  // The name the client gave itself (telnet TTYPE), or empty. Read under
+  // the output lock, like the settings.
+  virtual std::string ClientName() const { return {}; }
+
   // Colour sequences kept (true) or taken out of later text.
   virtual void SetColour(bool on) = 0;
   virtual bool Colour() const = 0;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <variant>
 
+#include "admin/bans.h"
 #include "comms/socket.h"
 #include "comms/tcp_transport.h"
 #include "log/log.h"
@@ -186,9 +187,18 @@ void Server::AskQuota(std::string ip, std::function<void(bool)> then) {
 
 void Server::admit(const TakeSocket& take, boost::asio::ip::tcp::socket socket,
                    bool game_quota) {
-  if (game_quota && quota_.Enabled() &&
-      quota_.Quota(IPString(RemoteAddress(socket.native_handle())))) {
-    refuse(std::move(socket));
+  const std::string ip = IPString(RemoteAddress(socket.native_handle()));
+  // A banned address is refused whatever it connects to, before it counts
+  // against the quota.
+  if (std::optional<admin::Ban> ban = admin::Bans().AddressBan(ip)) {
+    log::Printf("Connection refused, address banned: {} ({})", ip,
+                ban->target);
+    refuse(std::move(socket),
+           "\x1b[31m\n" + admin::BanNotice(*ban) + "\n\n\x1b[0m");
+    return;
+  }
+  if (game_quota && quota_.Enabled() && quota_.Quota(ip)) {
+    refuse(std::move(socket), kRefusal);
     return;
   }
   take(std::move(socket));
@@ -233,12 +243,12 @@ void Server::closed(uint64_t seq) {
   changed_.SignalAll();
 }
 
-void Server::refuse(boost::asio::ip::tcp::socket socket) {
+void Server::refuse(boost::asio::ip::tcp::socket socket,
+                    std::string_view text) {
   int s = socket.native_handle();
   ::shutdown(s, SHUT_RD);
   // The text fits any fresh socket's buffer; never wait for it here.
-  (void)!::send(s, kRefusal.data(), kRefusal.size(),
-                MSG_NOSIGNAL | MSG_DONTWAIT);
+  (void)!::send(s, text.data(), text.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
   int off = 0;
   setsockopt(s, SOL_SOCKET, SO_KEEPALIVE, &off, sizeof off);
   linger lg{1, 0};

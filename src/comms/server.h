@@ -1,7 +1,8 @@
 // Server: the network edge. It keeps a list of listeners (Acceptor), each
 // on one address: the telnet one (Open) and any other a listener of its own
 // kind adds (Listen: TLS, the web client). Every socket they accept is
-// counted against the per-address quota, turned away when over it, and
+// checked against the address bans (admin/bans.h) and counted against the
+// per-address quota, turned away with the ban's or the quota's text, and
 // otherwise handed, round-robin, to one of a fixed pool of I/O threads
 // (IoPool), where its listener makes a connection of it and Serve gives it a
 // Client for its whole life. The thread count never grows with players.
@@ -156,7 +157,8 @@ class Server {
  private:
   void admit(const TakeSocket& take, boost::asio::ip::tcp::socket socket,
              bool game_quota);
-  void refuse(boost::asio::ip::tcp::socket socket);
+  // Sends the text, then closes the socket once it has gone (reapRefused).
+  void refuse(boost::asio::ip::tcp::socket socket, std::string_view text);
   void reapRefused(bool all);
   void closed(uint64_t seq);
 

@@ -29,6 +29,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace tarnway::comms {
@@ -59,6 +60,9 @@ class Transport {
 
   // "address:port" of the remote end, fixed at creation. Thread-safe.
   const std::string& Remote() const { return remote_; }
+  // How the connection reaches the server, as operators read it: "telnet"
+  // (plain TCP), "telnet+TLS", "WebSocket", "WebSocket+TLS". Thread-safe.
+  virtual std::string_view Kind() const { return "telnet"; }
 
  protected:
   explicit Transport(std::string remote) : remote_(std::move(remote)) {}

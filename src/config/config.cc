@@ -9,6 +9,7 @@ StatsSettings Stats;
 InventorySettings Inventory;
 LoginSettings Login;
 DebugSettings Debug;
+AdminSettings Admin;
 WebSettings Web;
 TLSSettings TLS;
 MsspSettings Mssp;
@@ -20,6 +21,7 @@ void ResetForTest() {
   Inventory = InventorySettings{};
   Login = LoginSettings{};
   Debug = DebugSettings{};
+  Admin = AdminSettings{};
   Web = WebSettings{};
   TLS = TLSSettings{};
   Mssp = MsspSettings{};

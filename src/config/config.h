@@ -93,6 +93,14 @@ struct DebugSettings {
   bool operator==(const DebugSettings&) const = default;
 };
 
+struct AdminSettings {
+  // The characters with the admin role: names separated by spaces, matched
+  // without regard to case. Empty: nobody is an admin.
+  std::string Characters;
+
+  bool operator==(const AdminSettings&) const = default;
+};
+
 struct WebSettings {
   std::string Host = "127.0.0.1";  // HTTP and WebSocket listener address
   std::string Port = "0";          // HTTP port; 0 is off
@@ -135,6 +143,7 @@ extern StatsSettings Stats;
 extern InventorySettings Inventory;
 extern LoginSettings Login;
 extern DebugSettings Debug;
+extern AdminSettings Admin;
 extern WebSettings Web;
 extern TLSSettings TLS;
 extern MsspSettings Mssp;

@@ -153,6 +153,7 @@ std::span<const Key> keys() {
       {"DEBUG.ALLOWDEBUG", Debug, &DebugSettings::AllowDebug, Boolean()},
       {"DEBUG.EVENTS", Debug, &DebugSettings::Events, Boolean()},
       {"DEBUG.THINGS", Debug, &DebugSettings::Things, Boolean()},
+      {"ADMIN.CHARACTERS", Admin, &AdminSettings::Characters, Text()},
       {"WEB.HOST", Web, &WebSettings::Host, Text()},
       {"WEB.PORT", Web, &WebSettings::Port, Port()},
       {"WEB.TLSPORT", Web, &WebSettings::TLSPort, Port()},
@@ -256,6 +257,12 @@ void Load() {
   }
 
   logQuota();
+  if (!Admin.Characters.empty()) {
+    log::Printf("Admin characters: {}", Admin.Characters);
+  }
+  if (!Admin.Characters.empty()) {
+    log::Printf("Admin characters: {}", Admin.Characters);
+  }
 
   if (!Debug.LongLog) {
     log::SetLongFormat(false);

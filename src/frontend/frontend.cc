@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "admin/connections.h"
 #include "attr/inventory.h"
 #include "attr/locate.h"
 #include "attr/location_locks.h"
@@ -35,7 +36,8 @@ Frontend::Frontend(log::Conn log, std::shared_ptr<has::Writer> output,
     : output_(std::move(output)),
       runner_(runner),
       log_(std::move(log)),
-      seat_(std::make_shared<Seat>()) {
+      seat_(std::make_shared<Seat>()),
+      link_(admin::Connected().Add(output_)) {
   {
     sync::MutexLock lock(seat_->mu);
     seat_->output = output_;
@@ -72,6 +74,7 @@ std::unique_ptr<Frontend> New(log::Conn log,
 
 std::optional<has::Error> Frontend::Parse(std::string_view input) {
   if (err_) return err_;
+  link_->Touch();
   // Another connection has the character now: nothing more from this one.
   if (seat_->Taken()) {
     Close();
@@ -150,6 +153,7 @@ void Frontend::Close() {
 
 void Frontend::finishClose() {
   if (buf_) buf_->Deliver(*this);  // closed: writes nothing
+  admin::Connected().Remove(*link_);
   Accounts().Remove(account_);
   account_.clear();
   releaseBuffer();
@@ -194,6 +198,7 @@ void Frontend::seatPlayer() {
     sync::MutexLock lock(seat_->mu);
     seat_->player = player_;
   }
+  link_->SetPlayer(player_);
   Accounts().SetSeat(account_, seat_);
 }
 
@@ -242,6 +247,7 @@ void Frontend::greetingDisplay() {
 }
 
 void Frontend::startLogin() {
+  link_->SetStage(admin::Stage::kLogin);
   auto login = std::make_shared<Login>(*this);
   login->accountDisplay();
 }

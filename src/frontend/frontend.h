@@ -26,6 +26,10 @@
 #include "message/buffer.h"
 #include "message/pool.h"
 
+namespace tarnway::admin {
+class Link;
+}
+
 namespace tarnway::frontend {
 
 struct Seat;
@@ -146,6 +150,8 @@ class Frontend {
   std::optional<has::Error> err_;
   log::Conn log_;
   std::shared_ptr<Seat> seat_;
+  // What operators see of this connection (admin/connections.h).
+  std::shared_ptr<admin::Link> link_;
 };
 
 // A front end for a new connection; runner as for the constructor.

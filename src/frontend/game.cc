@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "admin/connections.h"
 #include "attr/health.h"
 #include "attr/inventory.h"
 #include "attr/locate.h"
@@ -49,6 +50,7 @@ void Game::resume() {
   // Whatever the front end has to say goes first, then the view.
   if (fe_.buf_ && fe_.buf_->Len() > 0) fe_.buf_->Deliver(fe_);
   fe_.releaseBuffer();
+  fe_.link_->SetStage(admin::Stage::kGame);
   cmd::Parse(fe_.player_, "LOOK");
   fe_.setNext([self = shared_from_this()] { self->process(); });
 }
@@ -89,6 +91,7 @@ void Game::enter() {
     where->Enable(*player);
     stats::Players().Add(*player);
   }
+  fe_.link_->SetStage(admin::Stage::kGame);
 
   // The others see the arrival; the player looks around.
   cmd::Script(player, "$POOF");

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "admin/bans.h"
 #include "attr/locate.h"
 #include "attr/name.h"
 #include "attr/player.h"
@@ -41,6 +42,11 @@ constexpr std::string_view kInUse =
 std::string field(const recordjar::Record& record, const std::string& name) {
   auto it = record.find(name);
   return it == record.end() ? std::string() : it->second;
+}
+
+// The character's name in its record of a player file.
+std::string characterName(const recordjar::Record& character) {
+  return recordjar::decode::String(field(character, "NAME"));
 }
 
 }  // namespace
@@ -192,6 +198,15 @@ void Login::passwordCheck(const std::shared_ptr<LoginAttempt>& attempt,
   if (attempt->check == PasswordCheck::kWrong) {
     fe_.log_("Password invalid for: {}.wrj", account_);
     wrong();
+    return;
+  }
+
+  // Told only once the password has shown the account is theirs.
+  if (std::optional<admin::Ban> ban =
+          admin::Bans().CharacterBan(characterName(file.jar[1]))) {
+    fe_.log_("Login refused, character banned: {}.wrj ({})", account_,
+             ban->target);
+    refuse(admin::BanNotice(*ban) + "\n");
     return;
   }
 

@@ -1,12 +1,14 @@
 // The main menu of the front end.
 #include <memory>
 
+#include "admin/connections.h"
 #include "frontend/frontend.h"
 #include "frontend/game.h"
 
 namespace tarnway::frontend {
 
 void Frontend::menuDisplay() {
+  link_->SetStage(admin::Stage::kMenu);
   send(
       "\n  Main Menu\n  ---------\n\n  1. Enter game\n  0. Quit\n\nSelect an "
       "option:");

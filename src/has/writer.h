@@ -99,6 +99,13 @@ class Writer {
   // Thread-safe.
   virtual std::string PeerAddress() const { return {}; }
 
+  // What an operator's list of connections shows of this one: how it
+  // reaches the server ("telnet", "telnet+TLS", "WebSocket",
+  // "WebSocket+TLS") and the name the client gave itself (telnet TTYPE),
+  // each empty when unknown. Thread-safe.
+  virtual std::string TransportName() const { return {}; }
+  virtual std::string ClientName() { return {}; }
+
   // Ends the connection from any thread, once what was written before has
   // gone out; its own thread then closes its front end as after any error,
   // logging `reason`. The default ignores it.

@@ -1,11 +1,14 @@
-// The process entry: --check, --version and --help are handled first (see
-// server/options.h); otherwise it runs the start-up order: configuration first,
+// The process entry: --check, the account tools, --version and --help are
+// handled first (see server/options.h); otherwise it runs the start-up
+// order: configuration first,
 // then the attribute keywords and command processing, the resource statistics,
 // the world and finally the network server, which serves players for the rest
 // of the process's life. It exits 1 when it cannot listen.
 #include <memory>
 #include <utility>
 
+#include "admin/bans.h"
+#include "admin/countdown.h"
 #include "attr/register.h"
 #include "cmd/cmd.h"
 #include "cmd/save.h"
@@ -14,9 +17,11 @@
 #include "comms/session.h"
 #include "config/config.h"
 #include "frontend/frontend.h"
+#include "frontend/names.h"
 #include "has/writer.h"
 #include "log/log.h"
 #include "server/autosave.h"
+#include "server/data_lock.h"
 #include "server/options.h"
 #include "server/server_status.h"
 #include "server/shutdown.h"
@@ -40,6 +45,13 @@ int main(int argc, char** argv) {
   // buffer pool, both from Server.MaxPlayers) is built after this call.
   config::Load();
 
+  // The player files are this process's from here to exit: the offline
+  // account tools, and a second server, see the lock and keep off.
+  if (std::string why; !server::AcquireDataLock(&why)) {
+    log::Printf("Cannot start: {}", why);
+    return 1;
+  }
+
   // Records are decoded through the attribute keywords; the command
   // registry, the message buffer pool and the events' Script hook must
   // exist before the first event is scheduled (zone loading schedules).
@@ -52,6 +64,14 @@ int main(int argc, char** argv) {
 
   // Load and link the world from DataDir/zones.
   zones::Load();
+
+  // The admins' powers: bans read now (a banned address is refused from
+  // the first connection on), characters known to #BAN through the name
+  // index, and #SHUTDOWN ending the server as SIGTERM does.
+  admin::Bans().List();
+  admin::SetCharacterLookup(
+      [](std::string_view name) { return frontend::Names().Taken(name, ""); });
+  admin::SetShutdownAction(server::RequestShutdown);
 
   // Every connection gets a front end: the dialogue of login, account
   // creation, the main menu and the game.
@@ -81,6 +101,7 @@ int main(int argc, char** argv) {
           stats::ConnectionClosed(stats::Transport::kTelnet);
         }
       })) {
+    server::ReleaseDataLock();
     return 1;
   }
   // The browser client (Web.Port, Web.TLSPort) and the game over TLS

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "cmd/cmd.h"
+#include "server/account_tools.h"
 #include "server/check.h"
 #include "server/map.h"
 #include "text/strings.h"
@@ -35,7 +36,8 @@ Options bad(std::string error) {
 
 Options ParseOptions(const std::vector<std::string_view>& args) {
   Options o;
-  // A path may follow --check or --map as its own argument.
+  // A path may follow --check, --map and the account tools as its own
+  // argument.
   auto optionalPath = [&](size_t& i) -> std::optional<std::string> {
     if (i + 1 < args.size() && !args[i + 1].starts_with("-")) {
       return std::string(args[++i]);
@@ -46,7 +48,18 @@ Options ParseOptions(const std::vector<std::string_view>& args) {
     std::string_view arg = args[i];
     Mode mode = Mode::kServe;
     std::optional<std::string> path;
-    if (arg == "--check" || arg == "--map") {
+    std::string account;
+    if (arg == "--set-password") {
+      mode = Mode::kSetPassword;
+      if (i + 1 >= args.size() || args[i + 1].starts_with("-")) {
+        return bad("--set-password needs an account");
+      }
+      account = std::string(args[++i]);
+      path = optionalPath(i);
+    } else if (arg == "--list-accounts") {
+      mode = Mode::kListAccounts;
+      path = optionalPath(i);
+    } else if (arg == "--check" || arg == "--map") {
       mode = arg == "--check" ? Mode::kCheck : Mode::kMap;
       path = optionalPath(i);
     } else if (arg.starts_with(kCheckEquals) || arg.starts_with(kMapEquals)) {
@@ -79,11 +92,14 @@ Options ParseOptions(const std::vector<std::string_view>& args) {
       return bad("unexpected argument " + std::string(arg));
     }
     if (o.mode != Mode::kServe && o.mode != mode) {
-      return bad("give only one of --check, --map, --version and --help");
+      return bad(
+          "give only one of --check, --map, --set-password, --list-accounts, "
+          "--version and --help");
     }
     if (o.mode == mode) return bad(std::string(arg) + " given twice");
     o.mode = mode;
     o.path = std::move(path);
+    o.account = std::move(account);
   }
   if (o.zone && o.mode != Mode::kMap) return bad("--zone goes with --map");
   return o;
@@ -92,8 +108,9 @@ Options ParseOptions(const std::vector<std::string_view>& args) {
 std::string Usage(std::string_view program) {
   std::string p(program);
   return "Usage: " + p +
-         " [--check [PATH] | --map [PATH] [--zone REF] | --version |\n"
-         "       --help]\n"
+         " [--check [PATH] | --map [PATH] [--zone REF] |\n"
+         "       --set-password ACCOUNT [PATH] | --list-accounts [PATH] |\n"
+         "       --version | --help]\n"
          "\n"
          "Without arguments, serves players. The configuration is found\n"
          "through TARNWAY_DIR: a directory holding config.wrj, a .wrj file,\n"
@@ -109,6 +126,16 @@ std::string Usage(std::string_view program) {
          "                  example: tarnway --map | dot -Tsvg > world.svg).\n"
          "                  Opens no port.\n"
          "  --zone REF      with --map: draw only the zone REF\n"
+         "  --set-password ACCOUNT [PATH]\n"
+         "                  give an account a new password, read from\n"
+         "                  standard input (asked twice on a terminal).\n"
+         "                  ACCOUNT is its file as --list-accounts shows\n"
+         "                  it, its character's name or its account ID.\n"
+         "  --list-accounts [PATH]\n"
+         "                  list every account: its file, its character\n"
+         "                  and when it was last saved.\n"
+         "                  Both refuse to run while a server uses the\n"
+         "                  data directory.\n"
          "  --version       print the version and exit\n"
          "  --help          print this text and exit\n";
 }
@@ -125,6 +152,10 @@ void HandleArguments(int argc, char** argv) {
       exitWith(Check(o.path));
     case Mode::kMap:
       exitWith(Map(o.path, o.zone));
+    case Mode::kSetPassword:
+      exitWith(SetPasswordTool(o.path, o.account));
+    case Mode::kListAccounts:
+      exitWith(ListAccountsTool(o.path));
     case Mode::kVersion:
       std::printf("tarnway %.*s, built with %s\n",
                   static_cast<int>(cmd::ServerVersion().size()),

@@ -16,7 +16,16 @@
 
 namespace tarnway::server {
 
-enum class Mode { kServe, kCheck, kMap, kVersion, kHelp, kBad };
+enum class Mode {
+  kServe,
+  kCheck,
+  kMap,
+  kSetPassword,
+  kListAccounts,
+  kVersion,
+  kHelp,
+  kBad
+};
 
 struct Options {
   Mode mode = Mode::kServe;
@@ -26,6 +35,9 @@ struct Options {
   // kMap: the reference of the one zone to draw (upper case); none draws
   // the whole world.
   std::optional<std::string> zone;
+  // kSetPassword: the account (its file, its character or its account ID);
+  // kSetPassword and kListAccounts take a path as kCheck does.
+  std::string account;
   std::string error;  // kBad: what was wrong with the arguments
 };
 

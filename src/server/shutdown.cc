@@ -7,6 +7,7 @@
 
 #include "cmd/save.h"
 #include "log/log.h"
+#include "server/data_lock.h"
 #include "stats/player_list.h"
 
 namespace tarnway::server {
@@ -32,6 +33,7 @@ void Shutdown(comms::Server& server, AutoSave& autosave,
     log::Printf("{} connections still open, leaving them.",
                 server.Connections());
   }
+  ReleaseDataLock();
   log::Printf("Shutdown complete.");
   std::fflush(nullptr);
   // Event workers and I/O threads may still be running: end without the

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "log/log.h"
+#include "server/data_lock.h"
 #include "text/strings.h"
 
 namespace tarnway::server {
@@ -36,13 +37,20 @@ void onSignal(int sig) {
   errno = saved;
 }
 
-const char* signalName(int sig) { return sig == SIGINT ? "SIGINT" : "SIGTERM"; }
+// What RequestShutdown writes: no signal has this number.
+constexpr unsigned char kAsked = 255;
+
+const char* signalName(int sig) {
+  if (sig == kAsked) return "#SHUTDOWN";
+  return sig == SIGINT ? "SIGINT" : "SIGTERM";
+}
 
 // Ends the process without running destructors: threads still serving must
 // not see the objects they use destroyed, and nothing unfinished is left
 // half-written (a save in flight leaves only its temporary file, which the
 // next start removes).
 [[noreturn]] void exitNow() {
+  ReleaseDataLock();
   std::fflush(nullptr);
   std::_Exit(1);
 }
@@ -118,5 +126,12 @@ void WatchShutdownSignals(std::function<void()> on_first,
 }
 
 bool ShutdownRequested() { return requested.load(); }
+
+void RequestShutdown() {
+  int fd = signal_pipe.load(std::memory_order_relaxed);
+  if (fd < 0) return;
+  const unsigned char byte = kAsked;
+  [[maybe_unused]] ssize_t n = ::write(fd, &byte, 1);
+}
 
 }  // namespace tarnway::server

@@ -32,6 +32,12 @@ void WatchShutdownSignals(
     std::function<void()> on_first,
     std::chrono::nanoseconds deadline = std::chrono::seconds(10));
 
+// Starts the same orderly shutdown as a first SIGTERM (an admin's
+// #SHUTDOWN), logged as "Received #SHUTDOWN, shutting down."; a later
+// signal still ends the process at once. Nothing before
+// InstallShutdownSignals. Thread-safe.
+void RequestShutdown();
+
 // Whether a shutdown signal has arrived. Thread-safe.
 bool ShutdownRequested();
 

@@ -10,7 +10,7 @@ namespace tarnway::web {
 
 MetricsPage::MetricsPage(std::string_view allowed) {
   std::vector<std::string> bad;
-  allowed_ = ParseNetworks(allowed, &bad);
+  allowed_ = admin::ParseNetworks(allowed, &bad);
   for (const std::string& word : bad) {
     log::Warn("Setting WEB.METRICS has invalid network {}, left out", word);
   }

@@ -10,8 +10,8 @@
 
 #include <string_view>
 
+#include "admin/networks.h"
 #include "web/http.h"
-#include "web/networks.h"
 #include "web/router.h"
 
 namespace tarnway::web {
@@ -30,10 +30,10 @@ class MetricsPage {
   // Answer as a Router handler. The page must outlive the router's use.
   Handler Handle() const;
 
-  const Networks& Allowed() const { return allowed_; }
+  const admin::Networks& Allowed() const { return allowed_; }
 
  private:
-  Networks allowed_;
+  admin::Networks allowed_;
 };
 
 }  // namespace tarnway::web

@@ -17,6 +17,7 @@ class TlsTransport : public comms::StreamTransport<TlsStream> {
  public:
   TlsTransport(TlsStream&& stream, std::string remote);
 
+  std::string_view Kind() const override { return "telnet+TLS"; }
   void Abort() override;
   // Sends TLS close_notify and waits (at most 5 seconds) for the client's,
   // then closes the socket.

@@ -13,6 +13,8 @@
 #include <boost/beast/websocket.hpp>
 #include <cstddef>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "comms/transport.h"
@@ -33,6 +35,9 @@ class WsTransport : public comms::Transport {
   WsTransport(Socket&& ws, std::string remote);
   ~WsTransport() override;
 
+  std::string_view Kind() const override {
+    return std::is_same_v<Next, TlsStream> ? "WebSocket+TLS" : "WebSocket";
+  }
   boost::asio::any_io_executor Executor() override;
   void AsyncRead(boost::asio::mutable_buffer buf, IoHandler done) override;
   void AsyncWrite(std::span<const boost::asio::const_buffer> bufs,

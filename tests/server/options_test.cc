@@ -19,6 +19,7 @@ struct Case {
   std::optional<std::string> path;
   std::string error;
   std::optional<std::string> zone = std::nullopt;
+  std::string account = "";
 };
 
 class ParseOptionsTest : public ::testing::TestWithParam<Case> {};
@@ -30,6 +31,7 @@ TEST_P(ParseOptionsTest, Parses) {
   EXPECT_EQ(o.path, c.path);
   EXPECT_EQ(o.error, c.error);
   EXPECT_EQ(o.zone, c.zone);
+  EXPECT_EQ(o.account, c.account);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -67,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
              {"--check", "--help"},
              Mode::kBad,
              std::nullopt,
-             "give only one of --check, --map, --version and --help"},
+             "give only one of --check, --map, --set-password, "
+             "--list-accounts, --version and --help"},
         Case{"MapAlone", {"--map"}, Mode::kMap, std::nullopt, ""},
         Case{"MapPath", {"--map", "w/data"}, Mode::kMap, "w/data", ""},
         Case{"MapEquals", {"--map=w.wrj"}, Mode::kMap, "w.wrj", ""},
@@ -97,7 +100,48 @@ INSTANTIATE_TEST_SUITE_P(
              {"--map", "--check"},
              Mode::kBad,
              std::nullopt,
-             "give only one of --check, --map, --version and --help"},
+             "give only one of --check, --map, --set-password, "
+             "--list-accounts, --version and --help"},
+        Case{"SetPassword",
+             {"--set-password", "Ann"},
+             Mode::kSetPassword,
+             std::nullopt,
+             "",
+             std::nullopt,
+             "Ann"},
+        Case{"SetPasswordPath",
+             {"--set-password", "Ann", "w/data"},
+             Mode::kSetPassword,
+             "w/data",
+             "",
+             std::nullopt,
+             "Ann"},
+        Case{"SetPasswordWithoutAccount",
+             {"--set-password"},
+             Mode::kBad,
+             std::nullopt,
+             "--set-password needs an account"},
+        Case{"SetPasswordOptionForAccount",
+             {"--set-password", "--list-accounts"},
+             Mode::kBad,
+             std::nullopt,
+             "--set-password needs an account"},
+        Case{"ListAccounts",
+             {"--list-accounts"},
+             Mode::kListAccounts,
+             std::nullopt,
+             ""},
+        Case{"ListAccountsPath",
+             {"--list-accounts", "w"},
+             Mode::kListAccounts,
+             "w",
+             ""},
+        Case{"ToolAndCheck",
+             {"--list-accounts", "--check"},
+             Mode::kBad,
+             std::nullopt,
+             "give only one of --check, --map, --set-password, "
+             "--list-accounts, --version and --help"},
         Case{"Twice",
              {"--version", "--version"},
              Mode::kBad,
@@ -109,8 +153,10 @@ TEST(UsageTest, NamesTheProgramAndEveryOption) {
   std::string usage = Usage("bin/tarnway");
   EXPECT_TRUE(usage.starts_with(
       "Usage: bin/tarnway [--check [PATH] | --map [PATH] [--zone REF] |"));
-  for (std::string_view option : {"--check [PATH]", "--map [PATH]",
-                                  "--zone REF", "--version", "--help"}) {
+  for (std::string_view option :
+       {"--check [PATH]", "--map [PATH]", "--zone REF",
+        "--set-password ACCOUNT [PATH]", "--list-accounts [PATH]", "--version",
+        "--help"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }

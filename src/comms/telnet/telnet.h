@@ -97,6 +97,8 @@ class Telnet : public Presentation {
   // the terminal type said.
   void SetColour(bool on) override;
   bool Colour() const override;
+  // The client's name from TTYPE, or empty.
+  std::string ClientName() const override { return term_.Client(); }
   // Ends the compressed stream, if any, so the client sees a clean end.
   // Once, after the last text, before the socket closes.
   void Finish(Chunks& out) override;

@@ -1,6 +1,6 @@
 // Networks: which client addresses the metrics page's CIDR blocks let in
 // and which they refuse, and the words of the setting that do not read.
-#include "web/networks.h"
+#include "admin/networks.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace tarnway::web {
+namespace tarnway::admin {
 namespace {
 
 struct Case {
@@ -74,4 +74,4 @@ TEST(ParseNetworksTest, WordsThatDoNotReadAreLeftOutAndNamed) {
 }
 
 }  // namespace
-}  // namespace tarnway::web
+}  // namespace tarnway::admin

@@ -1,4 +1,4 @@
-#include "web/networks.h"
+#include "admin/networks.h"
 
 #include <arpa/inet.h>
 
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <optional>
 
-namespace tarnway::web {
+namespace tarnway::admin {
 namespace {
 
 struct Address {
@@ -47,7 +47,14 @@ bool samePrefix(const std::array<uint8_t, 16>& a,
   return (a[whole] & mask) == (b[whole] & mask);
 }
 
-std::optional<Networks::Block> readBlock(std::string_view word) {
+bool isSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' ||
+         c == '\v';
+}
+
+}  // namespace
+
+std::optional<Networks::Block> ParseBlock(std::string_view word) {
   std::string_view host = word;
   std::optional<int> prefix;
   if (size_t slash = word.find('/'); slash != std::string_view::npos) {
@@ -75,12 +82,26 @@ std::optional<Networks::Block> readBlock(std::string_view word) {
   return Networks::Block{a->bytes, a->v6, bits};
 }
 
-bool isSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' ||
-         c == '\v';
+bool Networks::Block::Contains(std::string_view text) const {
+  std::optional<Address> a = readAddress(text);
+  return a && v6 == a->v6 && samePrefix(this->address, a->bytes, prefix);
 }
 
-}  // namespace
+std::string Networks::Block::Text() const {
+  std::array<uint8_t, 16> masked{};
+  for (int bit = 0; bit < prefix; ++bit) {
+    const uint8_t m = static_cast<uint8_t>(0x80 >> (bit % 8));
+    masked[bit / 8] |= static_cast<uint8_t>(address[bit / 8] & m);
+  }
+  char text[INET6_ADDRSTRLEN] = {};
+  if (inet_ntop(v6 ? AF_INET6 : AF_INET, masked.data(), text, sizeof text) ==
+      nullptr) {
+    return {};
+  }
+  std::string out = text;
+  if (prefix != (v6 ? 128 : 32)) out += "/" + std::to_string(prefix);
+  return out;
+}
 
 bool Networks::Contains(std::string_view address) const {
   std::optional<Address> a = readAddress(address);
@@ -102,7 +123,7 @@ Networks ParseNetworks(std::string_view text, std::vector<std::string>* bad) {
     while (i < text.size() && !isSpace(text[i])) ++i;
     if (start == i) break;
     std::string_view word = text.substr(start, i - start);
-    if (std::optional<Networks::Block> b = readBlock(word)) {
+    if (std::optional<Networks::Block> b = ParseBlock(word)) {
       blocks.push_back(*b);
     } else if (bad != nullptr) {
       bad->emplace_back(word);
@@ -111,4 +132,4 @@ Networks ParseNetworks(std::string_view text, std::vector<std::string>* bad) {
   return Networks(std::move(blocks));
 }
 
-}  // namespace tarnway::web
+}  // namespace tarnway::admin
