@@ -3,13 +3,16 @@
 // ends can make it negotiate for ever.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "comms/telnet/negotiation.h"
 #include "comms/telnet/telnet.h"
 #include "comms/telnet_wire.h"
+#include "testing/log_capture.h"
 
 namespace tarnway::comms::telnet {
 namespace {
@@ -243,6 +246,69 @@ TEST(TelnetNegotiationTest, WontAndDontOfOptionsNeverOnAreNotAnswered) {
     auto o = static_cast<uint8_t>(opt);
     EXPECT_EQ(FeedAll(open.t, Neg(kWont, o) + Neg(kDont, o)).sent, "") << opt;
   }
+}
+
+// A client that turns an option on and off again and again: each on may
+// cost a table (MSSP) or a new compression stream (MCCP2), so only the first
+// kMaxOns it asks for are answered (the agreement to an offer is not one of
+// them) and the rest ignored: a hundred pairs get what a few more than
+// kMaxOns got.
+struct ToggleCase {
+  const char* name;
+  std::string pair;  // one on and one off, from the client
+};
+
+class TelnetToggleTest : public ::testing::TestWithParam<ToggleCase> {};
+
+TEST_P(TelnetToggleTest, AHundredPairsAreAnsweredABoundedNumberOfTimes) {
+  auto sent = [](int pairs) {
+    Opened o(Telnet::Settings{[] { return MsspVars{{"NAME", "Tarnway"}}; }});
+    std::string in;
+    for (int i = 0; i < pairs; ++i) in += GetParam().pair;
+    Fed got = FeedAll(o.t, in);
+    EXPECT_EQ(got.data, "");
+    return got.sent;
+  };
+  const std::string bounded = sent(Negotiation::kMaxOns + 2);
+  EXPECT_NE(bounded, "");
+  EXPECT_EQ(sent(100), bounded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Toggles, TelnetToggleTest,
+    ::testing::Values(
+        ToggleCase{"Mssp", Neg(kDo, kOptMssp) + Neg(kDont, kOptMssp)},
+        ToggleCase{"Mccp2", Neg(kDo, kOptMccp2) + Neg(kDont, kOptMccp2)},
+        ToggleCase{"Charset",
+                   Neg(kWill, kOptCharset) + Neg(kWont, kOptCharset)},
+        ToggleCase{"Ttype", Neg(kWill, kOptTtype) + Neg(kWont, kOptTtype)},
+        ToggleCase{"Sga", Neg(kDo, kOptSga) + Neg(kDont, kOptSga)},
+        ToggleCase{"RefusedEcho", Neg(kWill, kOptEcho) + Neg(kWont, kOptEcho)},
+        ToggleCase{"RefusedBinary", Neg(kDo, 0) + Neg(kDont, 0)}),
+    [](const auto& p) { return p.param.name; });
+
+// Past the bound the compression stream stays ended: a DO then goes
+// unanswered, and the text after it is sent as it is, which is what the
+// client, having no answer, expects.
+TEST(TelnetNegotiationTest, PastTheBoundCompressionStaysOff) {
+  tarnway::testing::LogCapture log;
+  Opened o;
+  std::string in;
+  for (int i = 0; i < 100; ++i) {
+    in += Neg(kDo, kOptMccp2) + Neg(kDont, kOptMccp2);
+  }
+  FeedAll(o.t, in);
+  EXPECT_EQ(FeedAll(o.t, Neg(kDo, kOptMccp2)).sent, "");
+  o.t.Write("plain");
+  EXPECT_EQ(o.t.TakeOutput(), "plain");
+  // Said once, not once a request.
+  const std::vector<std::string> lines = log.Lines();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& line) {
+                            return line.find("turned on too often") !=
+                                   std::string::npos;
+                          }),
+            1);
 }
 
 // The negotiations of a sent stream, leaving out subnegotiations and text.

@@ -53,6 +53,25 @@ Negotiation::Answer Negotiation::receive(State& s, bool on, bool allowed,
   return {};
 }
 
+Negotiation::Answer Negotiation::bounded(State& s, uint8_t& ons, bool on,
+                                         bool allowed, uint8_t yes,
+                                         uint8_t no) {
+  // Only a request the client starts is counted: the answer to one of the
+  // server's own (a settled WantYes) costs nothing more.
+  const bool request = on && s == State::kNo;
+  if (request && ons >= kMaxOns) {
+    if (ons == kMaxOns) {
+      ++ons;
+      return {
+          .reply = std::nullopt, .changed = std::nullopt, .now_ignored = true};
+    }
+    return {};
+  }
+  Answer a = receive(s, on, allowed, yes, no);
+  if (request && a.reply) ++ons;
+  return a;
+}
+
 std::optional<uint8_t> Negotiation::Ask(uint8_t verb, uint8_t option) {
   if (verb == kWill || verb == kWont) {
     return ask(us_[option], verb == kWill, kWill, kWont);
@@ -62,9 +81,11 @@ std::optional<uint8_t> Negotiation::Ask(uint8_t verb, uint8_t option) {
 
 Negotiation::Answer Negotiation::Receive(uint8_t verb, uint8_t option) {
   if (verb == kDo || verb == kDont) {
-    return receive(us_[option], verb == kDo, us_allowed_[option], kWill, kWont);
+    return bounded(us_[option], us_ons_[option], verb == kDo,
+                   us_allowed_[option], kWill, kWont);
   }
-  return receive(him_[option], verb == kWill, him_allowed_[option], kDo, kDont);
+  return bounded(him_[option], him_ons_[option], verb == kWill,
+                 him_allowed_[option], kDo, kDont);
 }
 
 }  // namespace tarnway::comms::telnet

@@ -3,9 +3,13 @@
 // (the server's, "us", and the client's, "him") is off, on, or waiting for
 // the answer to a change asked for; a change is answered once, a repeat of
 // the state never, and an option a side may not enable is refused each time.
-// Which options each side may enable is fixed at construction. Pure state,
-// no I/O: each call says what to send and what changed. Not thread-safe:
-// owned by its Telnet.
+// Which options each side may enable is fixed at construction. A client
+// that turns an option on again and again (each on may cost a table or a
+// new compression stream) is answered kMaxOns times per side and option;
+// later requests to turn it on are ignored, while turning it off is always
+// honoured, so the two ends never disagree about an option that is on.
+// Pure state, no I/O: each call says what to send and what changed. Not
+// thread-safe: owned by its Telnet.
 //
 //   Negotiation q({{kOptEor, true, false}, ...});
 //   if (auto verb = q.Ask(kWill, kOptEor)) send(IAC, *verb, kOptEor);
@@ -30,6 +34,9 @@ class Negotiation {
     bool him;
   };
 
+  // The requests to turn one side of one option on that are answered.
+  static constexpr uint8_t kMaxOns = 8;
+
   explicit Negotiation(std::initializer_list<Allowed> allowed);
 
   // What the server asks for itself: WILL or WONT (its side), DO or DONT
@@ -41,6 +48,9 @@ class Negotiation {
     std::optional<uint8_t> reply;  // the verb to send back
     // The side's new state, when the option just went on or off.
     std::optional<bool> changed;
+    // The first request to turn the option on past kMaxOns: ignored, as
+    // every later one is, without a word.
+    bool now_ignored = false;
   };
   // A WILL, WONT, DO or DONT from the client.
   Answer Receive(uint8_t verb, uint8_t option);
@@ -57,11 +67,16 @@ class Negotiation {
   static std::optional<uint8_t> ask(State& s, bool on, uint8_t yes, uint8_t no);
   static Answer receive(State& s, bool on, bool allowed, uint8_t yes,
                         uint8_t no);
+  // receive, counting the answered requests to turn the side on in `ons`.
+  static Answer bounded(State& s, uint8_t& ons, bool on, bool allowed,
+                        uint8_t yes, uint8_t no);
 
   std::array<State, 256> us_{};
   std::array<State, 256> him_{};
   std::array<bool, 256> us_allowed_{};
   std::array<bool, 256> him_allowed_{};
+  std::array<uint8_t, 256> us_ons_{};
+  std::array<uint8_t, 256> him_ons_{};
 };
 
 }  // namespace tarnway::comms::telnet

@@ -5,6 +5,7 @@
 #include "comms/telnet/codes.h"
 #include "comms/telnet/colour.h"
 #include "comms/telnet/mssp.h"
+#include "log/log.h"
 #include "text/fold.h"
 
 namespace tarnway::comms::telnet {
@@ -220,6 +221,10 @@ void Telnet::negotiate(uint8_t verb, uint8_t option) {
   // The reply goes first, then what the change sets off (a subnegotiation
   // that follows the agreement).
   Negotiation::Answer a = q_.Receive(verb, option);
+  if (a.now_ignored) {
+    log::Printf("Telnet option {} turned on too often; ignoring it from now on",
+                option);
+  }
   if (a.reply) putRaw({kIac, *a.reply, option});
   if (a.changed) negotiated(verb == kDo || verb == kDont, option, *a.changed);
 }
