@@ -2,6 +2,7 @@
 // player is told who summoned them and looks around. Takes the locks of
 // both locations.
 #include <string>
+#include <utility>
 
 #include "attr/locate.h"
 #include "attr/name.h"
@@ -48,7 +49,20 @@ void Summon(State& s) {
   MoveWithSmoke(s, *player, from, s.where);
   s.msg.Actor->SendGood("You summon ", name, ".");
   s.msg.Participant->SendInfo(by, " has summoned you.");
-  s.asParticipant("LOOK");
+  {
+    // The summoned looks around, as the one who moves does, without the
+    // others seeing it start: for the LOOK, actor and participant swap.
+    struct Swap {
+      State& st;
+      explicit Swap(State& state) : st(state) { swap(); }
+      ~Swap() { swap(); }
+      void swap() {
+        std::swap(st.actor, st.participant);
+        std::swap(st.msg.Actor, st.msg.Participant);
+      }
+    } swapped(s);
+    s.scriptActor("LOOK");
+  }
   log::Printf("#SUMMON: {} summoned {}", by, name);
   s.ok = true;
 }
