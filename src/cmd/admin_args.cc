@@ -64,6 +64,14 @@ bool readTarget(std::string_view word, BanArgs& args) {
   return true;
 }
 
+// The words from `from` on as the reason; *error set when it is too long.
+std::string readReason(std::span<const std::string> input, size_t from,
+                       std::string* error) {
+  std::string reason = rest(input, from);
+  if (reason.size() > kMaxReason) *error = tooLong("The reason", kMaxReason);
+  return reason;
+}
+
 }  // namespace
 
 BanArgs ParseBanArgs(std::span<const std::string> input) {
@@ -84,9 +92,7 @@ BanArgs ParseBanArgs(std::span<const std::string> input) {
     }
     next = 2;
   }
-  args.reason = rest(input, next);
-  if (args.reason.size() > kMaxReason)
-    args.error = tooLong("The reason", kMaxReason);
+  args.reason = readReason(input, next, &args.error);
   return args;
 }
 
@@ -111,9 +117,7 @@ KickArgs ParseKickArgs(std::span<const std::string> input) {
     return args;
   }
   args.name = input[0];
-  args.reason = rest(input, 1);
-  if (args.reason.size() > kMaxReason)
-    args.error = tooLong("The reason", kMaxReason);
+  args.reason = readReason(input, 1, &args.error);
   return args;
 }
 
@@ -134,9 +138,7 @@ ShutdownArgs ParseShutdownArgs(std::span<const std::string> input) {
     args.delay = d.value_or(std::chrono::seconds(0));
     next = 1;
   }
-  args.reason = rest(input, next);
-  if (args.reason.size() > kMaxReason)
-    args.error = tooLong("The reason", kMaxReason);
+  args.reason = readReason(input, next, &args.error);
   return args;
 }
 
@@ -174,6 +176,18 @@ void MoveWithSmoke(State& s, has::Thing& thing, const has::InventoryPtr& from,
   if (message::Buffer* there = s.msg.Observers.Find(to->Outermost().get()))
     there->SendGood("There is a cloud of smoke from which ", who,
                     " emerges coughing and spluttering.");
+}
+
+has::ThingPtr NamedPlayer(State& s, std::string_view what) {
+  NameArgs args = ParseNameArgs(s.input, what);
+  if (!args.error.empty()) {
+    s.msg.Actor->SendBad(args.error);
+    return nullptr;
+  }
+  has::ThingPtr player = FindPlayerNamed(args.name);
+  if (!player)
+    s.msg.Actor->SendBad("Nobody called '", args.name, "' is in the game.");
+  return player;
 }
 
 has::ThingPtr FindPlayerNamed(std::string_view name) {

@@ -76,6 +76,11 @@ NameArgs ParseNameArgs(std::span<const std::string> input,
 // The character in the game with the name (any case), or null.
 has::ThingPtr FindPlayerNamed(std::string_view name);
 
+// The character in the game the one word of the actor's input names; null
+// after answering the actor (`what` when no name was given, or that there
+// is nobody of the name).
+has::ThingPtr NamedPlayer(State& s, std::string_view what);
+
 // Moves the Thing from one inventory to another as #GOTO and #SUMMON do:
 // those left behind see it disappear in a cloud of smoke, those where it
 // arrives see it emerge from one, as a player entering the game is seen.

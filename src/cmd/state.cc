@@ -265,7 +265,7 @@ void State::scriptLine(bool to_actor, bool to_participant, bool to_observers,
   dispatchHandler();
 }
 
-void State::asParticipantLine(std::string line) {
+void State::asParticipantLine(std::string line, bool to_others) {
   if (!participant) return;
   struct Swap {
     State& s;
@@ -276,7 +276,7 @@ void State::asParticipantLine(std::string line) {
       std::swap(s.msg.Actor, s.msg.Participant);
     }
   } swapped(*this);
-  scriptLine(true, true, true, std::move(line));
+  scriptLine(true, to_others, to_others, std::move(line));
 }
 
 void Parse(const has::ThingPtr& actor, std::string_view line,

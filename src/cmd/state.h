@@ -112,7 +112,13 @@ class State {
   // Nothing when there is no participant.
   template <typename... Texts>
   void asParticipant(const Texts&... texts) {
-    asParticipantLine(joinTexts({texts...}));
+    asParticipantLine(joinTexts({texts...}), true);
+  }
+  // As asParticipant, heard by the participant alone (it looks around
+  // after being moved, and nobody sees it start).
+  template <typename... Texts>
+  void asParticipantAlone(const Texts&... texts) {
+    asParticipantLine(joinTexts({texts...}), false);
   }
 
   // Holds the actor's answer back until `work` (the disk) is done: once the
@@ -151,7 +157,7 @@ class State {
   static std::string joinTexts(std::initializer_list<std::string_view> texts);
   void scriptLine(bool to_actor, bool to_participant, bool to_observers,
                   std::string line);
-  void asParticipantLine(std::string line);
+  void asParticipantLine(std::string line, bool to_others);
   bool holds(const has::Inventory* outermost) const;
 
   // What DeferAnswer holds back; empty otherwise.

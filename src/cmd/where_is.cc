@@ -26,17 +26,9 @@ std::string locationRef(const has::Thing* location) {
 }  // namespace
 
 void WhereIs(State& s) {
-  NameArgs args =
-      ParseNameArgs(s.input, "Where is whom? #WHERE and a player's name.");
-  if (!args.error.empty()) {
-    s.msg.Actor->SendBad(args.error);
-    return;
-  }
-  has::ThingPtr player = FindPlayerNamed(args.name);
-  if (!player) {
-    s.msg.Actor->SendBad("Nobody called '", args.name, "' is in the game.");
-    return;
-  }
+  has::ThingPtr player =
+      NamedPlayer(s, "Where is whom? #WHERE and a player's name.");
+  if (!player) return;
   has::InventoryPtr where = attr::FindLocate(*player).Where();
   has::Thing* location = where ? where->Outermost()->Parent() : nullptr;
   const std::string name = attr::FindName(*player).Text("someone");
