@@ -286,17 +286,21 @@ def run(zone, prefix, body):
         shutil.rmtree(work, ignore_errors=True)
 
 
-def main(server, driver, out):
-    account, password = "browserplayer", "a secret passphrase"
-    page = Page(driver, f"http://127.0.0.1:{server.web_port}/")
-    play(page, account, password, create=True)
-    shot = os.path.join(out, "browser_client.png")
+def shoot_and_leave(page, driver, shot):
+    """Saves a screenshot, then quits the game and the server."""
     driver.save_screenshot(shot)
     print(f"screenshot: {shot}")
     page.say("quit", "Select an option")
     page.say("0", "Bye bye")
     page.wait("the reconnect button", lambda: driver.find_element(
         page.by.ID, "reconnect").is_displayed())
+
+
+def main(server, driver, out):
+    account, password = "browserplayer", "a secret passphrase"
+    page = Page(driver, f"http://127.0.0.1:{server.web_port}/")
+    play(page, account, password, create=True)
+    shoot_and_leave(page, driver, os.path.join(out, "browser_client.png"))
 
     # The same account over HTTPS and WSS, back where it left.
     page = Page(driver, f"https://127.0.0.1:{server.tls_port}/")
@@ -306,13 +310,8 @@ def main(server, driver, out):
     page.wait("the phone layout", lambda: driver.execute_script(
         "return getComputedStyle(document.querySelector('.play'))"
         ".flexDirection") == "column")
-    shot = os.path.join(out, "browser_client_phone.png")
-    driver.save_screenshot(shot)
-    print(f"screenshot: {shot}")
-    page.say("quit", "Select an option")
-    page.say("0", "Bye bye")
-    page.wait("the reconnect button", lambda: driver.find_element(
-        page.by.ID, "reconnect").is_displayed())
+    shoot_and_leave(page, driver,
+                    os.path.join(out, "browser_client_phone.png"))
 
 
 if __name__ == "__main__":
