@@ -1,5 +1,6 @@
 #include "attr/combat.h"
 
+#include <atomic>
 #include <map>
 #include <string>
 
@@ -34,7 +35,17 @@ std::chrono::seconds readSeconds(std::string_view key, std::string_view value,
   return seconds;
 }
 
+std::atomic<bool> any_aggressive{false};
+
 }  // namespace
+
+Combat::Combat(has::Damage blow, std::chrono::seconds round, bool aggressive,
+               std::chrono::seconds corpse)
+    : blow_(blow), round_(round), aggressive_(aggressive), corpse_(corpse) {
+  if (aggressive) any_aggressive.store(true, std::memory_order_relaxed);
+}
+
+bool AnyAggressive() { return any_aggressive.load(std::memory_order_relaxed); }
 
 Combat& Combat::Null() {
   static Combat null{NullTag{}};

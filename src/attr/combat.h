@@ -27,8 +27,7 @@ class Combat : public Attribute<has::Combat> {
 
   explicit Combat(NullTag tag) : Attribute(tag) {}
   Combat(has::Damage blow, std::chrono::seconds round, bool aggressive,
-         std::chrono::seconds corpse)
-      : blow_(blow), round_(round), aggressive_(aggressive), corpse_(corpse) {}
+         std::chrono::seconds corpse);
 
   has::Damage Blow() const override { return blow_; }
   std::chrono::nanoseconds Round() const override { return round_; }
@@ -54,6 +53,10 @@ std::unique_ptr<Combat> NewCombat(has::Damage blow = kDefaultCreatureDamage,
                                   std::chrono::seconds round = kDefaultRound,
                                   bool aggressive = false,
                                   std::chrono::seconds corpse = kDefaultCorpse);
+
+// Whether an aggressive Combat was ever made (and so whether arrivals need
+// looking at). Thread-safe.
+bool AnyAggressive();
 
 // The Thing's Combat or the null one. Takes the Thing's read lock.
 has::Combat& FindCombat(const has::Thing& thing);

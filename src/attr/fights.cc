@@ -1,6 +1,7 @@
 #include "attr/fights.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -33,6 +34,7 @@ class Table {
     {
       sync::MutexLock lock(mu_);
       auto [it, fresh] = entries_.try_emplace(fighter.get());
+      if (fresh) size_.store(entries_.size(), std::memory_order_release);
       Entry& e = it->second;
       if (!fresh) {
         closing.push_back(std::move(e.round));
@@ -90,6 +92,10 @@ class Table {
   }
 
   void End(const has::Thing& thing) {
+    // Every move ends the mover's fights: where nobody fights, that costs
+    // no lock. A fight of this Thing began under the lock of the place
+    // where it is, which the caller holds, so it is counted by now.
+    if (size_.load(std::memory_order_acquire) == 0) return;
     std::vector<event::Cancel> rounds;
     {
       sync::MutexLock lock(mu_);
@@ -174,6 +180,7 @@ class Table {
     event::Cancel round = std::move(it->second.round);
     unaim(fighter, it->second.target_key);
     entries_.erase(it);
+    size_.store(entries_.size(), std::memory_order_release);
     return round;
   }
 
@@ -194,6 +201,8 @@ class Table {
   std::unordered_multimap<const has::Thing*, const has::Thing*> aimed_
       GUARDED_BY(mu_);
   size_t next_prune_ GUARDED_BY(mu_) = kFirstPrune;
+  // entries_.size(), for End's look without the lock.
+  std::atomic<size_t> size_{0};
 };
 
 Table& table() {

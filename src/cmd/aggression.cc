@@ -44,6 +44,8 @@ void attack(State& s, const has::ThingPtr& creature,
 }  // namespace
 
 void Provoke(State& s) {
+  // A world without aggressive creatures pays nothing on every move.
+  if (!attr::AnyAggressive()) return;
   if (!s.where || s.where->Parent() == nullptr || CombatVeto(s)) return;
   if (isPlayer(*s.actor)) {
     for (const has::ThingPtr& t : s.where->Contents()) {
