@@ -45,7 +45,7 @@ test: build
 check-includes:
 	scripts/check-includes
 
-# Every test but the 20-second soak test.
+# Every test but the soak tests.
 quick: build
 	ctest --test-dir $(BUILD) -LE soak -j $(JOBS) --output-on-failure --timeout 300
 
