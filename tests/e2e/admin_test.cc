@@ -334,6 +334,37 @@ TEST(AdminTest, UsersListsTelnetAndWebSocketConnectionsWithTheirTransports) {
   EXPECT_THAT(text, HasSubstr("2 connections."));
 }
 
+TEST(AdminTest, ShutdownCountsDownToTheOrderlyShutdown) {
+  TestServer server(adminOptions());
+  auto admin = play(server, kAdmin, true);
+  auto bob = play(server, kBob, true, /*menu=*/true);
+  const std::string lock = server.Dir().Join("tarnway.lock");
+  EXPECT_TRUE(std::filesystem::exists(lock));
+
+  auto bad = admin->Command("#SHUTDOWN 5q");
+  ASSERT_TRUE(bad);
+  EXPECT_THAT(*bad, HasSubstr("'5q' is not a duration"));
+  auto none = admin->Command("#SHUTDOWN CANCEL");
+  ASSERT_TRUE(none);
+  EXPECT_THAT(*none, HasSubstr("No shutdown is counting down."));
+
+  auto begun = admin->Command("#SHUTDOWN 3s new zones");
+  ASSERT_TRUE(begun);
+  EXPECT_THAT(*begun, HasSubstr("The countdown has begun: 3s."));
+  readThrough(*bob, "The server shuts down in 3s: new zones.");
+  auto again = admin->Command("#SHUTDOWN");
+  ASSERT_TRUE(again);
+  EXPECT_THAT(*again, HasSubstr("already; #SHUTDOWN CANCEL stops that."));
+  auto closing = bob->Tcp().ReadUntilClosed(std::chrono::seconds(20));
+  ASSERT_TRUE(closing);
+  EXPECT_THAT(*closing, HasSubstr("The server is shutting down now."));
+  ASSERT_TRUE(server.Proc().Wait(std::chrono::seconds(20)));
+  EXPECT_EQ(server.Proc().ExitCode(), 0);
+  EXPECT_TRUE(server.WaitForLog("Received #SHUTDOWN, shutting down."));
+  EXPECT_TRUE(server.WaitForLog("Player saved: "));
+  EXPECT_FALSE(std::filesystem::exists(lock));
+}
+
 // Runs the binary with the arguments and the text on its standard input;
 // the exit status and what it wrote to standard output and error.
 std::pair<int, std::string> runTool(const std::string& args,
