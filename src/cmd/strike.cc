@@ -18,6 +18,7 @@
 #include "attr/weapon.h"
 #include "cmd/corpse.h"
 #include "cmd/junk.h"
+#include "cmd/player_links.h"
 #include "cmd/state.h"
 #include "text/list.h"
 #include "text/strings.h"
@@ -128,6 +129,8 @@ void kill(State& s, const has::ThingPtr& victim, has::Health& health,
   s.msg.Participant->SendBad(text::TitleFirst(a), " killed you!", "\x1b[0m",
                              tomb());
   s.asParticipant("QUIT");
+  // The dead start afresh: entering again is not beside what killed them.
+  SavedPlaces().Clear(*victim);
   s.msg.Participant->Send("\x1b[0m", "\n[Press Enter for Main Menu]\n");
 }
 

@@ -18,6 +18,7 @@
 #include "attr/reset.h"
 #include "attr/usable_item.h"
 #include "attr/weapon.h"
+#include "cmd/player_links.h"
 #include "item_fixture.h"
 #include "player_fixture.h"
 #include "stats/player_list.h"
@@ -266,6 +267,7 @@ TEST_F(FightTest, ACreatureThatKillsAPlayerSendsThemToTheMenu) {
   has::ThingPtr dee = AddPlayerInGame("Dee", hall_);
   dee->Add(attr::NewHealth(2, 30, 0, 10));
   SetAccount(dee);
+  SavedPlaces().Set(*dee, hall_);  // where it would come back
   AddRat(30);
   Run(dee, "hit rat");
   Advance(seconds(3));  // Dee's round
@@ -286,6 +288,7 @@ TEST_F(FightTest, ACreatureThatKillsAPlayerSendsThemToTheMenu) {
                                              "'Bye Bye', slowly fades away "
                                              "and is gone.")})});
   EXPECT_EQ(attr::FightCount(), 0);
+  EXPECT_EQ(SavedPlaces().Get(*dee), nullptr);  // back at a start location
   ASSERT_EQ(ReadPlayerFile().size(), 2u);
   dee->Free();
 }
