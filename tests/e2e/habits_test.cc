@@ -17,6 +17,7 @@ namespace tarnway::e2e {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 // Three rooms in a row: the hall (the start), the yard and the garden.
 constexpr std::string_view kRowZone =
@@ -149,6 +150,28 @@ TEST_F(HabitsE2ETest, AFileNamingAPlaceNoLongerThereStartsAtAStart) {
                           content);
   server_.Restart();
   enter(a, false, "The Test Hall");
+}
+
+TEST(HabitsVoidE2ETest, NothingToComeBackToInTheVoid) {
+  // No zone yields a location: the world is The Void, which a file never
+  // names as where to come back.
+  TestServerOptions options;
+  options.zones["empty.wrj"] = "Zone: Nothing\nRef: NOTHING\n%%\n";
+  TestServer server(options);
+  GameClient c(server.Port());
+  const Account a = MakeAccount(4, "habit");
+  ASSERT_TRUE(c.Greeted()) << c.Error();
+  ASSERT_TRUE(c.Create(a)) << c.Error();
+  auto look = c.Enter();
+  ASSERT_TRUE(look) << c.Error();
+  EXPECT_THAT(*look, HasSubstr("The Void"));
+  ASSERT_TRUE(c.Quit()) << c.Error();
+  auto saved = server.WaitForLog("Player saved: ");
+  ASSERT_TRUE(saved);
+  std::string file = readFile(
+      server.Dir().Join("players/" + TestServer::StemOf(*saved) + ".wrj"));
+  EXPECT_THAT(file, HasSubstr("Name: " + a.name));
+  EXPECT_THAT(file, Not(HasSubstr("Location:")));
 }
 
 }  // namespace
