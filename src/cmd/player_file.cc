@@ -164,6 +164,10 @@ void addPlace(recordjar::Record& record, const has::Thing& player) {
   has::InventoryPtr where = attr::FindLocate(player).Where();
   has::Thing* location = where ? where->Parent() : nullptr;
   if (location == nullptr || IsTheVoid(*location)) return;
+  // A character saved as it dies starts afresh, not beside its killer.
+  if (attr::FindHealth(player).Found() &&
+      attr::FindHealth(player).State().first == 0)
+    return;
   Place place = PlaceOf(*location);
   if (!place.Found()) return;
   record[std::string(kPlayerLocation)] = place.zone_ref + ":" + place.ref;
