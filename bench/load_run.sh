@@ -10,6 +10,7 @@
 #   LOAD_WS=1 bench/load_run.sh build 10 100    # players over WebSocket
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/common.sh
 build=${1:-build}
 seconds=${2:-10}
 shift $(( $# >= 2 ? 2 : $# ))
@@ -37,20 +38,14 @@ Web.Port: $web_port
 EOF
   TARNWAY_DIR="$dir" "$build/tarnway" 2>"$dir/server.log" &
   server=$!
-  for _ in $(seq 100); do
-    grep -q "Accepting connections" "$dir/server.log" && break
-    sleep 0.1
-  done
+  wait_for "$dir/server.log" "Accepting connections" 100 || true
   target=$port
   [ "${LOAD_WS:-0}" = 1 ] && target=$web_port
   before=$(rss_kb "$server")
   "$build/load_tool" --port="$target" --clients="$n" --duration="$seconds" \
     "${ws_args[@]}" ${LOAD_ARGS:-} 2>"$dir/load.log" &
   tool=$!
-  for _ in $(seq 1200); do
-    grep -q "measuring" "$dir/load.log" && break
-    sleep 0.1
-  done
+  wait_for "$dir/load.log" "measuring" 1200 || true
   during=$(rss_kb "$server")
   wait "$tool" || true
   cat "$dir/load.log" >&2

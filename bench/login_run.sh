@@ -10,6 +10,7 @@
 #   bench/login_run.sh build 10 100 100
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/common.sh
 build=${1:-build}
 seconds=${2:-10}
 players=${3:-100}
@@ -35,20 +36,14 @@ $(grep -E '^Login\.Hash(Memory|Passes):' data/config.wrj)
 CONF
   TARNWAY_DIR="$dir" "$build/tarnway" 2>"$dir/server.log" &
   server=$!
-  for _ in $(seq 100); do
-    grep -q "Accepting connections" "$dir/server.log" && break
-    sleep 0.1
-  done
+  wait_for "$dir/server.log" "Accepting connections" 100 || true
   # The accounts are made in both runs, so both worlds are the same.
   python3 bench/login_storm.py --port="$port" --clients="$logins" \
     --setup-only=1 2>/dev/null
   "$build/load_tool" --port="$port" --clients="$players" \
     --duration="$seconds" --mix=read >"$dir/load.out" 2>"$dir/load.log" &
   tool=$!
-  for _ in $(seq 1200); do
-    grep -q "measuring" "$dir/load.log" && break
-    sleep 0.1
-  done
+  wait_for "$dir/load.log" "measuring" 1200 || true
   local storm="-"
   if [ "$1" = logins ]; then
     storm=$(python3 bench/login_storm.py --port="$port" --clients="$logins" \
