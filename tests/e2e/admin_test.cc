@@ -18,6 +18,7 @@
 #include "e2e/game_client.h"
 #include "e2e/support/dialogue.h"
 #include "e2e/support/tcp_client.h"
+#include "e2e/support/telnet_client.h"
 #include "e2e/support/test_server.h"
 #include "e2e/support/ws_client.h"
 
@@ -309,11 +310,21 @@ TEST(AdminTest, UsersListsTelnetAndWebSocketConnectionsWithTheirTransports) {
   auto admin = play(server, kAdmin, true);
   WsClient ws(web_port);
   ASSERT_TRUE(ws.ReadUntil("leave the server:"));
+  // A telnet client that names itself through TTYPE.
+  TelnetClient named(server.Port(), TelnetClient::Options{});
+  ASSERT_TRUE(named.ReadUntil("leave the server:"));
 
-  auto users = admin->Command("#USERS");
-  ASSERT_TRUE(users);
+  // Its name may come a moment after the greeting.
   std::vector<std::string> lines;
-  std::string text = Unix(*users);
+  std::string text;
+  for (int tries = 0; tries < 50; ++tries) {
+    auto users = admin->Command("#USERS");
+    ASSERT_TRUE(users);
+    text = Unix(*users);
+    if (text.find("E2ECLIENT") != std::string::npos) break;
+    // The client answers TTYPE as it reads.
+    named.WaitFor([] { return false; }, std::chrono::milliseconds(100));
+  }
   for (size_t at = 0, end; at < text.size(); at = end + 1) {
     end = text.find('\n', at);
     if (end == std::string::npos) end = text.size();
@@ -331,7 +342,10 @@ TEST(AdminTest, UsersListsTelnetAndWebSocketConnectionsWithTheirTransports) {
   std::string browser = lineWith(" login ", " WebSocket ");
   EXPECT_THAT(browser, ::testing::StartsWith("- "));
   EXPECT_THAT(browser, HasSubstr(" 127.0.0.1 "));
-  EXPECT_THAT(text, HasSubstr("2 connections."));
+  std::string telnet = lineWith(" login ", " E2ECLIENT ");
+  EXPECT_THAT(telnet, ::testing::StartsWith("- "));
+  EXPECT_THAT(telnet, HasSubstr(" telnet "));
+  EXPECT_THAT(text, HasSubstr("3 connections."));
 }
 
 TEST(AdminTest, ShutdownCountsDownToTheOrderlyShutdown) {
