@@ -7,9 +7,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "fake_transport.h"
 #include "testing/poll.h"
@@ -147,6 +149,53 @@ TEST_F(ConnectionTest, HangupRecordsItsReasonAndTheFarewellStillGoesOut) {
   loop_.Close(conn);
   EXPECT_EQ(sent_->Bytes(), "before\r\nfarewell\r\n");
   EXPECT_FALSE(sent_->Aborted());
+}
+
+// Writers on many threads while the connection's own thread closes it: what
+// went out is whole writes only, each writer's in the order it wrote them
+// and without a gap, and nothing is sent once the close is done.
+TEST_F(ConnectionTest, ManyWritersWhileItClosesLeaveWholeWritesInOrder) {
+  Connection::Limits limits;
+  limits.output_limit = 8 << 20;  // room for every line: none is dropped
+  auto conn = connect(limits);
+  constexpr int kWriters = 8;
+  constexpr int kLines = 20000;
+  std::atomic<bool> go{false};
+  std::atomic<int> taken{0};
+  std::vector<std::thread> writers;
+  for (int w = 0; w < kWriters; ++w) {
+    writers.emplace_back([&, w] {
+      while (!go) std::this_thread::yield();
+      for (int i = 0; i < kLines; ++i) {
+        const std::string line =
+            "w" + std::to_string(w) + ":" + std::to_string(i) + "\n";
+        if (conn->Write(line).written != 0) ++taken;
+      }
+    });
+  }
+  go = true;
+  ASSERT_TRUE(
+      tarnway::testing::PollUntil([&] { return taken > 100; }, 10s, 100us));
+  loop_.Close(conn);
+  const std::string at_close = sent_->Bytes();
+  for (std::thread& t : writers) t.join();
+  EXPECT_EQ(sent_->Bytes(), at_close) << "sent after the close";
+  EXPECT_LT(taken.load(), kWriters * kLines) << "the close came too late";
+
+  std::map<int, int> next;  // writer -> the line it should have sent next
+  size_t lines = 0;
+  for (size_t at = 0; at < at_close.size();) {
+    size_t end = at_close.find("\r\n", at);
+    ASSERT_NE(end, std::string::npos) << "a torn write at " << at;
+    const std::string line = at_close.substr(at, end - at);
+    const size_t colon = line.find(':');
+    ASSERT_TRUE(line[0] == 'w' && colon != std::string::npos) << line;
+    const int w = std::stoi(line.substr(1, colon - 1));
+    EXPECT_EQ(std::stoi(line.substr(colon + 1)), next[w]++) << line;
+    ++lines;
+    at = end + 2;
+  }
+  EXPECT_EQ(lines, static_cast<size_t>(taken.load()));
 }
 
 TEST_F(ConnectionTest, NothingIsTakenOnceClosingHasBegun) {

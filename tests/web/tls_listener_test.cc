@@ -24,11 +24,9 @@ using asio::ip::tcp;
 class TlsListenerTest : public LoopbackFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(
-        MakeTestCertificate(dir_.Join("cert.pem"), dir_.Join("key.pem")));
-    TlsLoad tls = LoadTlsContext("cert.pem", "key.pem", dir_.Path());
-    ASSERT_TRUE(tls.context) << tls.error;
-    tls_ = tls.context;
+    std::string error;
+    tls_ = TestTlsContext(dir_, &error);
+    ASSERT_TRUE(tls_) << error;
   }
   ~TlsListenerTest() override { StopServer(); }
 

@@ -128,10 +128,10 @@ TEST_F(WebListenerTest, BadAddressIsALogLine) {
 }
 
 TEST_F(WebListenerTest, HttpsServesAndPlainTextFailsAlone) {
-  ASSERT_TRUE(MakeTestCertificate(dir_.Join("cert.pem"), dir_.Join("key.pem")));
-  TlsLoad tls = LoadTlsContext("cert.pem", "key.pem", dir_.Path());
-  ASSERT_TRUE(tls.context) << tls.error;
-  open(tls.context);
+  std::string error;
+  auto tls = TestTlsContext(dir_, &error);
+  ASSERT_TRUE(tls) << error;
+  open(tls);
   EXPECT_TRUE(log_.Contains("Web client at https://127.0.0.1:"));
 
   // A client speaking plain HTTP to the TLS port: its connection fails,
