@@ -57,19 +57,13 @@ std::optional<ListenError> Acceptor::Open(const std::string& host,
   acceptor_.assign(protocol, std::get<Fd>(fd).Get(), ec);
   if (ec) return ListenError{.resolving = false, .why = ec.message()};
   std::get<Fd>(fd).Release();
+  // Read once here: once accepting runs, the socket belongs to its loop
+  // (Stop closes it there), and reading it from another thread would race.
+  tcp::endpoint bound = acceptor_.local_endpoint(ec);
+  if (!ec) bound_ = bound;
+  address_ = AddressString(LocalAddress(acceptor_.native_handle()));
   asio::post(context_, [this] { accept(); });
   return std::nullopt;
-}
-
-tcp::endpoint Acceptor::Bound() const {
-  boost::system::error_code ec;
-  tcp::endpoint at = acceptor_.local_endpoint(ec);
-  return ec ? tcp::endpoint() : at;
-}
-
-std::string Acceptor::Address() const {
-  return AddressString(
-      LocalAddress(const_cast<tcp::acceptor&>(acceptor_).native_handle()));
 }
 
 void Acceptor::Stop() {

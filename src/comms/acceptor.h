@@ -55,11 +55,12 @@ class Acceptor {
   // The failure, logged by the caller, when it cannot. Once.
   std::optional<ListenError> Open(const std::string& host,
                                   const std::string& port);
-  // The bound address and port, once open.
-  boost::asio::ip::tcp::endpoint Bound() const;
+  // The bound address and port, once open; kept from Open, so they read
+  // the same from any thread after it, Stop or not.
+  boost::asio::ip::tcp::endpoint Bound() const { return bound_; }
   // "127.0.0.1:4080" or "[::1]:4080" (a mapped IPv4 address as IPv4), once
   // open.
-  std::string Address() const;
+  const std::string& Address() const { return address_; }
   uint16_t Port() const { return Bound().port(); }
   // Stops accepting soon. Thread-safe.
   void Stop();
@@ -73,6 +74,9 @@ class Acceptor {
   boost::asio::ip::tcp::acceptor acceptor_;
   boost::asio::steady_timer backoff_;
   int failures_ = 0;  // acceptor's thread only
+  // Set by Open, then never changed.
+  boost::asio::ip::tcp::endpoint bound_;
+  std::string address_;
 };
 
 }  // namespace tarnway::comms
