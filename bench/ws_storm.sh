@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # One telnet player repeats LOOK while a WebSocket storm hits the web
 # listener: TOTAL upgrades, CONCURRENT at once, each from its own loopback
-# address (bench/ws_storm.py). Prints the player's LOOK latency without and
-# during the storm, and the server's resident memory before the storm,
-# right after it and SETTLE seconds later.
+# address (bench/ws_storm.py), from clients that read nothing and vanish
+# (MODE=polite for ones that read and close), on a server with room for
+# MAX_PLAYERS (200 unless given), so most of the storm is told the server
+# is full and closed by the server. Prints the player's LOOK latency
+# without and during the storm, and the server's resident memory before
+# the storm, right after it and SETTLE seconds later.
 #
 #   bench/ws_storm.sh [build dir] [TOTAL] [CONCURRENT] [SETTLE seconds]
 #   bench/ws_storm.sh build 3000 1000 60
 #
 # SERVER_CPUS / CLIENT_CPUS (taskset lists) pin the server and the clients
 # apart, e.g. SERVER_CPUS=8-11 CLIENT_CPUS=12-15; EXTRA_CONFIG adds
-# config.wrj lines.
+# config.wrj lines; SERVER another server binary to measure (an older
+# build, for a before and after in one run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -21,6 +25,7 @@ port=${LOAD_PORT:-4721}
 web_port=$(( port + 1 ))
 server_cpus=${SERVER_CPUS:-}
 client_cpus=${CLIENT_CPUS:-}
+server_bin=${SERVER:-$build/tarnway}
 
 pinned() {  # pinned <cpu list> command...
   local cpus=$1
@@ -51,11 +56,11 @@ printf 'Zone: Storm\nRef: STORM\n\nA world for the storm.\n%%%%\nRef: R0\nName: 
   >"$dir/zones/storm.wrj"
 {
   printf 'Server.Port: %d\nWeb.Port: %d\nServer.MaxPlayers: %d\n' \
-    "$port" "$web_port" $(( concurrent * 2 + 64 ))
+    "$port" "$web_port" "${MAX_PLAYERS:-200}"
   printf 'Stats.Rate: 0s\nServer.IdleTimeout: 1h\n'
   printf '%s\n' "${EXTRA_CONFIG:-}"
 } >"$dir/config.wrj"
-TARNWAY_DIR="$dir" pinned "$server_cpus" "$build/tarnway" 2>"$dir/server.log" &
+TARNWAY_DIR="$dir" pinned "$server_cpus" "$server_bin" 2>"$dir/server.log" &
 server=$!
 trap 'kill $server 2>/dev/null || true' EXIT
 wait_for "$dir/server.log" "Accepting connections"
@@ -63,14 +68,14 @@ wait_for "$dir/server.log" "Accepting connections"
 look 5 "$dir/quiet.out"
 before=$(rss_mb "$server")
 
-# The player measures for 10 s and the storm starts with it: three waves of
-# CONCURRENT sessions held 3 s each fill about that time.
-look 10 "$dir/storm.out" &
+# The player measures for 20 s and the storm starts with it: three waves of
+# CONCURRENT sessions held 5 s each, and their closing, fill about that.
+look 20 "$dir/storm.out" &
 player=$!
 wait_for "$dir/storm.out.log" "measuring" 600 || true
 storm_start=$(date +%s.%N)
 (pinned "$client_cpus" python3 bench/ws_storm.py "$web_port" "$total" \
-  "$concurrent" 3 >"$dir/storm.txt" 2>&1) || true
+  "$concurrent" 5 "${MODE:-rude}" >"$dir/storm.txt" 2>&1) || true
 storm_s=$(awk -v s="$storm_start" -v e="$(date +%s.%N)" 'BEGIN { printf "%.1f", e - s }')
 wait "$player" 2>/dev/null || true
 after=$(rss_mb "$server")
