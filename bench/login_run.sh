@@ -15,7 +15,7 @@ build=${1:-build}
 seconds=${2:-10}
 players=${3:-100}
 logins=${4:-100}
-port=${LOAD_PORT:-4721}
+port=${LOAD_PORT:-4731}
 
 cmake --build "$build" --target tarnway load_tool >/dev/null
 ulimit -n "$(ulimit -Hn)"
@@ -36,7 +36,14 @@ $(grep -E '^Login\.Hash(Memory|Passes):' data/config.wrj)
 CONF
   TARNWAY_DIR="$dir" "$build/tarnway" 2>"$dir/server.log" &
   server=$!
-  wait_for "$dir/server.log" "Accepting connections" 100 || true
+  if ! wait_for "$dir/server.log" "Accepting connections" 100; then
+    echo "the server did not start (another on port $port? LOAD_PORT picks" \
+      "another):" >&2
+    tail -3 "$dir/server.log" >&2
+    kill "$server" 2>/dev/null || true
+    rm -rf "$dir"
+    exit 1
+  fi
   # The accounts are made in both runs, so both worlds are the same.
   python3 bench/login_storm.py --port="$port" --clients="$logins" \
     --setup-only=1 2>/dev/null
