@@ -159,10 +159,13 @@ void Player::Dump(text::tree::Node& node) const {
 
 recordjar::Record MarshalAccount(const has::Account& account) {
   namespace encode = recordjar::encode;
-  return {{"account", encode::String(account.account)},
-          {"password", encode::String(account.password)},
-          {"salt", encode::String(account.salt)},
-          {"created", encode::DateTime(account.created)}};
+  recordjar::Record record = {{"account", encode::String(account.account)},
+                              {"password", encode::String(account.password)},
+                              {"created", encode::DateTime(account.created)}};
+  // Only the older hash form has a salt of its own; an Argon2id hash
+  // carries it inside.
+  if (!account.salt.empty()) record["salt"] = encode::String(account.salt);
+  return record;
 }
 
 void UnmarshalAccount(const recordjar::Record& record, has::Account& account) {

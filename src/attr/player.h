@@ -83,7 +83,7 @@ std::unique_ptr<Player> NewPlayer(const std::shared_ptr<has::Writer>& writer);
 has::Player& FindPlayer(const has::Thing& thing);
 
 // The account record of a player file: "account", "password", "salt"
-// (trimmed) and "created" (an RFC 1123 date-time).
+// (trimmed; left out when empty) and "created" (an RFC 1123 date-time).
 recordjar::Record MarshalAccount(const has::Account& account);
 // Reads ACCOUNT, PASSWORD, SALT and CREATED; a missing or bad CREATED gives
 // the current time and a logged line.

@@ -137,6 +137,10 @@ TEST(AccountTest, RecordRoundTrip) {
   EXPECT_EQ(back.password, "hash");
   EXPECT_EQ(back.salt, "salt");
   EXPECT_EQ(back.created, account.created);
+
+  // An Argon2id hash has no salt field beside it.
+  account.Set("stem", "$argon2id$v=19$m=19456,t=2,p=1$c2FsdA$aGFzaA", "", {});
+  EXPECT_FALSE(MarshalAccount(account).contains("salt"));
 }
 
 TEST(AccountTest, MissingCreatedIsNowAndLogged) {
