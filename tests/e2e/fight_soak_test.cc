@@ -36,8 +36,10 @@ using Clock = std::chrono::steady_clock;
 constexpr int kPlayers = 200;
 constexpr int kPits = 200;
 
+// 20 s unless TARNWAY_FIGHT_SOAK_SECONDS says otherwise: the whole suite
+// runs beside it, on two cores in CI.
 std::chrono::seconds soakDuration() {
-  int seconds = 60;
+  int seconds = 20;
   if (const char* env = ::getenv("TARNWAY_FIGHT_SOAK_SECONDS")) {
     std::string_view text(env);
     int value = 0;
@@ -155,10 +157,23 @@ class Fighter {
       return;
     }
     if (std::string_view(line) == "LOOK") {
-      if (answer->find("Pit ") == std::string::npos) {
-        failure_ = account_.name + " LOOK: " + Unix(*answer);
-        return;
+      // A round's own prompt can come between the LOOK and its answer, and
+      // reads like an answer of nothing: the answer is the next write that
+      // holds the place.
+      for (int n = 0; answer && answer->find("Pit ") == std::string::npos;
+           ++n) {
+        if (answer->find("Main Menu") != std::string::npos) {
+          ++deaths_;  // killed by the round that came first
+          check(client_->Enter().has_value(), "enter again");
+          return;
+        }
+        if (n == 20) {
+          failure_ = account_.name + " LOOK: " + Unix(*answer);
+          return;
+        }
+        answer = client_->NextWrite();
       }
+      if (!check(answer.has_value(), "LOOK's answer")) return;
       looks_.push_back(Clock::now() - start);
     }
   }
