@@ -15,9 +15,12 @@
 # tool apart, e.g. SERVER_CPUS=8-11 CLIENT_CPUS=12-15; EXTRA_CONFIG adds
 # config.wrj lines (e.g. "Server.NoDelay: false"); LOAD_ARGS adds load tool
 # arguments for the game server's run (e.g. --setup-timeout=600 for 10,000
-# account creations).
+# account creations); SERVER another server binary to measure against the
+# same load tool and echo server (an older build, for a before and after in
+# one run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/common.sh
 build=${1:-build}
 seconds=${2:-5}
 world=${3:-spread}
@@ -27,25 +30,10 @@ port=${LOAD_PORT:-4711}
 echo_port=$(( port + 2 ))
 server_cpus=${SERVER_CPUS:-}
 client_cpus=${CLIENT_CPUS:-}
+server_bin=${SERVER:-$build/tarnway}
 
-pinned() {  # pinned <cpu list> command...
-  local cpus=$1
-  shift
-  # exec: a background call's $! is then the program itself.
-  if [ -n "$cpus" ]; then exec taskset -c "$cpus" "$@"; else exec "$@"; fi
-}
 rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
 threads() { awk '/^Threads:/ { print $2 }' "/proc/$1/status"; }
-wait_for() {  # wait_for <file> <text> [tenths of a second, 300 unless given]
-  for _ in $(seq "${3:-300}"); do
-    grep -q "$2" "$1" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  return 1
-}
-# The load tool's result line: clients setup entered commands cmd/s mean p50
-# p90 p99 max notices failed.
-result() { awk '$1 ~ /^[0-9]+$/ && NF == 12 { print; exit }' "$1"; }
 
 write_world() {  # write_world <dir> <locations>
   local n=$2 i next
@@ -84,11 +72,11 @@ for n in ${counts[@]}; do
     printf '%s\n' "${EXTRA_CONFIG:-}"
   } >"$dir/config.wrj"
   # A world the server would warn about measures something else.
-  if ! "$build/tarnway" --check "$dir" >"$dir/check.log" 2>&1; then
+  if ! "$server_bin" --check "$dir" >"$dir/check.log" 2>&1; then
     echo "the generated world does not pass --check: $dir/check.log" >&2
     exit 1
   fi
-  TARNWAY_DIR="$dir" pinned "$server_cpus" "$build/tarnway" \
+  TARNWAY_DIR="$dir" pinned "$server_cpus" "$server_bin" \
     2>"$dir/server.log" &
   server=$!
   wait_for "$dir/server.log" "Accepting connections"

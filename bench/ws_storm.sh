@@ -17,6 +17,7 @@
 # build, for a before and after in one run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/common.sh
 build=${1:-build}
 total=${2:-3000}
 concurrent=${3:-1000}
@@ -27,22 +28,7 @@ server_cpus=${SERVER_CPUS:-}
 client_cpus=${CLIENT_CPUS:-}
 server_bin=${SERVER:-$build/tarnway}
 
-pinned() {  # pinned <cpu list> command...
-  local cpus=$1
-  shift
-  if [ -n "$cpus" ]; then exec taskset -c "$cpus" "$@"; else exec "$@"; fi
-}
 rss_mb() { awk '/^VmRSS:/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
-wait_for() {  # wait_for <file> <text> [tenths of a second]
-  for _ in $(seq "${3:-300}"); do
-    grep -q "$2" "$1" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  return 1
-}
-# The load tool's result line: clients setup entered commands cmd/s mean p50
-# p90 p99 max notices failed.
-result() { awk '$1 ~ /^[0-9]+$/ && NF == 12 { print; exit }' "$1"; }
 look() {  # look <seconds> <output>: one player's LOOKs over telnet
   (pinned "$client_cpus" "$build/load_tool" --port="$port" --clients=1 \
     --duration="$1" --mix=look >"$2" 2>"$2.log")
