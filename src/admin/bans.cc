@@ -31,9 +31,23 @@ sys_seconds systemNow() {
       std::chrono::system_clock::now());
 }
 
+// The field's words joined by single spaces, without control characters:
+// what the file's folding keeps of a value, so a ban reads back as it was
+// written.
 std::string field(const recordjar::Record& r, const std::string& name) {
   auto it = r.find(name);
-  return it == r.end() ? std::string() : recordjar::decode::String(it->second);
+  if (it == r.end()) return {};
+  std::string printable;
+  for (char c : it->second) {
+    const auto u = static_cast<unsigned char>(c);
+    printable.push_back(u < 0x20 || u == 0x7f ? ' ' : c);
+  }
+  std::string out;
+  for (std::string_view word : text::SplitSpace(printable)) {
+    if (!out.empty()) out += ' ';
+    out += word;
+  }
+  return out;
 }
 
 std::string errnoText() { return std::strerror(errno); }

@@ -97,6 +97,15 @@ TEST(BanFileTest, RecordsThatDoNotReadAreLoggedAndLeftOut) {
                           HasSubstr("record 4 has no target")));
 }
 
+TEST(BanFileTest, AnEditedValueReadsAsItsWordsSoItWritesBackTheSame) {
+  std::vector<Ban> bans = ParseBanFile(
+      "Ban: character\nTarget: Mallory\nBy: Ann\n"
+      "Reason: spam\tand  more\x01spam\n%%\n");
+  ASSERT_EQ(bans.size(), 1u);
+  EXPECT_EQ(bans[0].reason, "spam and more spam");
+  EXPECT_EQ(ParseBanFile(BanFileText(bans)), bans);
+}
+
 TEST(BanNoticeTest, SaysWhatIsBannedUntilWhenAndWhy) {
   EXPECT_EQ(BanNotice(characterBan("Mallory")),
             "This character is banned from this server.");
