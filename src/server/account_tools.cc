@@ -75,12 +75,12 @@ std::optional<std::string> readSecretLine(const char* prompt, bool terminal) {
     tcgetattr(STDIN_FILENO, &old);
     termios quiet = old;
     quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
   }
   std::string line;
   const bool got = static_cast<bool>(std::getline(std::cin, line));
   if (terminal) {
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &old);
+    tcsetattr(STDIN_FILENO, TCSANOW, &old);
     std::fputs("\n", stderr);
   }
   if (!got) return std::nullopt;
@@ -103,7 +103,7 @@ std::vector<AccountEntry> ListAccounts(const std::filesystem::path& players) {
     AccountEntry e;
     e.file = f.filename().string();
     e.character = characterOf(f);
-    if (e.character.empty()) e.character = "-";
+    if (e.character.empty()) e.character.push_back('-');
     auto changed = std::filesystem::last_write_time(f, ec);
     e.saved = ec ? "-" : utcText(changed);
     out.push_back(std::move(e));

@@ -381,10 +381,16 @@ TEST(AdminTest, ShutdownCountsDownToTheOrderlyShutdown) {
 
 // Runs the binary with the arguments and the text on its standard input;
 // the exit status and what it wrote to standard output and error.
+// With `terminal`, standard input is a terminal (script(1) runs the tool on
+// a pseudo-terminal), fed the input's lines.
 std::pair<int, std::string> runTool(const std::string& args,
-                                    const std::string& input) {
-  std::string command = "printf '%s\\n' '" + input + "' | '" +
-                        std::string(TARNWAY_BINARY) + "' " + args + " 2>&1";
+                                    const std::string& input,
+                                    bool terminal = false) {
+  std::string tool = "'" + std::string(TARNWAY_BINARY) + "' " + args;
+  std::string command =
+      terminal ? "printf '" + input + "' | script -qec \"" + tool +
+                     "\" /dev/null 2>&1"
+               : "printf '%s\\n' '" + input + "' | " + tool + " 2>&1";
   FILE* p = ::popen(command.c_str(), "r");
   if (p == nullptr) return {-1, "popen failed"};
   std::string out;
@@ -414,8 +420,16 @@ TEST(AdminTest, SetPasswordWorksOnAStoppedServerOnly) {
       runTool("--set-password Nobodyatall " + dir, "brand-new-password");
   EXPECT_EQ(unknown, 1);
   EXPECT_THAT(no_one, HasSubstr("No account file, character or account ID"));
-  auto [set, said] =
-      runTool("--set-password " + kBob.name + " " + dir, "brand-new-password");
+  // On a terminal the password is asked twice, and must match.
+  auto [differ, differs] = runTool("--set-password " + kBob.name + " " + dir,
+                                   "brand-new-password\\nanother-password\\n",
+                                   /*terminal=*/true);
+  EXPECT_EQ(differ, 1) << differs;
+  EXPECT_THAT(differs, HasSubstr("New password: "));
+  EXPECT_THAT(differs, HasSubstr("The passwords differ: nothing changed."));
+  auto [set, said] = runTool("--set-password " + kBob.name + " " + dir,
+                             "brand-new-password\\nbrand-new-password\\n",
+                             /*terminal=*/true);
   EXPECT_EQ(set, 0) << said;
   EXPECT_THAT(said, HasSubstr("Password set for "));
 
