@@ -108,7 +108,9 @@ std::variant<Address, std::string> ResolveTCP(const std::string& address) {
   std::string port;
   if (!splitHostPort(address, &host, &port))
     return fmt::format("address {}: missing port in address", address);
-  if (port.empty()) port = "0";
+  // push_back, not = "0": GCC 12 warns falsely (-Wrestrict) on that
+  // assignment once inlined here.
+  if (port.empty()) port.push_back('0');
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;

@@ -36,7 +36,9 @@ struct TestServerOptions {
   // The greeting: the free text of config.wrj.
   std::string greeting = "Welcome to the test server.";
   // zones/<name> -> content; the tiny zone when empty.
-  std::map<std::string, std::string> zones;
+  // (An initializer of its own, so a designated initializer that leaves
+  // it out draws no missing-initializer warning.)
+  std::map<std::string, std::string> zones = {};
   std::string binary = TARNWAY_BINARY;
 };
 
