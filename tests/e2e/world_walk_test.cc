@@ -427,5 +427,36 @@ TEST_F(WorldWalkTest, EveryLocationIsFoundByFollowingExits) {
   EXPECT_TRUE(game.Quit()) << game.Error();
 }
 
+// Things a description names that a lost "%%" once hid inside the record
+// before them (the raven's, the cellar rat's): each can be examined where
+// it stands. An admin goes straight there.
+TEST(WorldFeaturesTest, WhatTheDescriptionsNameCanBeExamined) {
+  TestServerOptions options = bundledOptions();
+  options.settings.push_back("Admin.Characters: Walker");
+  TestServer server(options);
+  GameClient game(server.Port());
+  ASSERT_TRUE(game.Greeted()) << game.Error();
+  Account account = MakeAccount(2, "features");
+  account.name = "Walker";
+  ASSERT_TRUE(game.Create(account)) << game.Error();
+  ASSERT_TRUE(game.Enter()) << game.Error();
+  struct Feature {
+    const char* location;
+    const char* word;
+    const char* text;  // from its description
+  };
+  for (const Feature& f :
+       {Feature{"FELL_ROAD_FOOT", "walls", "Bracken pushes through"},
+        Feature{"CHAPEL_LANE", "tower", "squat stone tower"}}) {
+    SCOPED_TRACE(f.word);
+    ASSERT_TRUE(game.Command(std::string("#GOTO ") + f.location))
+        << game.Error();
+    auto seen = game.Command(std::string("examine ") + f.word);
+    ASSERT_TRUE(seen) << game.Error();
+    EXPECT_THAT(*seen, HasSubstr(f.text));
+  }
+  EXPECT_TRUE(game.Quit()) << game.Error();
+}
+
 }  // namespace
 }  // namespace tarnway::e2e
