@@ -240,7 +240,8 @@ void checkOutput(std::string_view text, bool colour) {
   p.EncodeEcho(false, whole);
   p.EncodeGmcp("Char.Vitals", text, whole);
 
-  comms::TextSettings settings;
+  // Laid out as the presentation lays out WebSocket text: unfolded.
+  comms::TextSettings settings = WsPresentation::kUnfolded;
   settings.colour = colour;
   std::string laid_text, laid_prompt;
   comms::LayOut(text, settings, laid_text);
