@@ -194,11 +194,9 @@ void AbortSocket(int fd) {
 void ApplyClientOptions(int fd, bool no_delay) {
   int on = 1;
   int delay = no_delay ? 1 : 0;
-  linger lg{1, 10};
   int sndbuf = 1920;
   int rcvbuf = 512;
   setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
-  setsockopt(fd, SOL_SOCKET, SO_LINGER, &lg, sizeof lg);
   setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &delay, sizeof delay);
   setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &sndbuf, sizeof sndbuf);
   setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &rcvbuf, sizeof rcvbuf);

@@ -78,9 +78,12 @@ bool SendQueueDone(int fd);
 // socket's outstanding operations.
 void AbortSocket(int fd);
 
-// Keep-alive on, linger 10 seconds, no-delay as given (Server.NoDelay),
-// send buffer 1920 bytes, receive buffer 512 bytes. Failures are ignored:
-// these are tuning only.
+// Keep-alive on, no-delay as given (Server.NoDelay), send buffer 1920
+// bytes, receive buffer 512 bytes. Failures are ignored: these are tuning
+// only. No linger: a lingering close(2) blocks its thread until the peer has
+// taken what is unsent, and a socket may be closed by others than its
+// transport's own close (a WebSocket's time-out, a destructor); a transport
+// that wants its last bytes taken waits for that itself (SendQueueDone).
 void ApplyClientOptions(int fd, bool no_delay);
 
 }  // namespace tarnway::comms

@@ -58,9 +58,9 @@ void TcpTransport::AsyncClose(CloseHandler done) {
 
 void TcpTransport::lingerThenClose(std::chrono::steady_clock::time_point until,
                                    CloseHandler done) {
-  // A socket set to linger blocks close(2) until the peer has taken what is
-  // unsent, even a non-blocking one; wait for that here instead, so the
-  // close itself never blocks the I/O thread.
+  // The closing texts should reach the peer before the socket goes, but a
+  // lingering close(2) would block the I/O thread until they had: wait for
+  // that here instead, up to the linger time, polling the send queue.
   bool gone = SendQueueDone(stream_.native_handle());
   if (!gone && std::chrono::steady_clock::now() >= until) {
     Abort();  // the linger time is up: what is left is dropped

@@ -60,14 +60,6 @@ WsTransport<Next>::WsTransport(Socket&& ws, std::string remote)
   // one segment a frame measured slower still.)
   auto& socket = beast::get_lowest_layer(ws_).socket();
   comms::ApplyClientOptions(socket.native_handle(), true);
-  // But no linger: the WebSocket closes the socket itself when one of its
-  // time-outs passes, and a lingering close(2) then blocks this I/O thread
-  // until a peer that reads nothing takes what is queued, holding up every
-  // other connection of the thread (seen as seconds-long stalls of players
-  // in the game while a storm of sessions was being closed). Without it
-  // the kernel still sends what is queued, after close returns.
-  boost::system::error_code ignored;
-  socket.set_option(asio::socket_base::linger(false, 0), ignored);
 }
 
 template <typename Next>
