@@ -2,6 +2,7 @@
 // brings along.
 #include "cmd/follow.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,10 +72,15 @@ void showFollower(State& s, const has::ThingPtr& follower,
 }  // namespace
 
 void BringFollowers(State& s, has::Inventory& left, std::string_view way) {
+  // The table is asked once for the leader's followers, not once for each
+  // player here: a crowded room would take its lock a thousand times a move.
+  const std::vector<const has::Thing*> linked = Follows().LinkedTo(*s.actor);
+  if (linked.empty()) return;
   has::ThingList followers;
   for (const has::ThingPtr& p : left.Players()) {
     // One in a fight stays to finish it.
-    if (Follows().Get(*p) == s.actor && !attr::Opponent(*p))
+    if (std::find(linked.begin(), linked.end(), p.get()) != linked.end() &&
+        !attr::Opponent(*p))
       followers.push_back(p);
   }
   if (followers.empty()) return;

@@ -36,6 +36,20 @@ has::ThingPtr PlayerLinks::Get(const has::Thing& from) const {
   return nullptr;
 }
 
+std::vector<const has::Thing*> PlayerLinks::LinkedTo(
+    const has::Thing& to) const {
+  std::vector<const has::Thing*> out;
+  sync::MutexLock lock(mu_);
+  for (const Entry& e : links_) {
+    has::ThingPtr target = e.to.lock();
+    if (target.get() != &to || target->Freed()) continue;
+    std::shared_ptr<const has::Thing> from = e.from.lock();
+    if (!from || from->Freed()) continue;
+    out.push_back(from.get());
+  }
+  return out;
+}
+
 size_t PlayerLinks::Len() const {
   sync::MutexLock lock(mu_);
   return links_.size();

@@ -32,6 +32,10 @@ class PlayerLinks {
   // The Thing `from` is linked to, or null when none or it has gone (or
   // been freed).
   has::ThingPtr Get(const has::Thing& from) const;
+  // Every Thing still here that is linked to `to` (those following a
+  // leader), by identity, in the order they were linked. One lock for them
+  // all.
+  std::vector<const has::Thing*> LinkedTo(const has::Thing& to) const;
   // Clears the link of `from`.
   void Clear(const has::Thing& from) { Set(from, nullptr); }
   // The number of entries kept (for tests of the bound).
