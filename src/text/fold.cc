@@ -219,12 +219,16 @@ class Folder {
     }
     // A word of combining marks alone has no width but is still a word:
     // without its space the marks would join the word before.
-    if ((word_len_ > 0 || word_has_mark_) && line_len_ > 0) {
+    if ((word_len_ > 0 || word_has_mark_) &&
+        (line_len_ > 0 || line_has_mark_)) {
       line_.push_back(' ');
       ++line_len_;
     }
     line_.append(word_);
     word_.clear();
+    // A line that so far holds only such a word still needs the space
+    // before the next one.
+    line_has_mark_ = line_has_mark_ || (word_has_mark_ && word_len_ == 0);
     word_has_mark_ = false;
     line_len_ += word_len_;
     word_len_ = 0;
@@ -247,6 +251,7 @@ class Folder {
   }
 
   void moveLine() {
+    line_has_mark_ = false;
     page_.append(line_);
     page_len_ += line_len_;
     line_.clear();
@@ -261,6 +266,7 @@ class Folder {
   int control_ = -1;  // Characters of the escape sequence so far; -1: none.
   bool line_start_ = true;
   bool word_has_mark_ = false;  // The word holds a combining mark.
+  bool line_has_mark_ = false;  // The line holds a word of marks alone.
 };
 
 // True when text, after any colour sequences (ESC "[" digits and ";" "m"),

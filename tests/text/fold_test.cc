@@ -54,6 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The marks stay on the space they followed, not on the word before.
         FoldCase{"MarkAloneKeepsItsSpace", "nd \u0301 de abc", 5,
                  "nd \u0301\r\nde\r\nabc"},
+        FoldCase{"MarkAloneFirstOnALineKeepsTheSpaceAfter", "abcde \u0301 de",
+                 5, "abcde\r\n\u0301 de"},
         FoldCase{"EnclosingMarkHasNoWidth", "a\u20dd b c", 3, "a\u20dd b\r\nc"},
         FoldCase{"TabIsWordCharacter", "a\tb c", 3, "a\tb\r\nc"},
         FoldCase{"HardSpaceShort", "a\u2420b", 80, "a b"},
