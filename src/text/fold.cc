@@ -214,7 +214,7 @@ class Folder {
 
   void endWord(char32_t c) {
     if (word_len_ + line_len_ + 1 > width_) {
-      if (page_len_ > 0 && line_len_ > 0) newLine();
+      if (page_len_ > 0 && lineHasWords()) newLine();
       moveLine();
     }
     // A word of combining marks alone has no width but is still a word:
@@ -234,7 +234,7 @@ class Folder {
     word_len_ = 0;
     if (c == ' ') return;
     if (page_len_ > 0 || line_len_ > 0) {
-      if (line_start_ || (page_len_ > 0 && line_len_ > 0)) newLine();
+      if (line_start_ || (page_len_ > 0 && lineHasWords())) newLine();
       moveLine();
       line_start_ = true;
     } else {
@@ -244,6 +244,10 @@ class Folder {
       page_.append(kCRLF);
     }
   }
+
+  // A line of combining marks alone has no width but still words: the
+  // line end before it must be kept, or the marks join the line before.
+  bool lineHasWords() const { return line_len_ > 0 || line_has_mark_; }
 
   void newLine() {
     page_.append(kCRLF);

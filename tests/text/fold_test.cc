@@ -56,6 +56,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "nd \u0301\r\nde\r\nabc"},
         FoldCase{"MarkAloneFirstOnALineKeepsTheSpaceAfter", "abcde \u0301 de",
                  5, "abcde\r\n\u0301 de"},
+        // A mark alone after a full first line goes to a line of its own.
+        FoldCase{"MarkAloneAfterAFullFirstLine", "abcde \u0301", 5,
+                 "abcde\r\n\u0301"},
+        FoldCase{"MarkAloneAfterAFullFirstLineThenALine", "abcde \u0301\nxy", 5,
+                 "abcde\r\n\u0301\r\nxy"},
         FoldCase{"EnclosingMarkHasNoWidth", "a\u20dd b c", 3, "a\u20dd b\r\nc"},
         FoldCase{"TabIsWordCharacter", "a\tb c", 3, "a\tb\r\nc"},
         FoldCase{"HardSpaceShort", "a\u2420b", 80, "a b"},
