@@ -14,6 +14,11 @@
 
 namespace tarnway::cmd {
 
+// What $SHIMMER tells a player put back into the world by a reboot, before
+// its LOOK.
+inline constexpr std::string_view kShimmerText =
+    "The world shimmers and settles around you.";
+
 // Builds the command registry and the stop words, makes the message buffer
 // pool and installs Script as the event queue's Script hook. Call once at
 // start-up, after config::Load and before the first connection or event.

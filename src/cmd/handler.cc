@@ -86,6 +86,7 @@ Registry& registry() {
     fileHandler(*r, Cleanup, {"$cleanup"});
     fileHandler(*r, Reset, {"$reset"});
     fileHandler(*r, Poof, {"$POOF"});
+    fileHandler(*r, Shimmer, {"$SHIMMER"});
     fileHandler(*r, Quit, {"QUIT"});
     fileHandler(*r, QuitInFull, {"QUI"});  // Q and QU complete to it
     fileHandler(*r, Save, {"SAVE"});

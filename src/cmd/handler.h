@@ -63,6 +63,7 @@ void Action(State& s);      // $ACTION
 void Cleanup(State& s);     // $CLEANUP
 void Reset(State& s);       // $RESET
 void Poof(State& s);        // $POOF
+void Shimmer(State& s);     // $SHIMMER
 void Quit(State& s);        // QUIT
 void Save(State& s);        // SAVE
 void Help(State& s);        // HELP, ?

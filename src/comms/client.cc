@@ -79,14 +79,16 @@ std::shared_ptr<Client> NewClient(std::unique_ptr<Transport> transport,
                                   std::unique_ptr<Presentation> presentation,
                                   uint64_t seq,
                                   std::shared_ptr<const Options> opts,
-                                  std::function<void()> on_closed) {
+                                  std::function<void()> on_closed,
+                                  std::optional<ResumeTicket> ticket) {
   Connection::Limits limits{opts->output_limit, opts->write_deadline,
                             opts->close_wait};
   auto conn = std::make_shared<Connection>(std::move(transport), limits,
                                            std::move(presentation));
   auto c = std::make_shared<Client>(std::move(conn), seq, std::move(opts),
                                     std::move(on_closed));
-  boost::asio::post(c->Conn()->Executor(), [c] { c->Start(); });
+  boost::asio::post(c->Conn()->Executor(),
+                    [c, ticket = std::move(ticket)] { c->Start(ticket); });
   return c;
 }
 
@@ -123,7 +125,7 @@ void Client::guarded(F&& f) {
   }
 }
 
-void Client::Start() {
+void Client::Start(const std::optional<ResumeTicket>& ticket) {
   AssertInLoopThread(conn_->Executor());
   conn_->SetWakeHandler([weak = weak_from_this()] {
     if (auto self = weak.lock()) self->onWake();
@@ -134,6 +136,7 @@ void Client::Start() {
     run([&] {
       session_ = NewSession(log_, conn_, *this);
       if (opts_->log_client) log_("connection from {}", conn_->Remote());
+      if (ticket && session_->Resume(*ticket)) return;
       // The empty first line makes the front end send its greeting.
       if (auto e = session_->Parse(std::string_view())) {
         conn_->Err().Record(std::move(*e));
@@ -142,6 +145,19 @@ void Client::Start() {
   }
   if (!closing()) armIdle();
   next();
+}
+
+bool Client::ResumeSession(const ResumeTicket& ticket) {
+  AssertInLoopThread(conn_->Executor());
+  if (closing() || !session_ || pending_ > 0 || phase_ == Phase::kBroken) {
+    return false;
+  }
+  bool resumed = false;
+  run([&] { resumed = session_->Resume(ticket); });
+  // With its file being read the connection waits for it (resume); the
+  // read under way, if any, goes on either way.
+  if (pending_ == 0 && !closing()) armIdle();
+  return resumed;
 }
 
 void Client::next() {

@@ -51,8 +51,18 @@ class Client : public std::enable_shared_from_this<Client>, public has::Runner {
   const std::shared_ptr<Connection>& Conn() const { return conn_; }
 
   // Sets the socket up for play: slot, front end, greeting, then reading.
-  // Call once, on the I/O thread (NewClient posts it there).
-  void Start();
+  // With a ticket the front end takes the user straight to its character
+  // instead of the greeting (a connection handed over by a reboot); one it
+  // cannot resume is greeted. Call once, on the I/O thread (NewClient posts
+  // it there).
+  void Start(const std::optional<ResumeTicket>& ticket = std::nullopt);
+
+  // Takes the user of a connection already serving straight to the
+  // ticket's character (Session::Resume), as for a client that came back
+  // with a resume token. False, doing nothing, while the connection is
+  // closing or a line's disk work is out, or when the session cannot. On
+  // the I/O thread.
+  bool ResumeSession(const ResumeTicket& ticket);
 
   // has::Runner: work goes to the blocking pool (inline without one), `then`
   // comes back to this I/O thread. On the I/O thread.
@@ -135,13 +145,13 @@ class Client : public std::enable_shared_from_this<Client>, public has::Runner {
 };
 
 // Makes the client of a new connection with its sequence number and posts
-// its Start to the transport's I/O thread. presentation null means plain
-// text. Thread-safe.
-std::shared_ptr<Client> NewClient(std::unique_ptr<Transport> transport,
-                                  std::unique_ptr<Presentation> presentation,
-                                  uint64_t seq,
-                                  std::shared_ptr<const Options> opts,
-                                  std::function<void()> on_closed);
+// its Start (with the ticket, if any) to the transport's I/O thread.
+// presentation null means plain text. Thread-safe.
+std::shared_ptr<Client> NewClient(
+    std::unique_ptr<Transport> transport,
+    std::unique_ptr<Presentation> presentation, uint64_t seq,
+    std::shared_ptr<const Options> opts, std::function<void()> on_closed,
+    std::optional<ResumeTicket> ticket = std::nullopt);
 
 }  // namespace tarnway::comms
 

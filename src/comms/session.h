@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -18,6 +19,15 @@
 #include "log/log.h"
 
 namespace tarnway::comms {
+
+// A user who needs no login: the account (file stem) and character a
+// connection carried across a reboot, or a resume token stood for.
+// into_game false: the user was in the main menu.
+struct ResumeTicket {
+  std::string account;
+  std::string character;
+  bool into_game = true;
+};
 
 class Session {
  public:
@@ -33,6 +43,11 @@ class Session {
   // texts, the rest of its closing) goes on now. Called after Parse or Close
   // only when they handed work off.
   virtual void Settled() {}
+  // Takes the user straight to the ticket's character, without the login
+  // dialogue (frontend::Frontend::Resume); false when the session cannot
+  // (someone is logged in already). Like Parse, it may hand work off. The
+  // default cannot.
+  virtual bool Resume(const ResumeTicket& /*ticket*/) { return false; }
 };
 
 // Makes the Session of a new connection. The Writer is the connection's
@@ -53,7 +68,8 @@ std::unique_ptr<Session> NewSession(log::Conn log,
                                     has::Runner& runner);
 
 // Wraps anything with Parse(std::string_view) -> std::optional<has::Error>
-// and Close(), and Settled() if it has one, as a Session, e.g. the front end.
+// and Close(), and Settled() and Resume(account, character, into_game) if it
+// has them, as a Session, e.g. the front end.
 template <typename T>
 std::unique_ptr<Session> AdaptSession(std::unique_ptr<T> impl) {
   class Adapter : public Session {
@@ -65,6 +81,16 @@ std::unique_ptr<Session> AdaptSession(std::unique_ptr<T> impl) {
     void Close() override { t_->Close(); }
     void Settled() override {
       if constexpr (requires { t_->Settled(); }) t_->Settled();
+    }
+    bool Resume(const ResumeTicket& ticket) override {
+      if constexpr (requires {
+                      t_->Resume(ticket.account, ticket.character,
+                                 ticket.into_game);
+                    }) {
+        return t_->Resume(ticket.account, ticket.character, ticket.into_game);
+      } else {
+        return false;
+      }
     }
 
    private:

@@ -33,6 +33,7 @@ class Link;
 namespace tarnway::frontend {
 
 struct Seat;
+struct PlayerFile;
 
 // The error of a closed front end: "frontend closed", temporary (the
 // connection still says goodbye).
@@ -79,10 +80,25 @@ class Frontend {
 
   bool Closed() const { return err_.has_value(); }
 
+  // Takes the user straight to the character of the account (its file
+  // stem or ID) without the login dialogue (frontend/resume.h): after a
+  // reboot, or for a client that came back with a resume token. The
+  // character's name must be `character` (any case). into_game puts it
+  // where it was saved in the game (or at a start location) with "The world
+  // shimmers and settles around you." and a LOOK; otherwise it goes to the
+  // main menu. An account in use, a file that cannot be read or names
+  // another character, or a banned character is told and given a fresh
+  // login. Returns false, doing nothing, once a user has logged in here,
+  // while a step's disk work is out, or once closed. As Parse, its texts
+  // may wait for Settled.
+  bool Resume(std::string_view account, std::string_view character,
+              bool into_game = true);
+
  private:
   friend class Login;
   friend class Account;
   friend class Game;
+  friend class Resumption;
 
   // The texts as one message of the step's buffer, uncoloured, or coloured
   // with the colour reset after them. Nothing without a buffer (in the game).
@@ -134,6 +150,9 @@ class Frontend {
   // Files this front end's character for its account, so that a later login
   // may take it over. Needs player_ and account_.
   void seatPlayer();
+  // Makes the character of the account file read for account_, with its
+  // Player attribute writing to this connection, and seats it (player_).
+  void takeCharacter(const PlayerFile& file);
   // Takes over the character of the account's other front end: true when it
   // did (this front end then has the character, in the game or the menu).
   bool takeOver(const std::string& stem);

@@ -55,7 +55,7 @@ void Game::resume() {
   fe_.setNext([self = shared_from_this()] { self->process(); });
 }
 
-void Game::enter() {
+void Game::enter(Arrival arrival) {
   if (attr::FindLocate(*fe_.player_).Where()) {
     // Taken over from another connection while in the world.
     resume();
@@ -94,7 +94,7 @@ void Game::enter() {
   fe_.link_->SetStage(admin::Stage::kGame);
 
   // The others see the arrival; the player looks around.
-  cmd::Script(player, "$POOF");
+  cmd::Script(player, arrival == Arrival::kPoof ? "$POOF" : "$SHIMMER");
   fe_.setNext([self = shared_from_this()] { self->process(); });
 }
 

@@ -17,12 +17,17 @@ namespace tarnway::frontend {
 
 class Game : public std::enable_shared_from_this<Game> {
  public:
+  // How the character comes into the world: from the menu, in a cloud of
+  // smoke the others see ($POOF); or put back after a reboot, told only
+  // that the world shimmered ($SHIMMER).
+  enum class Arrival { kPoof, kShimmer };
+
   // `fe` outlives the state: it holds the state through its step.
   explicit Game(Frontend& fe) : fe_(fe) {}
 
   // Puts the character into the world and installs process. With no start
   // location registered the user is told so and stays in the menu.
-  void enter();
+  void enter(Arrival arrival = Arrival::kPoof);
 
  private:
   // The character is in the world already: the user carries on with it.

@@ -44,11 +44,6 @@ std::string field(const recordjar::Record& record, const std::string& name) {
   return it == record.end() ? std::string() : it->second;
 }
 
-// The character's name in its record of a player file.
-std::string characterName(const recordjar::Record& character) {
-  return recordjar::decode::String(field(character, "NAME"));
-}
-
 }  // namespace
 
 // What the blocking pool finds out for a login.
@@ -203,7 +198,7 @@ void Login::passwordCheck(const std::shared_ptr<LoginAttempt>& attempt,
 
   // Told only once the password has shown the account is theirs.
   if (std::optional<admin::Ban> ban =
-          admin::Bans().CharacterBan(characterName(file.jar[1]))) {
+          admin::Bans().CharacterBan(CharacterName(file))) {
     fe_.log_("Login refused, character banned: {}.wrj ({})", account_,
              ban->target);
     refuse(admin::BanNotice(*ban) + "\n");
@@ -281,9 +276,9 @@ void Login::welcome(const std::shared_ptr<LoginAttempt>& attempt) {
       });
 }
 
-void Login::admit(const PlayerFile& file) {
+void Frontend::takeCharacter(const PlayerFile& file) {
   const recordjar::Record& account_record = file.jar.front();
-  auto player_attr = attr::NewPlayer(fe_.output_);
+  auto player_attr = attr::NewPlayer(output_);
   attr::UnmarshalAccount(account_record, player_attr->Account());
   // SAVE names the file by this field. Only the stem the file was found
   // under is guarded as in use, so a copied or edited file that names
@@ -292,9 +287,13 @@ void Login::admit(const PlayerFile& file) {
   has::ThingPtr player = cmd::AssemblePlayer(
       std::span<const recordjar::Record>(file.jar).subspan(1));
   player->Add(std::move(player_attr));
-  fe_.player_ = player;
-  fe_.seatPlayer();
+  player_ = player;
+  seatPlayer();
+}
 
+void Login::admit(const PlayerFile& file) {
+  fe_.takeCharacter(file);
+  const has::ThingPtr& player = fe_.player_;
   fe_.sendGreen("Welcome back ", attr::FindName(*player).Text("Someone"), "!");
   cmd::GmcpCharName(*player);
   fe_.log_("Account login: {}.wrj", account_);

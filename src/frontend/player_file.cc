@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "cmd/player_file.h"
+#include "recordjar/decode/decode.h"
 
 namespace tarnway::frontend {
 
@@ -38,6 +39,13 @@ PlayerFile ReadPlayerFile(std::string_view stem) {
   std::istringstream in(std::move(bytes));
   file.jar = recordjar::Read(in, cmd::kPlayerFreeText);
   return file;
+}
+
+std::string CharacterName(const PlayerFile& file) {
+  if (file.jar.size() < 2) return {};
+  auto it = file.jar[1].find("NAME");
+  return it == file.jar[1].end() ? std::string()
+                                 : recordjar::decode::String(it->second);
 }
 
 }  // namespace tarnway::frontend

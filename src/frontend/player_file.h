@@ -24,6 +24,9 @@ struct PlayerFile {
 // renaming, so the file read is always a whole one.
 PlayerFile ReadPlayerFile(std::string_view stem);
 
+// The character's name in the file's second record (its own), or empty.
+std::string CharacterName(const PlayerFile& file);
+
 }  // namespace tarnway::frontend
 
 #endif  // TARNWAY_FRONTEND_PLAYER_FILE_H_
