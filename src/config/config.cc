@@ -13,6 +13,7 @@ AdminSettings Admin;
 WebSettings Web;
 TLSSettings TLS;
 MsspSettings Mssp;
+RebootSettings Reboot;
 
 void ResetForTest() {
   Server = ServerSettings{};
@@ -25,6 +26,7 @@ void ResetForTest() {
   Web = WebSettings{};
   TLS = TLSSettings{};
   Mssp = MsspSettings{};
+  Reboot = RebootSettings{};
 }
 
 }  // namespace tarnway::config

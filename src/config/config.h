@@ -137,6 +137,15 @@ struct MsspSettings {
   bool operator==(const MsspSettings&) const = default;
 };
 
+// What a reboot (SIGHUP, #REBOOT) keeps for the players it cannot carry
+// across: a browser player's one-time token to come back without the
+// password is good for ResumeTime.
+struct RebootSettings {
+  std::chrono::nanoseconds ResumeTime = std::chrono::minutes(2);
+
+  bool operator==(const RebootSettings&) const = default;
+};
+
 extern ServerSettings Server;
 extern QuotaSettings Quota;
 extern StatsSettings Stats;
@@ -147,6 +156,7 @@ extern AdminSettings Admin;
 extern WebSettings Web;
 extern TLSSettings TLS;
 extern MsspSettings Mssp;
+extern RebootSettings Reboot;
 
 // Loads the configuration: switches the log to the long format, seeds the
 // shared random generator, finds config.wrj (see OpenConfig in

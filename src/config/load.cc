@@ -171,6 +171,10 @@ std::span<const Key> keys() {
       {"MSSP.LANGUAGE", Mssp, &MsspSettings::Language, Text()},
       {"MSSP.GENRE", Mssp, &MsspSettings::Genre, Text()},
       {"MSSP.STATUS", Mssp, &MsspSettings::Status, Text()},
+      // Long enough for a browser to reconnect to the new process, short
+      // enough that a token copied from a closed session is soon useless.
+      {"REBOOT.RESUMETIME", Reboot, &RebootSettings::ResumeTime,
+       Duration(seconds(1), hours(1))},
   };
   return kKeys;
 }

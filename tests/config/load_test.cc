@@ -256,6 +256,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "LOGIN.HASHPASSES has invalid value \"1\""},
         InvalidCase{"HashPassesHuge", "Login.HashPasses: 17",
                     "LOGIN.HASHPASSES has invalid value \"17\""},
+        InvalidCase{"ResumeTimeZero", "Reboot.ResumeTime: 0s",
+                    "REBOOT.RESUMETIME has invalid value \"0s\""},
+        InvalidCase{"ResumeTimeOverAnHour", "Reboot.ResumeTime: 61m",
+                    "REBOOT.RESUMETIME has invalid value \"61m\""},
         InvalidCase{"DebugWord", "Debug.Events: maybe",
                     "DEBUG.EVENTS has invalid value \"maybe\""}),
     [](const auto& p) { return p.param.name; });
@@ -265,7 +269,8 @@ TEST_F(LoadTest, ValuesAtTheEndsOfTheirRangesApply) {
       "Server.Port: 65535\nServer.IdleTimeout: 1s\nServer.MaxPlayers: 1\n"
       "Login.AccountLength: 511\nLogin.PasswordLength: 1\n"
       "Login.SaltLength: 16\nInventory.CrowdSize: 0\nQuota.Window: 0s\n"
-      "Login.HashMemory: 19\nLogin.HashPasses: 16\n");
+      "Login.HashMemory: 19\nLogin.HashPasses: 16\n"
+      "Reboot.ResumeTime: 1h\n");
   EXPECT_EQ(Server.Port, "65535");
   EXPECT_EQ(Server.IdleTimeout, 1s);
   EXPECT_EQ(Server.MaxPlayers, 1);
@@ -274,6 +279,7 @@ TEST_F(LoadTest, ValuesAtTheEndsOfTheirRangesApply) {
   EXPECT_EQ(Login.SaltLength, 16);
   EXPECT_EQ(Login.HashMemory, 19);
   EXPECT_EQ(Login.HashPasses, 16);
+  EXPECT_EQ(Reboot.ResumeTime, 1h);
   EXPECT_EQ(Inventory.CrowdSize, 0);
   EXPECT_THAT(log_.Messages(),
               Not(Contains(::testing::StartsWith("Setting "))));
