@@ -1,9 +1,13 @@
-// Loading a generated world of 10,000 locations and 100,000 items: ten zone
-// files of 1,000 locations in a 40 x 25 grid, each location holding ten
-// copies of the zone's templates (some nested, some creatures that act,
-// some out of play until their reset), a door on every tenth location and
-// links to the next zone. Reports the time of Load and the resident memory
-// (VmRSS) before and after, as counters of one iteration.
+// Loading a generated world: zone files (the argument says how many; 10
+// make 140,000 Things, 80 make 1.1 million) of 1,000 locations in a 40 x 25
+// grid, each location holding ten copies of the zone's templates (some
+// nested, some creatures that act, some out of play until their reset), a
+// door on every tenth location and links to the next zone. Reports the time
+// of Load and the resident memory (VmRSS) before and after, and the resident
+// bytes per Thing loaded, as counters of one iteration. Memory freed by an
+// earlier world stays in the allocator, so the resident figure of a world
+// is its own only when it runs alone:
+//   build/zones_bench --benchmark_filter=BM_LoadWorld/80
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <stdlib.h>
@@ -28,7 +32,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace tarnway;
 
-constexpr int kZones = 10;
 constexpr int kWidth = 40;
 constexpr int kHeight = 25;  // 1,000 locations a zone
 constexpr int kItemsPerLocation = 10;
@@ -46,7 +49,7 @@ double residentKB() {
 
 std::string loc(int x, int y) { return fmt::format("L{}_{}", x, y); }
 
-std::string zoneFile(int z) {
+std::string zoneFile(int z, int zones) {
   std::string out;
   auto add = [&out](fmt::format_string<const std::string&> f,
                     const std::string& arg) {
@@ -67,7 +70,7 @@ std::string zoneFile(int z) {
       out += "\n";
       if (x + 1 == kWidth && y == 0) {
         fmt::format_to(std::back_inserter(out), "ZoneLinks: E:Z{}:{}\n",
-                       (z + 1) % kZones, loc(0, 0));
+                       (z + 1) % zones, loc(0, 0));
       }
       out += "Inventory:";
       const int base = (x * 7 + y * 3) % kTemplates;
@@ -105,6 +108,7 @@ std::string zoneFile(int z) {
 }
 
 void BM_LoadWorld(benchmark::State& state) {
+  const int zones = static_cast<int>(state.range(0));
   const std::string templ =
       (fs::temp_directory_path() / "tarnway-zbench-XXXXXX").string();
   std::vector<char> buf(templ.begin(), templ.end());
@@ -115,8 +119,9 @@ void BM_LoadWorld(benchmark::State& state) {
   }
   const fs::path dir = buf.data();
   fs::create_directories(dir / "zones");
-  for (int z = 0; z < kZones; ++z) {
-    std::ofstream(dir / "zones" / fmt::format("z{}.wrj", z)) << zoneFile(z);
+  for (int z = 0; z < zones; ++z) {
+    std::ofstream(dir / "zones" / fmt::format("z{}.wrj", z))
+        << zoneFile(z, zones);
   }
   attr::RegisterMarshalers();
   config::Server.DataDir = dir.string();
@@ -133,11 +138,14 @@ void BM_LoadWorld(benchmark::State& state) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
             .count();
   }
+  const double rss_after = residentKB();
+  const double things = static_cast<double>(attr::ThingCount() - things_before);
   state.counters["load_s"] = seconds;
   state.counters["rss_before_kB"] = rss_before;
-  state.counters["rss_after_kB"] = residentKB();
-  state.counters["things"] =
-      static_cast<double>(attr::ThingCount() - things_before);
+  state.counters["rss_after_kB"] = rss_after;
+  state.counters["things"] = things;
+  state.counters["rss_bytes_per_thing"] =
+      things > 0 ? (rss_after - rss_before) * 1024 / things : 0;
   state.counters["events"] = static_cast<double>(event::Pending());
   state.counters["log_lines"] = static_cast<double>(lines);
 
@@ -147,7 +155,12 @@ void BM_LoadWorld(benchmark::State& state) {
   std::error_code ignored;
   fs::remove_all(dir, ignored);
 }
-BENCHMARK(BM_LoadWorld)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadWorld)
+    ->ArgName("zones")
+    ->Arg(10)
+    ->Arg(80)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
