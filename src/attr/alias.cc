@@ -5,7 +5,6 @@
 #include "attr/dump_line.h"
 #include "recordjar/decode/decode.h"
 #include "recordjar/encode/encode.h"
-#include "sync/shared_mutex.h"
 #include "text/strings.h"
 #include "text/tree/tree.h"
 
@@ -56,12 +55,22 @@ std::unique_ptr<Alias> buildAlias(const Words& words) {
 
 }  // namespace
 
+// The words of a new Alias: sorted, distinct, and without UIDs.
+Alias::Words Alias::makeWords(std::vector<std::string> aliases,
+                              std::vector<std::string> qualifiers) {
+  std::erase_if(aliases, [](const std::string& a) {
+    return std::string_view(a).starts_with(kUIDPrefix);
+  });
+  sortUnique(aliases);
+  sortUnique(qualifiers);
+  aliases.shrink_to_fit();
+  qualifiers.shrink_to_fit();
+  return {std::move(aliases), std::move(qualifiers)};
+}
+
 Alias::Alias(std::vector<std::string> aliases,
              std::vector<std::string> qualifiers)
-    : aliases_(std::move(aliases)), qualifiers_(std::move(qualifiers)) {
-  sortUnique(aliases_);
-  sortUnique(qualifiers_);
-}
+    : words_(makeWords(std::move(aliases), std::move(qualifiers))) {}
 
 Alias& Alias::Null() {
   static Alias* null = new Alias(NullTag{});  // Never destroyed.
@@ -80,22 +89,30 @@ has::Alias& FindAlias(const has::Thing& thing) {
   return FindKind<Alias, has::Alias>(thing);
 }
 
+std::string_view Alias::parentUID() const {
+  // The UID of a Thing is set once it is made (and only cleared while
+  // loading), so it may be read without the Thing's lock.
+  has::Thing* parent = Parent();
+  return parent != nullptr ? std::string_view(parent->UID())
+                           : std::string_view();
+}
+
 bool Alias::HasAlias(std::string_view alias) const {
   if (null()) return false;
-  sync::ReaderLock lock(mu_);
-  return contains(aliases_, alias);
+  if (alias.starts_with(kUIDPrefix)) return alias == parentUID();
+  return contains(words_->aliases, alias);
 }
 
 bool Alias::HasQualifier(std::string_view qualifier) const {
   if (null()) return false;
-  return contains(qualifiers_, qualifier);
+  return contains(words_->qualifiers, qualifier);
 }
 
 bool Alias::HasQualifierForAlias(std::string_view alias,
                                  std::string_view qualifier) const {
   if (null()) return false;
   // Compares against "QUALIFIER:ALIAS" piece by piece: no joined copy.
-  for (const std::string& q : qualifiers_) {
+  for (const std::string& q : words_->qualifiers) {
     std::string_view v(q);
     if (v.size() == qualifier.size() + 1 + alias.size() &&
         v.starts_with(qualifier) && v[qualifier.size()] == ':' &&
@@ -108,42 +125,34 @@ bool Alias::HasQualifierForAlias(std::string_view alias,
 
 std::vector<std::string> Alias::Aliases() const {
   if (null()) return {};
-  sync::ReaderLock lock(mu_);
-  return aliases_;
+  const std::vector<std::string>& words = words_->aliases;
+  const std::string_view uid = parentUID();
+  if (uid.empty()) return words;
+  // In sorted place, as the words are.
+  std::vector<std::string> out;
+  out.reserve(words.size() + 1);
+  auto at = std::lower_bound(words.begin(), words.end(), uid, std::less<>());
+  out.insert(out.end(), words.begin(), at);
+  out.emplace_back(uid);
+  out.insert(out.end(), at, words.end());
+  return out;
 }
 
 std::vector<std::string> Alias::Qualifiers() const {
   if (null()) return {};
-  return qualifiers_;
-}
-
-void Alias::SetParent(has::Thing* parent) {
-  if (null()) return;
-  {
-    sync::WriterLock lock(mu_);
-    std::erase_if(aliases_, [](const std::string& a) {
-      return std::string_view(a).starts_with(kUIDPrefix);
-    });
-    if (parent != nullptr && !parent->UID().empty()) {
-      aliases_.push_back(parent->UID());
-      sortUnique(aliases_);
-    }
-  }
-  Attribute::SetParent(parent);
+  return words_->qualifiers;
 }
 
 has::AttributePtr Alias::Copy() const {
   if (null()) return nullptr;
-  std::vector<std::string> words = Aliases();
-  for (const std::string& q : qualifiers_) words.push_back("+" + q);
-  return NewAlias(words);
+  return std::unique_ptr<Alias>(new Alias(words_));
 }
 
 has::Field Alias::Marshal() const {
   has::Thing* parent = Parent();
   const std::string own_uid = parent ? parent->UID() : std::string();
   std::vector<std::string> entries;
-  for (const std::string& q : qualifiers_) entries.push_back("+" + q);
+  for (const std::string& q : words_->qualifiers) entries.push_back("+" + q);
   for (const std::string& a : Aliases()) {
     if (own_uid.empty() || a != own_uid) entries.push_back(a);
   }
@@ -159,7 +168,8 @@ void Alias::Dump(text::tree::Node& node) const {
   std::vector<std::string> aliases = Aliases();
   node.Append("{} - aliases: {} [{}], qualifiers: {} [{}]",
               DumpHead(this, "attr::Alias"), aliases.size(),
-              quotedList(aliases), qualifiers_.size(), quotedList(qualifiers_));
+              quotedList(aliases), words_->qualifiers.size(),
+              quotedList(words_->qualifiers));
 }
 
 }  // namespace tarnway::attr

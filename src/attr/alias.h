@@ -1,8 +1,9 @@
 // Alias: the upper-case words that name a Thing in commands, and qualifiers,
 // general ("RED") or bound to one alias ("RED:BALL"). Both sets are small
-// sorted vectors, so lookups neither hash nor allocate. The set of aliases
-// also holds the parent's UID, replaced on every SetParent; that is why it
-// is guarded by the attribute's lock. Thread-safe.
+// sorted vectors, so lookups neither hash nor allocate; they never change
+// once built, and copies of an Alias share them. The Alias also answers to
+// its parent's UID, read from the parent when asked rather than kept, so a
+// copy costs no words of its own. Thread-safe.
 #ifndef TARNWAY_ATTR_ALIAS_H_
 #define TARNWAY_ATTR_ALIAS_H_
 
@@ -13,13 +14,15 @@
 #include <vector>
 
 #include "attr/attribute.h"
+#include "attr/internal/shared_value.h"
 #include "has/alias.h"
-#include "sync/thread_annotations.h"
 
 namespace tarnway::attr {
 
 class Alias final : public Attribute<has::Alias> {
  public:
+  // "#UID-" words are dropped: an Alias answers to its own parent's UID
+  // only.
   Alias(std::vector<std::string> aliases, std::vector<std::string> qualifiers);
   explicit Alias(NullTag) : Attribute(NullTag{}) {}
   static Alias& Null();
@@ -31,16 +34,25 @@ class Alias final : public Attribute<has::Alias> {
   std::vector<std::string> Aliases() const override;
   std::vector<std::string> Qualifiers() const override;
 
-  // Drops every "#UID-" alias and adds the new parent's UID.
-  void SetParent(has::Thing* parent) override;
+  // A new Alias sharing these words.
   has::AttributePtr Copy() const override;
   has::Field Marshal() const override;
   has::AttributePtr Unmarshal(std::string_view data) const override;
   void Dump(text::tree::Node& node) const override;
 
  private:
-  std::vector<std::string> aliases_ GUARDED_BY(mu_);  // sorted, distinct
-  std::vector<std::string> qualifiers_;  // sorted, distinct; immutable
+  struct Words {
+    std::vector<std::string> aliases;     // sorted, distinct, no "#UID-"
+    std::vector<std::string> qualifiers;  // sorted, distinct
+  };
+  explicit Alias(internal::SharedValue<Words> words)
+      : words_(std::move(words)) {}
+  static Words makeWords(std::vector<std::string> aliases,
+                         std::vector<std::string> qualifiers);
+  // The parent's UID, or empty.
+  std::string_view parentUID() const;
+
+  const internal::SharedValue<Words> words_;
 };
 
 // An Alias from words: "+word" makes the qualifier WORD, and "+word:alias"

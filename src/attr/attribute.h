@@ -43,11 +43,16 @@ class Attribute : public Interface {
 
   bool null() const { return null_; }
 
+ private:
+  // First, so that it fills the padding after the base's kind tag: the
+  // world holds millions of attributes, and this keeps each 8 bytes smaller.
+  const bool null_ = false;
+
+ protected:
   // Guards parent_; kinds may use it for their own fields too.
   mutable internal::RWLock mu_;
 
  private:
-  const bool null_ = false;
   has::Thing* parent_ = nullptr;  // Owner; outlives us while we are in it.
 };
 

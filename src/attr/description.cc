@@ -14,7 +14,7 @@ Description& Description::Null() {
 }
 
 std::unique_ptr<Description> NewDescription(std::string text) {
-  return std::make_unique<Description>(std::move(text));
+  return std::make_unique<Description>(std::string_view(text));
 }
 
 has::Description& FindDescription(const has::Thing& thing) {
@@ -39,11 +39,11 @@ std::vector<const has::Describer*> FindAllDescription(const has::Thing& thing) {
 
 has::AttributePtr Description::Copy() const {
   if (null()) return nullptr;
-  return NewDescription(text_);
+  return std::make_unique<Description>(text_);
 }
 
 has::Field Description::Marshal() const {
-  return {"description", recordjar::encode::Bytes(text_)};
+  return {"description", recordjar::encode::Bytes(text_.View())};
 }
 
 has::AttributePtr Description::Unmarshal(std::string_view data) const {
@@ -52,7 +52,7 @@ has::AttributePtr Description::Unmarshal(std::string_view data) const {
 
 void Description::Dump(text::tree::Node& node) const {
   node.Append("{} - {}", DumpHead(this, "attr::Description"),
-              text::Quote(text_));
+              text::Quote(text_.View()));
 }
 
 }  // namespace tarnway::attr

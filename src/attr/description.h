@@ -1,6 +1,6 @@
 // Description: what a Thing looks like, and FindAllDescription, every
 // attribute of a Thing that describes it. Immutable once built; read without
-// locks. Thread-safe.
+// locks; copies share the text. Thread-safe.
 #ifndef TARNWAY_ATTR_DESCRIPTION_H_
 #define TARNWAY_ATTR_DESCRIPTION_H_
 
@@ -10,18 +10,21 @@
 #include <vector>
 
 #include "attr/attribute.h"
+#include "attr/internal/shared_text.h"
 #include "has/description.h"
 
 namespace tarnway::attr {
 
 class Description final : public Attribute<has::Description> {
  public:
-  explicit Description(std::string text) : text_(std::move(text)) {}
+  explicit Description(std::string_view text) : text_(text) {}
+  // Shares the text of another Description (a copy's).
+  explicit Description(internal::SharedText text) : text_(std::move(text)) {}
   explicit Description(NullTag) : Attribute(NullTag{}) {}
   static Description& Null();
 
-  std::string Text() const override { return text_; }
-  std::string Describe() const override { return text_; }
+  std::string Text() const override { return text_.String(); }
+  std::string Describe() const override { return text_.String(); }
 
   has::AttributePtr Copy() const override;
   has::Field Marshal() const override;
@@ -29,7 +32,7 @@ class Description final : public Attribute<has::Description> {
   void Dump(text::tree::Node& node) const override;
 
  private:
-  const std::string text_;
+  const internal::SharedText text_;
 };
 
 std::unique_ptr<Description> NewDescription(std::string text);

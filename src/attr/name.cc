@@ -46,7 +46,7 @@ Name& Name::Null() {
 }
 
 std::unique_ptr<Name> NewName(std::string name) {
-  return std::make_unique<Name>(std::move(name));
+  return std::make_unique<Name>(std::string_view(name));
 }
 
 has::Name& FindName(const has::Thing& thing) {
@@ -54,8 +54,8 @@ has::Name& FindName(const has::Thing& thing) {
 }
 
 std::string Name::Text(std::string_view preset) const {
-  if (null() || name_.empty()) return std::string(preset);
-  return name_;
+  if (null() || name_.Empty()) return std::string(preset);
+  return name_.String();
 }
 
 std::string Name::TheName(std::string_view preset) const {
@@ -64,11 +64,11 @@ std::string Name::TheName(std::string_view preset) const {
 
 has::AttributePtr Name::Copy() const {
   if (null()) return nullptr;
-  return NewName(name_);
+  return std::make_unique<Name>(name_);
 }
 
 has::Field Name::Marshal() const {
-  return {"name", recordjar::encode::String(name_)};
+  return {"name", recordjar::encode::String(name_.View())};
 }
 
 has::AttributePtr Name::Unmarshal(std::string_view data) const {
@@ -76,7 +76,8 @@ has::AttributePtr Name::Unmarshal(std::string_view data) const {
 }
 
 void Name::Dump(text::tree::Node& node) const {
-  node.Append("{} - {}", DumpHead(this, "attr::Name"), text::Quote(name_));
+  node.Append("{} - {}", DumpHead(this, "attr::Name"),
+              text::Quote(name_.View()));
 }
 
 }  // namespace tarnway::attr

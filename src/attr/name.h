@@ -1,5 +1,6 @@
 // Name: what a Thing is called, article included ("a small cat"), and its
-// definite form. Immutable once built; read without locks. Thread-safe.
+// definite form. Immutable once built; read without locks; copies share the
+// text. Thread-safe.
 #ifndef TARNWAY_ATTR_NAME_H_
 #define TARNWAY_ATTR_NAME_H_
 
@@ -8,13 +9,16 @@
 #include <string_view>
 
 #include "attr/attribute.h"
+#include "attr/internal/shared_text.h"
 #include "has/name.h"
 
 namespace tarnway::attr {
 
 class Name final : public Attribute<has::Name> {
  public:
-  explicit Name(std::string name) : name_(std::move(name)) {}
+  explicit Name(std::string_view name) : name_(name) {}
+  // Shares the text of another Name (a copy's).
+  explicit Name(internal::SharedText name) : name_(std::move(name)) {}
   explicit Name(NullTag) : Attribute(NullTag{}) {}
   static Name& Null();
 
@@ -27,7 +31,7 @@ class Name final : public Attribute<has::Name> {
   void Dump(text::tree::Node& node) const override;
 
  private:
-  const std::string name_;
+  const internal::SharedText name_;
 };
 
 std::unique_ptr<Name> NewName(std::string name);

@@ -127,8 +127,8 @@ has::ThingPtr ThingImpl::copy(bool deep) const {
       list.push_back(deep ? a->Copy() : a->CopyShallow());
     }
   }
-  has::ThingPtr t = NewThing(std::move(list));
-  t->SetRef(ref_);
+  auto t = std::static_pointer_cast<ThingImpl>(NewThing(std::move(list)));
+  t->ref_ = ref_;
   return t;
 }
 
@@ -228,7 +228,7 @@ void ThingImpl::Dump(text::tree::Node& node) const {
   }
   text::tree::Node& line =
       node.Append("{} ({}), ref: {}, collectable: {}, attributes: {}", String(),
-                  text::Quote(name), text::Quote(ref_),
+                  text::Quote(name), text::Quote(ref_.View()),
                   text::BoolString(collectable), count);
   if (freed_) return;
   text::tree::Node& branch = line.Branch();

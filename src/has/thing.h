@@ -37,7 +37,7 @@ class Thing : public std::enable_shared_from_this<Thing> {
 
   // Take no lock.
   virtual const std::string& UID() const = 0;
-  virtual const std::string& Ref() const = 0;
+  virtual std::string_view Ref() const = 0;
   virtual void SetRef(std::string ref) = 0;
 
   // A new Thing with copies of the attributes but an empty Inventory.
@@ -62,9 +62,9 @@ class Thing : public std::enable_shared_from_this<Thing> {
   virtual void SaveHooks() = 0;
 
   virtual void Dump(text::tree::Node& node) const = 0;
-  virtual void DumpToLog(
-      std::string_view label,
-      const std::source_location& where = std::source_location::current()) const = 0;
+  virtual void DumpToLog(std::string_view label,
+                         const std::source_location& where =
+                             std::source_location::current()) const = 0;
   // The identity text for log lines: "0x... Type - uid: #UID-..".
   virtual std::string String() const = 0;
 };

@@ -23,7 +23,7 @@ has::ThingPtr named(std::string name, std::string ref) {
 
 std::vector<std::string> refs(const has::ThingList& things) {
   std::vector<std::string> out;
-  for (const has::ThingPtr& t : things) out.push_back(t->Ref());
+  for (const has::ThingPtr& t : things) out.push_back(std::string(t->Ref()));
   return out;
 }
 

@@ -207,7 +207,7 @@ TEST_F(AssembleTest, RefusedRingStillGivesFiniteCopies) {
   std::vector<has::ThingPtr> inside;
   Collect(Location("TEST", "L1"), inside);
   std::vector<std::string> refs;
-  for (const has::ThingPtr& t : inside) refs.push_back(t->Ref());
+  for (const has::ThingPtr& t : inside) refs.push_back(std::string(t->Ref()));
   EXPECT_THAT(refs, ElementsAre("Z"));
 }
 

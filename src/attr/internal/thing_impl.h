@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "attr/internal/rwlock.h"
+#include "attr/internal/shared_text.h"
 #include "has/thing.h"
 #include "sync/thread_annotations.h"
 
@@ -29,8 +30,8 @@ class ThingImpl final : public has::Thing {
   std::vector<has::Attribute*> Attributes() const override;
 
   const std::string& UID() const override { return uid_; }
-  const std::string& Ref() const override { return ref_; }
-  void SetRef(std::string ref) override { ref_ = std::move(ref); }
+  std::string_view Ref() const override { return ref_.View(); }
+  void SetRef(std::string ref) override { ref_ = SharedText(ref); }
 
   has::ThingPtr Copy() const override { return copy(false); }
   has::ThingPtr DeepCopy() const override { return copy(true); }
@@ -70,7 +71,8 @@ class ThingImpl final : public has::Thing {
   bool log_finalizing_ = false;
   std::atomic<bool> counted_{false};
   std::string uid_;  // Cleared only by NotUnique, while loading.
-  std::string ref_;  // Set only while loading.
+  // Set only while loading; copies share their template's.
+  SharedText ref_;
   std::vector<has::AttributePtr> attrs_ GUARDED_BY(mu_);
   // The kind of each attribute of attrs_, in the same order: a lookup reads
   // this one short array instead of every attribute object in turn.
