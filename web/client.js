@@ -1,11 +1,18 @@
 // The Tarnway web client: plays over one WebSocket at /ws. Every frame is a
 // JSON object with a type "t": the server sends text, prompt, echo and gmcp
 // frames; the client sends {"t":"line","d":"..."} for each typed line.
+// When the server reboots it sends a one-time resume token (GMCP
+// Core.Resume) before closing: the client keeps it for this tab, reconnects
+// by itself and presents it as its first message, which puts the player
+// back in the game without the password.
 'use strict';
 
 (function () {
   const MAX_CHUNKS = 3000;   // output kept in the pane, in received frames
   const MAX_HISTORY = 200;   // typed lines kept for up/down
+  const RESUME_KEY = 'tarnway.resume';  // sessionStorage: this tab only
+  const RETRY_FIRST_MS = 500;   // the first reconnect after a reboot...
+  const RETRY_MAX_MS = 5000;    // ...doubling up to this
 
   const output = document.getElementById('output');
   const promptEl = document.getElementById('prompt');
@@ -22,6 +29,8 @@
   const moreBelow = document.getElementById('more-below');
 
   let socket = null;
+  let retryTimer = null;
+  let retries = 0;
   let echo = true;
   const history = [];
   let historyAt = 0;    // history.length means "the line being typed"
@@ -225,7 +234,51 @@
     roomExits.textContent = '';
   }
 
+  // ---- Resume after a reboot ---------------------------------------------
+
+  // The token is kept in sessionStorage, so a reload of the tab during the
+  // reboot still comes back, but no other tab or later visit sees it; where
+  // storage is refused it lives in this page only.
+  let resumeHeld = null;
+
+  function keepResume(d) {
+    if (!d || typeof d.token !== 'string' || d.token === '') return;
+    const seconds = Number(d.seconds) > 0 ? Number(d.seconds) : 60;
+    resumeHeld = { token: d.token, until: Date.now() + seconds * 1000 };
+    try { sessionStorage.setItem(RESUME_KEY, JSON.stringify(resumeHeld)); } catch (e) { /* page only */ }
+  }
+
+  // The token still in time, or null.
+  function heldResume() {
+    let r = resumeHeld;
+    try {
+      const stored = sessionStorage.getItem(RESUME_KEY);
+      if (stored) r = JSON.parse(stored);
+    } catch (e) { /* page only */ }
+    if (r && typeof r.token === 'string' && Number(r.until) > Date.now()) return r;
+    forgetResume();
+    return null;
+  }
+
+  // Good once: forgotten as soon as it is sent, whatever the answer.
+  function forgetResume() {
+    resumeHeld = null;
+    try { sessionStorage.removeItem(RESUME_KEY); } catch (e) { /* page only */ }
+  }
+
+  function scheduleRetry() {
+    const delay = Math.min(RETRY_FIRST_MS * 2 ** retries, RETRY_MAX_MS);
+    retries++;
+    statusEl.textContent = 'Reconnecting…';
+    // A little jitter, so every browser of a reboot does not knock at once.
+    retryTimer = setTimeout(() => {
+      retryTimer = null;
+      connect();
+    }, delay + Math.random() * 250);
+  }
+
   function onGmcp(pkg, d) {
+    if (String(pkg).toLowerCase() === 'core.resume') { keepResume(d); return; }
     if (window.TarnwayMapper) window.TarnwayMapper.gmcp(pkg, d);
     switch (String(pkg).toLowerCase()) {
       case 'char.vitals': showVitals(d); break;
@@ -248,34 +301,51 @@
   }
 
   function connect() {
+    if (retryTimer !== null) { clearTimeout(retryTimer); retryTimer = null; }
     if (socket) socket.close();
     const scheme = location.protocol === 'https:' ? 'wss:' : 'ws:';
     const ws = new WebSocket(`${scheme}//${location.host}/ws`);
     socket = ws;
-    statusEl.textContent = 'Connecting…';
+    if (retries === 0) statusEl.textContent = 'Connecting…';
     reconnect.hidden = true;
     clearPanel();
     ws.onopen = () => {
       if (ws !== socket) return;
+      retries = 0;
       statusEl.textContent = 'Connected';
       setEcho(true);
       setConnected(true);
+      const r = heldResume();
+      if (r) {
+        forgetResume();
+        ws.send(JSON.stringify({ t: 'gmcp', p: 'Core.Resume', d: { token: r.token } }));
+      }
     };
     ws.onmessage = (ev) => { if (ws === socket) onFrame(ev.data); };
     ws.onclose = () => {
       if (ws !== socket) return;
-      statusEl.textContent = 'Disconnected';
-      showNote('Connection closed.', 'note');
       setEcho(true);
       setPrompt('');
       clearPanel();
       setConnected(false);
+      // A server that gave a token is coming back: try until it is there
+      // or the token is too old.
+      if (heldResume()) {
+        if (retries === 0) showNote('The server is restarting; reconnecting…', 'note');
+        scheduleRetry();
+        reconnect.hidden = true;
+        return;
+      }
+      retries = 0;
+      statusEl.textContent = 'Disconnected';
+      showNote('Connection closed.', 'note');
       reconnect.focus();
     };
   }
 
   reconnect.addEventListener('click', () => {
     Object.assign(style, { bold: false, fg: -1, bg: -1 });
+    retries = 0;
     connect();
   });
 

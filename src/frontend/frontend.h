@@ -81,15 +81,17 @@ class Frontend {
   bool Closed() const { return err_.has_value(); }
 
   // Takes the user straight to the character of the account (its file
-  // stem or ID) without the login dialogue (frontend/resume.h): after a
+  // stem, as the front end and the saved file know it) without the login
+  // dialogue (frontend/resume.h): after a
   // reboot, or for a client that came back with a resume token. The
   // character's name must be `character` (any case). into_game puts it
   // where it was saved in the game (or at a start location) with "The world
   // shimmers and settles around you." and a LOOK; otherwise it goes to the
   // main menu. An account in use, a file that cannot be read or names
   // another character, or a banned character is told and given a fresh
-  // login. Returns false, doing nothing, once a user has logged in here,
-  // while a step's disk work is out, or once closed. As Parse, its texts
+  // login. Returns false, doing nothing, for an account that is not a stem
+  // (32 lower-case hex digits), once a user has logged in here, while a
+  // step's disk work is out, or once closed. As Parse, its texts
   // may wait for Settled.
   bool Resume(std::string_view account, std::string_view character,
               bool into_game = true);

@@ -19,8 +19,10 @@
 #include "frontend/login_limits.h"
 #include "frontend/password_hash.h"
 #include "frontend/player_file.h"
+#include "frontend/resume_tokens.h"
 #include "frontend/secret.h"
 #include "frontend/set_password.h"
+#include "has/resume_line.h"
 #include "has/thing.h"
 #include "recordjar/decode/decode.h"
 #include "text/strings.h"
@@ -34,6 +36,10 @@ constexpr std::string_view kIncorrect =
 constexpr std::string_view kCorrupted =
     "Sorry, there is a problem with your account, please contact the "
     "admins.\n";
+constexpr std::string_view kResumeRefused =
+    "Sorry, you could not be taken straight back into the game (that way "
+    "back has been used or has expired). Please log in with your account "
+    "ID and password.\n";
 constexpr std::string_view kInUse =
     "Account is already logged in. If your connection to the server was "
     "unceremoniously terminated you may need to wait a while for the account "
@@ -98,6 +104,10 @@ void Login::passwordDisplay() {
 
 void Login::accountProcess() {
   const std::string& input = fe_.input_;
+  if (std::string_view token; has::ResumeLineToken(input, &token)) {
+    resumeProcess(token);
+    return;
+  }
   if (input.empty()) {
     auto account = std::make_shared<Account>(fe_);
     account->explainAccountDisplay();
@@ -109,6 +119,29 @@ void Login::accountProcess() {
   }
   account_ = AccountStem(input);
   passwordDisplay();
+}
+
+void Login::resumeProcess(std::string_view token) {
+  // Only the web client is given tokens; a resume line from anywhere else
+  // was typed, and is not looked at.
+  const bool websocket =
+      fe_.output_ && fe_.output_->TransportName().starts_with("WebSocket");
+  ResumeRedeemed r;
+  if (websocket) r = ResumeTokens().Redeem(token);
+  if (r.status == ResumeRedeemed::Status::kOk) {
+    fe_.log_("Resume token accepted for {}.wrj", r.account);
+    if (fe_.Resume(r.account, r.character)) return;
+    fe_.log_("Resume of {}.wrj not started", r.account);
+  }
+  if (!websocket) {
+    fe_.log_("Resume token refused: not a WebSocket connection");
+  } else if (r.status != ResumeRedeemed::Status::kOk) {
+    fe_.log_("Resume token refused: {}{}", ResumeStatusText(r.status),
+             r.account.empty() ? "" : " (" + r.account + ".wrj)");
+    // A guessed token counts as a guessed password would.
+    if (r.status == ResumeRedeemed::Status::kUnknown) Throttle().Failed(peer());
+  }
+  refuse(kResumeRefused);
 }
 
 void Login::refuse(std::string_view text) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "frontend/frontend.h"
 
@@ -31,6 +32,10 @@ class Login : public std::enable_shared_from_this<Login> {
 
  private:
   void accountProcess();
+  // A resume line (has/resume_line.h) at the account ID prompt: a token of
+  // the web client redeemed (frontend/resume_tokens.h) takes the user back
+  // into the game; any other is told, logged, and the login goes on.
+  void resumeProcess(std::string_view token);
   void passwordProcess();
   // The rest of passwordProcess, once the blocking pool has read the file
   // and checked the password against it; releases is the account's

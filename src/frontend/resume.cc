@@ -1,5 +1,6 @@
 #include "frontend/resume.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -20,10 +21,14 @@ bool Frontend::Resume(std::string_view account, std::string_view character,
   // Only a front end nobody has logged in to yet, and not while the disk
   // works for a step of the dialogue.
   if (err_ || player_ || !account_.empty() || waiting()) return false;
-  std::string stem = AccountStem(account);
-  if (stem.empty()) return false;
+  // A stem names the file and nothing else: what could be a path is not one.
+  const bool stem = account.size() == 32 &&
+                    std::all_of(account.begin(), account.end(), [](char c) {
+                      return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+                    });
+  if (!stem) return false;
   auto resumption = std::make_shared<Resumption>(
-      *this, std::move(stem), std::string(character), into_game);
+      *this, std::string(account), std::string(character), into_game);
   // The step of the dialogue it interrupts is dropped: the account ID or
   // password typed halfway no longer counts.
   setNext(nullptr);

@@ -1,8 +1,11 @@
 // The WebSocket framing (see web/ws_frames.h).
 #include "web/ws_frames.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "has/resume_line.h"
+#include "text/strings.h"
 #include "text/wipe.h"
 
 namespace tarnway::web {
@@ -31,6 +34,9 @@ std::vector<std::string> splitLines(std::string_view text) {
     std::string_view line =
         text.substr(pos, nl == std::string_view::npos ? nl : nl - pos);
     if (line.ends_with('\r')) line.remove_suffix(1);
+    while (line.starts_with(has::kResumeMark)) {
+      line.remove_prefix(has::kResumeMark.size());
+    }
     lines.emplace_back(line);
     if (nl == std::string_view::npos) break;
     pos = nl + 1;
@@ -75,12 +81,45 @@ std::vector<std::string> LinesFromFrame(std::string_view payload) {
   return splitLines(d->get_ref<const std::string&>());
 }
 
-void AppendFrameLines(std::string_view payload, std::string& in) {
+std::optional<std::string> ResumeTokenOfFrame(std::string_view payload) {
+  json j = json::parse(payload, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) return std::nullopt;
+  auto t = j.find("t");
+  auto p = j.find("p");
+  if (t == j.end() || *t != "gmcp" || p == j.end() || !p->is_string() ||
+      text::ToUpper(p->get_ref<const std::string&>()) != "CORE.RESUME") {
+    return std::nullopt;
+  }
+  auto d = j.find("d");
+  if (d == j.end() || !d->is_object()) return std::string();
+  auto token = d->find("token");
+  if (token == d->end() || !token->is_string()) return std::string();
+  const std::string& s = token->get_ref<const std::string&>();
+  bool printable = std::all_of(s.begin(), s.end(),
+                               [](char c) { return c > ' ' && c < 127; });
+  if (s.size() > kMaxResumeToken || !printable) return std::string();
+  return s;
+}
+
+FrameInput AppendFrameLines(std::string_view payload, std::string& in,
+                            bool resume) {
+  if (std::optional<std::string> token = ResumeTokenOfFrame(payload)) {
+    FrameInput got = FrameInput::kLateResume;
+    if (resume) {
+      in += has::kResumeMark;
+      in += *token;
+      in += '\n';
+      got = FrameInput::kResume;
+    }
+    text::Wipe(*token);
+    return got;
+  }
   for (std::string& line : LinesFromFrame(payload)) {
     in += line;
     in += '\n';
     text::Wipe(line);
   }
+  return FrameInput::kLines;
 }
 
 }  // namespace tarnway::web

@@ -13,6 +13,7 @@
 
 #include "comms/socket.h"
 #include "comms/tcp_transport.h"
+#include "log/log.h"
 #include "text/wipe.h"
 #include "web/ws_frames.h"
 
@@ -97,7 +98,14 @@ void WsTransport<Next>::AsyncRead(asio::mutable_buffer buf, IoHandler done) {
     }
     std::string payload = beast::buffers_to_string(frame_.data());
     wipe(frame_);
-    AppendFrameLines(payload, in_);
+    // A resume token counts only before anything was typed: it is for the
+    // front end's first prompt.
+    const size_t before = in_.size();
+    if (AppendFrameLines(payload, in_, !typed_) == FrameInput::kLateResume) {
+      log::Printf("WebSocket {}: a resume token after typed lines ignored",
+                  Remote());
+    }
+    typed_ = typed_ || in_.size() != before;
     text::Wipe(payload);
     // A frame of another type gives no line: read the next one.
     if (!deliver(buf, done)) AsyncRead(buf, std::move(done));

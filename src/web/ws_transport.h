@@ -2,8 +2,10 @@
 // handshake is done (see comms/transport.h for the contract). Reading turns
 // each frame into the bytes of the lines typed (LinesFromFrame, each with a
 // line feed), so the connection above splits and cleans them like telnet
-// input. Writing takes what WsPresentation encoded, one JSON message per
-// buffer, and sends each buffer as one text frame.
+// input; a resume token the client presents before typing anything becomes
+// the resume line of has/resume_line.h. Writing takes what WsPresentation
+// encoded, one JSON message per buffer, and sends each buffer as one text
+// frame.
 //
 // Next is the stream under the WebSocket: PlainStream or TlsStream. Owned by
 // its connection; used on the stream's I/O thread only.
@@ -54,6 +56,7 @@ class WsTransport : public comms::Transport {
   Socket ws_;
   boost::beast::flat_buffer frame_;  // the frame being read
   std::string in_;                   // decoded line bytes not yet read
+  bool typed_ = false;               // a frame has given a line
   // The messages of the AsyncWrite under way (the caller keeps them valid
   // until it completes) and the next one to send.
   std::vector<boost::asio::const_buffer> out_;

@@ -54,7 +54,7 @@ TEST_F(ResumeTest, TheCharacterIsBackInTheGameToldOnlyThatTheWorldShimmered) {
   watcher.out->Clear();
 
   Client& c = Fresh();
-  EXPECT_TRUE(c.fe->Resume("resume-account", "rhea"));
+  EXPECT_TRUE(c.fe->Resume(AccountStem("resume-account"), "rhea"));
   const std::string text = [&] {
     std::string all;
     for (const std::string& w : c.out->Writes()) all += w;
@@ -75,14 +75,15 @@ TEST_F(ResumeTest, TheCharacterIsBackInTheGameToldOnlyThatTheWorldShimmered) {
 
   // Every line is a command from now on, and a second resume is refused.
   EXPECT_THAT(c.Text("look"), HasSubstr("The Hall"));
-  EXPECT_FALSE(c.fe->Resume("resume-account", "Rhea"));
+  EXPECT_FALSE(c.fe->Resume(AccountStem("resume-account"), "Rhea"));
 }
 
 TEST_F(ResumeTest, IntoTheMenu) {
   AddStart("The Hall");
   Saved("menu-account", "Mira");
   Client& c = Fresh();
-  EXPECT_TRUE(c.fe->Resume("menu-account", "Mira", /*into_game=*/false));
+  EXPECT_TRUE(
+      c.fe->Resume(AccountStem("menu-account"), "Mira", /*into_game=*/false));
   EXPECT_EQ(c.out->Writes(), Lines{Delivery("\x1b[0m" + std::string(kMenu))});
   EXPECT_EQ(stats::Players().Len(), 0u);
   EXPECT_THAT(c.Text("1"), HasSubstr("The Hall"));
@@ -111,7 +112,8 @@ TEST_F(ResumeTest, RefusedResumesStartAFreshLogin) {
   for (const Case& c : cases) {
     tarnway::testing::LogCapture log;
     Client& fresh = Fresh();
-    EXPECT_TRUE(fresh.fe->Resume(c.account, c.character)) << c.name;
+    EXPECT_TRUE(fresh.fe->Resume(AccountStem(c.account), c.character))
+        << c.name;
     ASSERT_EQ(fresh.out->Writes().size(), 1u) << c.name;
     EXPECT_THAT(fresh.out->Writes()[0],
                 ::testing::StartsWith("\x1b[31m" + std::string(c.told)))
@@ -131,12 +133,12 @@ TEST_F(ResumeTest, NotOnceSomeoneHasLoggedInOrTheFrontEndClosed) {
   Saved("second-account", "Sol");
   Client& logged = LogIn("first-account", "resume-password");
   logged.out->Clear();
-  EXPECT_FALSE(logged.fe->Resume("second-account", "Sol"));
+  EXPECT_FALSE(logged.fe->Resume(AccountStem("second-account"), "Sol"));
   EXPECT_EQ(logged.out->Writes(), Lines{});
 
   Client& closed = Fresh();
   closed.fe->Close();
-  EXPECT_FALSE(closed.fe->Resume("second-account", "Sol"));
+  EXPECT_FALSE(closed.fe->Resume(AccountStem("second-account"), "Sol"));
   EXPECT_FALSE(Accounts().InUse(AccountStem("second-account")));
 }
 

@@ -189,9 +189,7 @@ TEST_F(ResumeTokensTest, ImportSkipsBadRecordsAndCutsAFarExpiry) {
 
 TEST_F(ResumeTokensTest, OfferedOverAWebSocketOnly) {
   struct Link : testing::RecordingWriter {
-    explicit Link(std::string kind) : kind_(std::move(kind)) {}
-    std::string TransportName() const override { return kind_; }
-    std::string kind_;
+    explicit Link(std::string kind) { SetTransportName(std::move(kind)); }
   };
   config::ResetForTest();
   for (const char* kind : {"WebSocket", "WebSocket+TLS"}) {

@@ -1,6 +1,7 @@
 // RecordingWriter: a connection's output for tests. It records every write
 // and, apart, every GMCP message ("Room.Info {...}"), keeps a colour choice,
-// and fails every write after Fail(). Header only; thread-safe.
+// answers TransportName as told, and fails every write after Fail(). Header
+// only; thread-safe.
 //
 //   auto out = std::make_shared<testing::RecordingWriter>();
 //   ... the code under test writes to *out ...
@@ -11,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "has/writer.h"
@@ -40,6 +42,15 @@ class RecordingWriter : public has::Writer {
     sync::MutexLock lock(mu_);
     return colour_;
   }
+  std::string TransportName() const override {
+    sync::MutexLock lock(mu_);
+    return transport_;
+  }
+  // What TransportName answers from now on ("WebSocket", "telnet+TLS").
+  void SetTransportName(std::string name) {
+    sync::MutexLock lock(mu_);
+    transport_ = std::move(name);
+  }
 
   std::vector<std::string> Writes() const {
     sync::MutexLock lock(mu_);
@@ -67,6 +78,7 @@ class RecordingWriter : public has::Writer {
   std::vector<std::string> gmcp_ GUARDED_BY(mu_);
   bool colour_ GUARDED_BY(mu_) = true;
   bool fail_ GUARDED_BY(mu_) = false;
+  std::string transport_ GUARDED_BY(mu_);
 };
 
 }  // namespace tarnway::testing

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "has/resume_line.h"
+
 namespace tarnway::web {
 namespace {
 
@@ -64,7 +66,16 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"OtherType", R"({"t":"gmcp","p":"Core.Hello"})", {}},
         LineCase{"NoType", R"({"d":"look"})", {}},
         LineCase{"DataNotString", R"({"t":"line","d":5})", {}},
-        LineCase{"NoData", R"({"t":"line"})", {}}),
+        LineCase{"NoData", R"({"t":"line"})", {}},
+        // Typed text never passes for the resume line.
+        LineCase{"ResumeMarkTyped",
+                 "{\"t\":\"line\",\"d\":\"\xef\xb7\x90\xef\xb7\x90tok\"}",
+                 {"tok"}},
+        LineCase{
+            "ResumeMarkBare", "\xef\xb7\x90tok\n\xef\xb7\x90", {"tok", ""}},
+        LineCase{"ResumeMessage",
+                 R"({"t":"gmcp","p":"Core.Resume","d":{"token":"abc"}})",
+                 {}}),
     [](const ::testing::TestParamInfo<LineCase>& p) { return p.param.name; });
 
 TEST(WsFramesTest, AppendFrameLinesEndsEachLine) {
@@ -73,6 +84,65 @@ TEST(WsFramesTest, AppendFrameLinesEndsEachLine) {
   AppendFrameLines(R"({"t":"gmcp","p":"Core.Hello"})", in);
   AppendFrameLines("", in);
   EXPECT_EQ(in, "old\nn\ns\n\n");
+}
+
+struct ResumeCase {
+  const char* name;
+  const char* payload;
+  std::optional<std::string> token;
+};
+
+class ResumeTokenOfFrameTest : public ::testing::TestWithParam<ResumeCase> {};
+
+TEST_P(ResumeTokenOfFrameTest, Token) {
+  EXPECT_EQ(ResumeTokenOfFrame(GetParam().payload), GetParam().token);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, ResumeTokenOfFrameTest,
+    ::testing::Values(
+        ResumeCase{"Token",
+                   R"({"t":"gmcp","p":"Core.Resume","d":{"token":"a-b_C9"}})",
+                   "a-b_C9"},
+        ResumeCase{"PackageInAnyCase",
+                   R"({"t":"gmcp","p":"core.resume","d":{"token":"x"}})", "x"},
+        // A resume message that carries no usable token is still one: the
+        // front end tells the user it failed.
+        ResumeCase{"NoBody", R"({"t":"gmcp","p":"Core.Resume"})", ""},
+        ResumeCase{"TokenNotString",
+                   R"({"t":"gmcp","p":"Core.Resume","d":{"token":7}})", ""},
+        ResumeCase{"BodyNotObject",
+                   R"({"t":"gmcp","p":"Core.Resume","d":"tok"})", ""},
+        ResumeCase{"TokenWithSpace",
+                   R"({"t":"gmcp","p":"Core.Resume","d":{"token":"a b"}})", ""},
+        ResumeCase{"TokenWithMark",
+                   "{\"t\":\"gmcp\",\"p\":\"Core.Resume\",\"d\":{\"token\":"
+                   "\"\xef\xb7\x90\"}}",
+                   ""},
+        ResumeCase{
+            "TokenTooLong",
+            R"({"t":"gmcp","p":"Core.Resume","d":{"token":")"
+            "0123456789012345678901234567890123456789012345678901234567890"
+            "1234\"}}",
+            ""},
+        ResumeCase{"OtherPackage",
+                   R"({"t":"gmcp","p":"Core.Hello","d":{"token":"x"}})",
+                   std::nullopt},
+        ResumeCase{"Line", R"({"t":"line","d":"Core.Resume"})", std::nullopt},
+        ResumeCase{"Bare", "Core.Resume", std::nullopt}),
+    [](const ::testing::TestParamInfo<ResumeCase>& p) { return p.param.name; });
+
+TEST(WsFramesTest, AResumeMessageIsTheResumeLineOnlyBeforeAnythingTyped) {
+  const std::string resume =
+      R"({"t":"gmcp","p":"Core.Resume","d":{"token":"tok"}})";
+  std::string in;
+  EXPECT_EQ(AppendFrameLines(resume, in), FrameInput::kResume);
+  EXPECT_EQ(in, std::string(has::kResumeMark) + "tok\n");
+  in.clear();
+  EXPECT_EQ(AppendFrameLines(resume, in, false), FrameInput::kLateResume);
+  EXPECT_EQ(in, "");
+  EXPECT_EQ(AppendFrameLines("look", in, false), FrameInput::kLines);
+  EXPECT_EQ(in, "look\n");
 }
 
 }  // namespace

@@ -1,0 +1,104 @@
+// A browser coming back after a reboot: the resume line at the first prompt
+// takes the character back into the game once; every other resume line is
+// told, logged, and leaves the user at the login.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fixture.h"
+#include "frontend/resume_tokens.h"
+#include "frontend/secret.h"
+#include "has/resume_line.h"
+#include "testing/log_capture.h"
+
+namespace tarnway::frontend::testing {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+constexpr std::string_view kShimmer =
+    "The world shimmers and settles around you.";
+constexpr std::string_view kRefused =
+    "Sorry, you could not be taken straight back into the game (that way "
+    "back has been used or has expired). Please log in with your account "
+    "ID and password.\n";
+
+class ResumeLoginTest : public FrontendTest {
+ protected:
+  void SetUp() override {
+    FrontendTest::SetUp();
+    AddStart("The Hall");
+    Client& c = Connect();
+    CreateAccount(c, "resume-account", "resume-password", "Rhea");
+    c.fe->Close();  // saved and left, as a reboot leaves a browser player
+    stem_ = AccountStem("resume-account");
+  }
+
+  // A greeted connection of the given kind.
+  Client& ConnectAs(std::string kind) {
+    Client& c = Connect();
+    c.out->SetTransportName(std::move(kind));
+    return c;
+  }
+
+  static std::string ResumeLine(std::string_view token) {
+    return std::string(has::kResumeMark) + std::string(token);
+  }
+
+  std::string stem_;
+  ::tarnway::testing::LogCapture log_;
+};
+
+TEST_F(ResumeLoginTest, ATokenTakesTheBrowserBackIntoTheGameOnce) {
+  std::string token = ResumeTokens().Issue(stem_, "Rhea").value();
+
+  Client& back = ConnectAs("WebSocket");
+  std::string text = back.Text(ResumeLine(token));
+  EXPECT_THAT(text, HasSubstr(kShimmer));
+  EXPECT_THAT(text, HasSubstr("The Hall"));
+  EXPECT_THAT(text, Not(HasSubstr("Password")));
+  EXPECT_TRUE(log_.Contains("Resume token accepted for " + stem_ + ".wrj"));
+  back.fe->Close();
+
+  // The same token again, as a copy of it would be presented.
+  Client& again = ConnectAs("WebSocket");
+  EXPECT_EQ(again.Say(ResumeLine(token)),
+            Lines{Red(kRefused) + "\n" + Delivery(kAccountPrompt)});
+  EXPECT_TRUE(
+      log_.Contains("Resume token refused: already used (" + stem_ + ".wrj)"));
+}
+
+TEST_F(ResumeLoginTest, OtherResumeLinesLeaveTheUserAtTheLogin) {
+  std::string token = ResumeTokens().Issue(stem_, "Rhea").value();
+  struct Case {
+    const char* kind;
+    std::string token;
+    const char* logged;
+  };
+  for (const Case& c : {
+           Case{"WebSocket", std::string(43, 'A'),
+                "Resume token refused: unknown"},
+           Case{"WebSocket", "", "Resume token refused: unknown"},
+           // Typed over telnet: not looked at, so the token stays good.
+           Case{"telnet+TLS", token,
+                "Resume token refused: not a WebSocket connection"},
+           Case{"telnet", token,
+                "Resume token refused: not a WebSocket connection"},
+       }) {
+    log_.Clear();
+    Client& client = ConnectAs(c.kind);
+    EXPECT_EQ(client.Say(ResumeLine(c.token)),
+              Lines{Red(kRefused) + "\n" + Delivery(kAccountPrompt)})
+        << c.kind;
+    EXPECT_TRUE(log_.Contains(c.logged)) << c.kind << ": " << c.logged;
+    // The login goes on as usual.
+    EXPECT_THAT(client.Text("resume-account"), HasSubstr(kPasswordPrompt));
+  }
+  EXPECT_THAT(ConnectAs("WebSocket+TLS").Text(ResumeLine(token)),
+              HasSubstr(kShimmer));
+}
+
+}  // namespace
+}  // namespace tarnway::frontend::testing
