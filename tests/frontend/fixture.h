@@ -55,6 +55,9 @@ inline constexpr std::string_view kNewPasswordPrompt =
     "cancel:";
 inline constexpr std::string_view kConfirmPrompt =
     "Enter your password again to confirm or just press enter to cancel:";
+// What a character put back into the game without the login is told.
+inline constexpr std::string_view kShimmer =
+    "The world shimmers and settles around you.";
 inline constexpr std::string_view kNamePrompt =
     "Enter a name for your character or just press enter to cancel:";
 

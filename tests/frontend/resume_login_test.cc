@@ -18,8 +18,6 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-constexpr std::string_view kShimmer =
-    "The world shimmers and settles around you.";
 constexpr std::string_view kRefused =
     "Sorry, you could not be taken straight back into the game (that way "
     "back has been used or has expired). Please log in with your account "

@@ -18,9 +18,6 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-constexpr std::string_view kShimmer =
-    "The world shimmers and settles around you.";
-
 class ResumeTest : public FrontendTest {
  protected:
   // An account whose character was saved and left: no front end holds it.
