@@ -3,7 +3,8 @@
 // AppendFrameLines, as the transport does. The first byte picks whether the
 // rest goes on the wire as it is, or describes frames a client builds
 // (line messages, bare text and binary frames, fragments with pings between
-// them, other messages, a close), whose lines must then arrive exactly.
+// them, resume tokens, other messages, a close), whose lines must then
+// arrive exactly.
 // Either way every message is within the limit, the line bytes never
 // outgrow it, and reading ends. The output side runs on the same bytes:
 // what WsPresentation encodes, cut anywhere, splits into the same frames,
@@ -22,6 +23,8 @@
 
 #include "comms/presentation.h"
 #include "fuzz_support.h"
+#include "has/resume_line.h"
+#include "text/strings.h"
 #include "web/http.h"
 #include "web/ws_frames.h"
 #include "web/ws_presentation.h"
@@ -92,10 +95,24 @@ std::string withoutLineFeeds(std::string_view s) {
   return out;
 }
 
-// A typed line arrives without one CR at its end.
+// A typed line arrives without one CR at its end, and without the resume
+// mark at its start (no typed line passes for the resume line).
 std::string arrived(std::string line) {
   if (line.ends_with('\r')) line.pop_back();
+  while (line.starts_with(has::kResumeMark)) {
+    line.erase(0, has::kResumeMark.size());
+  }
   return line;
+}
+
+// The token a resume message gives the resume line: the text when it is a
+// short run of printable ASCII, none otherwise.
+std::string resumeToken(const std::string& token) {
+  if (token.size() > kMaxResumeToken) return "";
+  for (char c : token) {
+    if (c <= ' ' || c >= 127) return "";
+  }
+  return token;
 }
 
 // A server socket of a game connection, opened, reading what the client
@@ -134,7 +151,8 @@ struct GameSocket {
       std::string payload = beast::buffers_to_string(frame.data());
       fuzz::Check(payload.size() <= kMaxWsMessage, "a message over the limit");
       size_t before = in.size();
-      AppendFrameLines(payload, in);
+      // As the transport does: a resume token counts before typed lines.
+      AppendFrameLines(payload, in, in.empty());
       fuzz::Check(in.size() - before <= payload.size() + 1,
                   "a message's lines outgrew it");
       fuzz::Check(in.size() == before || in.ends_with('\n'),
@@ -197,10 +215,24 @@ Script script(Bytes in) {
         s.wire += clientFrame((kind & 8) ? 0x9 : 0xa, payload.substr(0, 125),
                               true, key);
         break;
-      case 5: {  // a message of another type: no line
+      case 5: {
         json j;
         j["t"] = "gmcp";
-        j["p"] = asUnicode(payload);
+        if (kind & 8) {
+          // A resume token: the resume line, while nothing was typed.
+          std::string token = asUnicode(payload);
+          j["p"] = (kind & 0x10) ? "core.resume" : "Core.Resume";
+          j["d"] = {{"token", token}};
+          if (s.lines.empty()) {
+            s.lines +=
+                std::string(has::kResumeMark) + resumeToken(token) + "\n";
+          }
+        } else {
+          // A message of another type: no line.
+          std::string package = asUnicode(payload);
+          if (text::ToUpper(package) == "CORE.RESUME") package += "x";
+          j["p"] = package;
+        }
         s.wire += clientFrame(0x1, j.dump(), true, key);
         break;
       }
