@@ -109,6 +109,14 @@ class Buffer {
     omit_lf_ = false;
     silent_ = false;
   }
+  // Bytes the buffer can hold before it allocates again.
+  size_t Capacity() const { return buf_.capacity(); }
+  // Empties the buffer and lets its storage go when it holds more than max
+  // bytes, so one long text (a WHO of thousands) is not kept while idle.
+  void Shrink(size_t max) {
+    Clear();
+    if (buf_.capacity() > max) std::string().swap(buf_);
+  }
 
  private:
   template <typename... Texts>

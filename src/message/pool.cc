@@ -31,6 +31,7 @@ BufferPtr Pool::Acquire() {
 void Pool::Release(BufferPtr buffer) {
   if (!buffer) return;
   buffer->Reset();  // Idle buffers hold no text from the last command.
+  buffer->Shrink(kIdleCapacity);
   if (push(buffer.get())) buffer.release();
 }
 

@@ -30,6 +30,7 @@ class Pool {
   // none is idle. Thread-safe; never waits.
   BufferPtr Acquire();
   // Gives a buffer back; dropped when the pool is full; nothing for none.
+  // A buffer kept idle holds at most kIdleCapacity bytes of storage.
   // Thread-safe; never waits.
   void Release(BufferPtr buffer);
 
@@ -49,6 +50,10 @@ class Pool {
   alignas(64) std::atomic<size_t> head_{0};  // next cell to pop
   alignas(64) std::atomic<size_t> tail_{0};  // next cell to push
 };
+
+// The storage an idle buffer keeps: enough for the texts of most commands,
+// so they do not allocate; a longer one's storage goes when it comes back.
+inline constexpr size_t kIdleCapacity = 4096;
 
 // The most idle buffers a pool holds, whatever the player limit.
 inline constexpr size_t kMaxPoolCapacity = size_t{1} << 16;

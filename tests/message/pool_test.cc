@@ -4,6 +4,7 @@
 
 #include <limits>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -45,6 +46,33 @@ TEST(PoolTest, ReusesIdleBuffersCleared) {
   EXPECT_FALSE(again->OmitsLF());
   EXPECT_FALSE(again->IsSilent());
   EXPECT_EQ(again->Len(), 0);
+}
+
+// An idle buffer keeps the storage of an ordinary command's text, and lets
+// go of what one long text (a WHO of thousands) made it grow to.
+TEST(PoolTest, IdleBuffersKeepOrdinaryStorageOnly) {
+  struct Case {
+    const char* name;
+    size_t text;
+    bool kept;
+  };
+  for (const Case& c : {Case{"short", 100, true},
+                        Case{"at the bound", kIdleCapacity - 64, true},
+                        Case{"long", 64 * 1024, false}}) {
+    SCOPED_TRACE(c.name);
+    Pool pool(1);
+    BufferPtr b = pool.Acquire();
+    b->Send(std::string(c.text, 'x'));
+    const size_t grown = b->Capacity();
+    pool.Release(std::move(b));
+    BufferPtr again = pool.Acquire();
+    EXPECT_EQ(again->Len(), 0);
+    if (c.kept) {
+      EXPECT_EQ(again->Capacity(), grown);
+    } else {
+      EXPECT_LE(again->Capacity(), kIdleCapacity);
+    }
+  }
 }
 
 TEST(PoolTest, NoRoomMakesAndDrops) {
