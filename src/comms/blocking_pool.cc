@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "alloc/release.h"
+
 namespace tarnway::comms {
 
 BlockingPool::BlockingPool(int n) {
@@ -37,10 +39,19 @@ void BlockingPool::Shutdown() {
 }
 
 void BlockingPool::run() {
+  bool worked = false;
   for (;;) {
     std::function<void()> job;
     {
       sync::MutexLock lock(mu_);
+      if (worked && jobs_.empty() && !stopping_) {
+        // Going idle: what the jobs freed (a burst of saves or logins)
+        // goes back to the shared caches, not kept by a sleeping thread.
+        lock.Unlock();
+        alloc::ReleaseThreadCache();
+        lock.Lock();
+        worked = false;
+      }
       wake_.Wait(
           lock, [this]() REQUIRES(mu_) { return stopping_ || !jobs_.empty(); });
       if (jobs_.empty()) return;  // stopping, and everything queued ran
@@ -48,6 +59,7 @@ void BlockingPool::run() {
       jobs_.pop_front();
     }
     job();
+    worked = true;
   }
 }
 

@@ -130,6 +130,7 @@ void Server::Start() {
   if (started_) return;
   started_ = true;
   pool_.Start();
+  trim_.Start();
 }
 
 void Server::Run() {
@@ -145,6 +146,7 @@ void Server::Stop() {
     stopped_ = true;
   }
   changed_.SignalAll();
+  trim_.Stop();
   // Each listener closes on its loop's thread, which ends the accept under
   // way.
   for (auto& listener : listeners_) listener->Stop();
@@ -191,8 +193,7 @@ void Server::admit(const TakeSocket& take, boost::asio::ip::tcp::socket socket,
   // A banned address is refused whatever it connects to, before it counts
   // against the quota.
   if (std::optional<admin::Ban> ban = admin::Bans().AddressBan(ip)) {
-    log::Printf("Connection refused, address banned: {} ({})", ip,
-                ban->target);
+    log::Printf("Connection refused, address banned: {} ({})", ip, ban->target);
     refuse(std::move(socket),
            "\x1b[31m\n" + admin::BanNotice(*ban) + "\n\n\x1b[0m");
     return;

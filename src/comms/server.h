@@ -40,6 +40,7 @@
 #include "comms/acceptor.h"
 #include "comms/client.h"
 #include "comms/io_pool.h"
+#include "comms/memory_trim.h"
 #include "comms/options.h"
 #include "comms/presentation.h"
 #include "comms/quota.h"
@@ -163,7 +164,8 @@ class Server {
   void closed(uint64_t seq);
 
   std::shared_ptr<const Options> opts_;
-  IoPool pool_;  // first: outlives everything bound to its loops
+  IoPool pool_;             // first: outlives everything bound to its loops
+  MemoryTrim trim_{pool_};  // what a flood left goes back to the system
   PresentationFactory presentation_;
   boost::asio::io_context& accept_loop_;
   boost::asio::steady_timer reaper_;  // acceptor's thread only

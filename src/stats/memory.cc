@@ -7,10 +7,10 @@
 #include <cstddef>
 
 #if TARNWAY_TCMALLOC
-#include <gperftools/malloc_extension.h>
 #include <gperftools/malloc_hook.h>
 #endif
 
+#include "alloc/release.h"
 #include "sync/mutex.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -104,22 +104,14 @@ __attribute__((constructor(101))) void countFromTheStart() {
   CountAllocations();
 }
 
-#if TARNWAY_TCMALLOC
-uint64_t property(const char* name) {
-  size_t value = 0;
-  MallocExtension::instance()->GetNumericProperty(name, &value);
-  return value;
-}
-#endif
-
 uint64_t bytesInUse() {
 #if TARNWAY_TCMALLOC
   // The memory the allocator has from the system, less the free pages it
   // could hand back: what the program uses, the free objects kept in the
   // per-thread, central and transfer caches, and the allocator's metadata
   // (span records, caches, page maps).
-  uint64_t physical = property("generic.total_physical_bytes");
-  uint64_t free_pages = property("tcmalloc.pageheap_free_bytes");
+  uint64_t physical = alloc::NumericProperty("generic.total_physical_bytes");
+  uint64_t free_pages = alloc::NumericProperty("tcmalloc.pageheap_free_bytes");
   return physical > free_pages ? physical - free_pages : 0;
 #elif TARNWAY_SANITIZER_ALLOCATOR
   return __sanitizer_get_current_allocated_bytes();
@@ -156,12 +148,6 @@ Memory ReadMemory() {
   return m;
 }
 
-void ReleaseFreeMemory() {
-#if TARNWAY_TCMALLOC
-  MallocExtension::instance()->ReleaseFreeMemory();
-#else
-  malloc_trim(0);
-#endif
-}
+void ReleaseFreeMemory() { alloc::ReleaseFreeMemory(); }
 
 }  // namespace tarnway::stats

@@ -1,0 +1,68 @@
+#include "comms/memory_trim.h"
+
+#include <boost/asio/post.hpp>
+#include <memory>
+#include <utility>
+
+#include "alloc/release.h"
+#include "log/log.h"
+
+namespace tarnway::comms {
+
+MemoryTrim::MemoryTrim(IoPool& pool, std::chrono::nanoseconds period,
+                       uint64_t threshold)
+    : pool_(pool), period_(period), threshold_(threshold), timer_(pool.At(0)) {}
+
+void MemoryTrim::Start() {
+  boost::asio::post(pool_.At(0), [this] { arm(); });
+}
+
+void MemoryTrim::Stop() {
+  stopped_.store(true, std::memory_order_relaxed);
+  // The timer belongs to loop 0: cancel it there, so a pool let run out of
+  // work (IoPool::Release) is not kept alive by the next look.
+  boost::asio::post(pool_.At(0), [this] { timer_.cancel(); });
+}
+
+void MemoryTrim::arm() {
+  if (stopped_.load(std::memory_order_relaxed)) return;
+  timer_.expires_after(period_);
+  timer_.async_wait([this](const boost::system::error_code& ec) {
+    if (ec || stopped_.load(std::memory_order_relaxed)) return;
+    look();
+    arm();
+  });
+}
+
+void MemoryTrim::look() {
+  const uint64_t free = alloc::CachedFreeBytes();
+  uint64_t floor = floor_.load(std::memory_order_relaxed);
+  if (free < floor) {
+    floor_.store(free, std::memory_order_relaxed);
+    return;
+  }
+  if (!TrimDue(free, floor, threshold_)) return;
+  TrimNow([this, free] {
+    const uint64_t left = alloc::CachedFreeBytes();
+    floor_.store(left, std::memory_order_relaxed);
+    log::Printf("Memory: the allocator held {} MB free, {} MB after a trim",
+                free >> 20, left >> 20);
+  });
+}
+
+void MemoryTrim::TrimNow(std::function<void()> done) {
+  // The caches of all the loops must be back before the pages are looked
+  // at, since a span is free only when none of its blocks is cached.
+  auto left = std::make_shared<std::atomic<size_t>>(pool_.Size());
+  auto finish = std::make_shared<std::function<void()>>(std::move(done));
+  for (size_t i = 0; i < pool_.Size(); ++i) {
+    boost::asio::post(pool_.At(i), [left, finish] {
+      alloc::ReleaseThreadCache();
+      if (left->fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+      alloc::ReleaseFreeMemory();
+      if (*finish) (*finish)();
+    });
+  }
+}
+
+}  // namespace tarnway::comms

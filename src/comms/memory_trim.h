@@ -1,0 +1,68 @@
+// MemoryTrim: gives the allocator's idle memory back to the system after a
+// flood. A flood of connections (a storm of upgrades, thousands of telnet
+// sockets) leaves its freed blocks in the I/O threads' allocator caches,
+// where they keep whole pages resident long after the connections went.
+// Every period one loop of the pool looks at how much free memory the
+// allocator holds (alloc::CachedFreeBytes); when it has grown by the
+// threshold since the last trim, every loop hands back its thread cache
+// and the last one returns the free pages.
+//
+// Start and Stop belong to the pool's owner; TrimNow is thread-safe. The
+// MemoryTrim must outlive the pool's loops running (destroy it after
+// stopping them, or Stop it and let its handlers run).
+#ifndef TARNWAY_COMMS_MEMORY_TRIM_H_
+#define TARNWAY_COMMS_MEMORY_TRIM_H_
+
+#include <atomic>
+#include <boost/asio/steady_timer.hpp>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+
+#include "comms/io_pool.h"
+
+namespace tarnway::comms {
+
+// True when free bytes have grown by threshold above floor, the least
+// free memory seen since the last trim. Under a steady load the free
+// memory goes up and down by less than that, so no trim is made.
+inline bool TrimDue(uint64_t free, uint64_t floor, uint64_t threshold) {
+  return free >= floor && free - floor >= threshold;
+}
+
+class MemoryTrim {
+ public:
+  static constexpr std::chrono::seconds kPeriod{10};
+  static constexpr uint64_t kThreshold = uint64_t{4} << 20;
+
+  // Looks every period, on loop 0 of pool; pool must outlive it.
+  explicit MemoryTrim(IoPool& pool, std::chrono::nanoseconds period = kPeriod,
+                      uint64_t threshold = kThreshold);
+  MemoryTrim(const MemoryTrim&) = delete;
+  MemoryTrim& operator=(const MemoryTrim&) = delete;
+
+  // Arms the first look. Once; the loops may run already or later.
+  void Start();
+  // No look after this one; a trim under way finishes. Thread-safe.
+  void Stop();
+  // Trims now: each loop hands back its thread cache, then the free pages
+  // go; done (if given) runs after that, on the thread of the last loop.
+  // Thread-safe.
+  void TrimNow(std::function<void()> done = {});
+
+ private:
+  void arm();
+  void look();
+
+  IoPool& pool_;
+  const std::chrono::nanoseconds period_;
+  const uint64_t threshold_;
+  boost::asio::steady_timer timer_;  // loop 0 only
+  std::atomic<bool> stopped_{false};
+  // The least free memory seen since the last trim (what it left).
+  std::atomic<uint64_t> floor_{0};
+};
+
+}  // namespace tarnway::comms
+
+#endif  // TARNWAY_COMMS_MEMORY_TRIM_H_
