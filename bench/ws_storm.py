@@ -8,7 +8,9 @@ Prints one line: upgrades taken, refused or failed, and the time it took.
 
 MODE "polite" (the default) reads what the server sends and closes; "rude"
 reads nothing after the upgrade's answer and ends with a reset, as a client
-that vanished would.
+that vanished would; "telnet" makes PORT the telnet one and opens plain
+sockets that read the greeting, hold and close (a flood of telnet
+connections: "upgraded" counts the greeted ones).
 """
 import asyncio
 import socket
@@ -28,7 +30,8 @@ def source_address(i):
     return "127.%d.%d.%d" % ((n >> 16) & 255, (n >> 8) & 255, n & 255)
 
 
-async def one(i, port, hold, rude, tally):
+async def one(i, port, hold, mode, tally):
+    rude = mode == "rude"
     try:
         reader, writer = await asyncio.wait_for(
             asyncio.open_connection("127.0.0.1", port,
@@ -37,6 +40,11 @@ async def one(i, port, hold, rude, tally):
         tally["failed"] += 1
         return
     try:
+        if mode == "telnet":
+            greeting = await asyncio.wait_for(reader.read(4096), 10)
+            tally["upgraded" if greeting else "refused"] += 1
+            await asyncio.sleep(hold)
+            return
         writer.write(REQUEST)
         status = await asyncio.wait_for(reader.readline(), 10)
         if b" 101 " in status:
@@ -64,13 +72,13 @@ async def main():
     total = int(sys.argv[2]) if len(sys.argv) > 2 else 3000
     concurrent = int(sys.argv[3]) if len(sys.argv) > 3 else 1000
     hold = float(sys.argv[4]) if len(sys.argv) > 4 else 1.0
-    rude = len(sys.argv) > 5 and sys.argv[5] == "rude"
+    mode = sys.argv[5] if len(sys.argv) > 5 else "polite"
     tally = {"upgraded": 0, "refused": 0, "failed": 0}
     gate = asyncio.Semaphore(concurrent)
 
     async def gated(i):
         async with gate:
-            await one(i, port, hold, rude, tally)
+            await one(i, port, hold, mode, tally)
 
     start = time.monotonic()
     await asyncio.gather(*(gated(i) for i in range(total)))

@@ -6,7 +6,10 @@
 # MAX_PLAYERS (200 unless given), so most of the storm is told the server
 # is full and closed by the server. Prints the player's LOOK latency
 # without and during the storm, and the server's resident memory before
-# the storm, right after it and SETTLE seconds later.
+# the storm, right after it and SETTLE seconds later, with its anonymous
+# part (the heap and stacks: what a flood can leave behind; the rest is
+# the program's and libraries' pages, read from their files).
+# MODE=telnet floods the telnet listener with plain sockets instead.
 #
 #   bench/ws_storm.sh [build dir] [TOTAL] [CONCURRENT] [SETTLE seconds]
 #   bench/ws_storm.sh build 3000 1000 60
@@ -28,7 +31,11 @@ server_cpus=${SERVER_CPUS:-}
 client_cpus=${CLIENT_CPUS:-}
 server_bin=${SERVER:-$build/tarnway}
 
-rss_mb() { awk '/^VmRSS:/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
+# "RSS MB (anon MB)" of a process.
+rss_mb() {
+  awk '/^VmRSS:/ { r = $2 } /^RssAnon:/ { a = $2 }
+       END { printf "%.1f (anon %.1f)", r / 1024, a / 1024 }' "/proc/$1/status"
+}
 look() {  # look <seconds> <output>: one player's LOOKs over telnet
   (pinned "$client_cpus" "$build/load_tool" --port="$port" --clients=1 \
     --duration="$1" --mix=look >"$2" 2>"$2.log")
@@ -60,7 +67,9 @@ look 20 "$dir/storm.out" &
 player=$!
 wait_for "$dir/storm.out.log" "measuring" 600 || true
 storm_start=$(date +%s.%N)
-(pinned "$client_cpus" python3 bench/ws_storm.py "$web_port" "$total" \
+storm_port=$web_port
+[ "${MODE:-rude}" = telnet ] && storm_port=$port
+(pinned "$client_cpus" python3 bench/ws_storm.py "$storm_port" "$total" \
   "$concurrent" 5 "${MODE:-rude}" >"$dir/storm.txt" 2>&1) || true
 storm_s=$(awk -v s="$storm_start" -v e="$(date +%s.%N)" 'BEGIN { printf "%.1f", e - s }')
 wait "$player" 2>/dev/null || true
@@ -75,9 +84,10 @@ printf '| quiet | %s | %s | %s | %s |\n' "$q_n" "$q_p50" "$q_p99" "$q_max"
 printf '| storm (%s s) | %s | %s | %s | %s |\n' "$storm_s" "$s_n" "$s_p50" \
   "$s_p99" "$s_max"
 cat "$dir/storm.txt"
-printf 'RSS: %s MB before, %s MB right after, %s MB %s s later\n' \
+printf 'RSS MB: %s before, %s right after, %s %s s later\n' \
   "$before" "$after" "$settled" "$settle"
 echo "timeout log lines: $(grep -c 'timeout' "$dir/server.log" || true)"
+grep -h 'Memory: ' "$dir/server.log" | sed 's/^.*Memory: /Memory: /' || true
 kill "$server"
 wait "$server" 2>/dev/null || true
 trap - EXIT
