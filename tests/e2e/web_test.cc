@@ -243,6 +243,29 @@ TEST_F(WebTest, AnOverlongLineIsRefusedAsOverTelnet) {
   EXPECT_TRUE(server_->Proc().Running());
 }
 
+TEST_F(WebTest, AResumeTokenCountsOnlyAsTheFirstMessage) {
+  start();
+  const std::string resume = R"({"t":"gmcp","p":"Core.Resume","d":{"token":")" +
+                             std::string(43, 'A') + R"("}})";
+  // Never issued: told, logged, and the login goes on.
+  WsClient c(web_port_);
+  ASSERT_TRUE(c.ReadUntil(kAccountAsk));
+  ASSERT_TRUE(c.SendFrame(resume));
+  EXPECT_TRUE(c.ReadUntil("Sorry, you could not be taken straight back"))
+      << c.Pending();
+  EXPECT_TRUE(c.ReadUntil(kAccountAsk)) << c.Pending();
+  EXPECT_TRUE(server_->WaitForLog("Resume token refused: unknown"));
+  // After a typed line it is not looked at.
+  WsClient d(web_port_);
+  ASSERT_TRUE(d.ReadUntil(kAccountAsk));
+  ASSERT_TRUE(d.SendLine(""));
+  ASSERT_TRUE(d.ReadUntil("new account ID")) << d.Pending();
+  ASSERT_TRUE(d.SendFrame(resume));
+  EXPECT_TRUE(server_->WaitForLog("a resume token after typed lines ignored"));
+  ASSERT_TRUE(d.SendLine(""));  // cancels the new account
+  EXPECT_TRUE(d.ReadUntil(kAccountAsk)) << d.Pending();
+}
+
 TEST_F(WebTest, HttpRequestsLeaveTheGameQuotaAlone) {
   start({"Quota.Window: 1m"});
   // Pages, files and metrics are no game sessions: twenty of them ...
