@@ -6,8 +6,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "config/config.h"
@@ -185,6 +187,25 @@ TEST_F(ResumeTokensTest, ImportSkipsBadRecordsAndCutsAFarExpiry) {
   EXPECT_TRUE(log_.Contains("Resume token of alice.wrj skipped: expired"));
   time_.Advance(kLifetime);  // no more than the lifetime, whatever it said
   EXPECT_EQ(store.Redeem(token).status, Status::kExpired);
+}
+
+TEST_F(ResumeTokensTest, TwoPresentingOneTokenAtOnceOnlyOneGetsIn) {
+  ResumeTokenStore store = MakeStore();
+  std::vector<std::string> tokens;
+  for (int i = 0; i < 200; ++i) {
+    tokens.push_back(store.Issue("account" + std::to_string(i), "C").value());
+  }
+  std::atomic<int> ok{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&] {
+      for (const std::string& token : tokens) {
+        if (store.Redeem(token).status == Status::kOk) ++ok;
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(ok.load(), 200);
 }
 
 TEST_F(ResumeTokensTest, OfferedOverAWebSocketOnly) {
