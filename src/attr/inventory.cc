@@ -52,12 +52,54 @@ has::ThingList Inventory::copyOf(const ThingChain& chain) {
   return out;
 }
 
+size_t Inventory::held() const {
+  return players_.size() + contents_.size() + narratives_.size() +
+         disabled_.size();
+}
+
+bool Inventory::findSlot(const has::Thing& thing, Slot& slot) {
+  if (index_) {
+    auto it = index_->find(&thing);
+    if (it == index_->end()) return false;
+    slot = it->second;
+    return true;
+  }
+  for (ThingChain* chain : {&players_, &contents_, &narratives_, &disabled_}) {
+    for (auto node = chain->begin(); node != chain->end(); ++node) {
+      if (node->get() == &thing) {
+        slot = Slot{chain, node};
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+void Inventory::placed(const has::Thing& thing, const Slot& slot) {
+  if (index_) {
+    index_->insert_or_assign(&thing, slot);
+    return;
+  }
+  if (held() <= kIndexFrom) return;
+  index_ = std::make_unique<std::unordered_map<const has::Thing*, Slot>>();
+  index_->reserve(held());
+  for (ThingChain* chain : {&players_, &contents_, &narratives_, &disabled_}) {
+    for (auto node = chain->begin(); node != chain->end(); ++node) {
+      index_->emplace(node->get(), Slot{chain, node});
+    }
+  }
+}
+
+void Inventory::unplaced(const has::Thing& thing) {
+  if (index_) index_->erase(&thing);
+}
+
 bool Inventory::moveNode(ThingChain& from, ThingChain& to,
                          const has::Thing& thing) {
-  auto slot = slots_.find(&thing);
-  if (slot == slots_.end() || slot->second.chain != &from) return false;
-  to.splice(to.begin(), from, slot->second.node);
-  slot->second.chain = &to;
+  Slot slot;
+  if (!findSlot(thing, slot) || slot.chain != &from) return false;
+  to.splice(to.begin(), from, slot.node);
+  placed(thing, Slot{&to, slot.node});
   return true;
 }
 
@@ -94,9 +136,9 @@ void Inventory::Add(has::ThingPtr thing) {
   // A Thing inside itself would own itself and could never be reached.
   if (null() || !thing || thing.get() == Parent()) return;
   // Held once: a second node would hold a Thing the index no longer finds.
-  if (slots_.contains(thing.get())) return;
+  if (Slot slot; findSlot(*thing, slot)) return;
   disabled_.push_front(thing);
-  slots_.emplace(thing.get(), Slot{&disabled_, disabled_.begin()});
+  placed(*thing, Slot{&disabled_, disabled_.begin()});
   has::Locate& locate = FindLocate(*thing);
   if (locate.Found()) {
     locate.SetWhere(Ptr());
@@ -124,11 +166,11 @@ void Inventory::Disable(const has::Thing& thing) {
 has::ThingPtr Inventory::Remove(const has::Thing& thing) {
   if (null()) return nullptr;
   FindLocate(thing).SetWhere(nullptr);
-  auto slot = slots_.find(&thing);
-  if (slot == slots_.end() || slot->second.chain != &disabled_) return nullptr;
-  has::ThingPtr out = std::move(*slot->second.node);
-  disabled_.erase(slot->second.node);
-  slots_.erase(slot);
+  Slot slot;
+  if (!findSlot(thing, slot) || slot.chain != &disabled_) return nullptr;
+  has::ThingPtr out = std::move(*slot.node);
+  unplaced(thing);
+  disabled_.erase(slot.node);
   return out;
 }
 
@@ -136,16 +178,18 @@ void Inventory::Move(const has::Thing& thing, has::Inventory& to) {
   if (null() || &to == this) return;
   auto* dst = dynamic_cast<Inventory*>(&to);
   if (dst == nullptr || dst->null()) return;
-  auto slot = slots_.find(&thing);
-  if (slot == slots_.end() || dst->slots_.contains(&thing)) return;
+  Slot slot;
+  if (Slot there; !findSlot(thing, slot) || dst->findSlot(thing, there)) {
+    return;
+  }
   // The same kind of chain on the other side.
   ThingChain* chain = &dst->disabled_;
-  if (slot->second.chain == &players_) chain = &dst->players_;
-  if (slot->second.chain == &contents_) chain = &dst->contents_;
-  if (slot->second.chain == &narratives_) chain = &dst->narratives_;
-  chain->splice(chain->begin(), *slot->second.chain, slot->second.node);
-  dst->slots_.emplace(&thing, Slot{chain, slot->second.node});
-  slots_.erase(slot);
+  if (slot.chain == &players_) chain = &dst->players_;
+  if (slot.chain == &contents_) chain = &dst->contents_;
+  if (slot.chain == &narratives_) chain = &dst->narratives_;
+  unplaced(thing);
+  chain->splice(chain->begin(), *slot.chain, slot.node);
+  dst->placed(thing, Slot{chain, slot.node});
   FindLocate(thing).SetWhere(dst->Ptr());
 }
 
@@ -252,7 +296,7 @@ void Inventory::Free() {
   for (ThingChain* chain : {&contents_, &narratives_, &disabled_}) {
     ThingChain held;
     held.swap(*chain);
-    for (const has::ThingPtr& t : held) slots_.erase(t.get());
+    for (const has::ThingPtr& t : held) unplaced(*t);
     for (const has::ThingPtr& t : held) t->Free();
   }
   Attribute::Free();

@@ -1,8 +1,10 @@
 // Inventory: four lists of the Things a Thing holds (players, contents,
 // narratives, disabled), each a std::list with the newest arrival at the
 // front, read from the back so every reader yields the oldest first; nodes
-// move between lists by splicing, found through an index of where each
-// Thing's node is, so a move costs the same however many Things are held. It
+// move between lists by splicing. Where a Thing's node is, is found by a
+// walk of the lists while few are held (most places and containers), and
+// through an index made once more are held, so a move in a crowded place
+// costs the same however many Things are there. It
 // owns the Things it holds and points their Locate here. No locks of its own
 // except BRL: callers hold the lock of the outermost inventory, or run while
 // nothing else can reach the Things.
@@ -91,13 +93,22 @@ class Inventory final : public Attribute<has::Inventory> {
                                    std::string_view alias);
   ThingChain& listFor(const has::Thing& thing);
   void repointAll();
+  // Where the Thing's node is; false when it is not held.
+  bool findSlot(const has::Thing& thing, Slot& slot);
+  // Keeps the index, when there is one, in step with a node placed in a
+  // chain, or taken out; makes the index once enough are held.
+  void placed(const has::Thing& thing, const Slot& slot);
+  void unplaced(const has::Thing& thing);
+  size_t held() const;
 
   ThingChain players_;
   ThingChain contents_;
   ThingChain narratives_;
   ThingChain disabled_;
-  // Every Thing held, by address, to its node in one of the chains above.
-  std::unordered_map<const has::Thing*, Slot> slots_;
+  // Every Thing held, by address, to its node in one of the chains above;
+  // made only once more than kIndexFrom are held.
+  static constexpr size_t kIndexFrom = 16;
+  std::unique_ptr<std::unordered_map<const has::Thing*, Slot>> index_;
   internal::BRL brl_;
 };
 

@@ -47,8 +47,7 @@ ThingImpl::~ThingImpl() {
 
 void ThingImpl::Reserve(size_t n) {
   sync::WriterLock lock(mu_);
-  attrs_.reserve(n);
-  kinds_.reserve(n);
+  attrs_.Reserve(n);
 }
 
 void ThingImpl::Count() {
@@ -65,19 +64,15 @@ void ThingImpl::Add(has::AttributePtr attribute) {
   // A freed Thing keeps what it is given, unparented, so that nothing
   // handed over is lost or found.
   if (!freed_) attribute->SetParent(this);
-  kinds_.push_back(attribute->kind());
-  attrs_.push_back(std::move(attribute));
+  attrs_.PushBack(std::move(attribute));
 }
 
 has::AttributePtr ThingImpl::Remove(const has::Attribute* attribute) {
   sync::WriterLock lock(mu_);
   if (freed_ || attribute == nullptr) return nullptr;
-  for (auto it = attrs_.end(); it != attrs_.begin();) {
-    --it;
-    if (it->get() == attribute) {
-      has::AttributePtr out = std::move(*it);
-      kinds_.erase(kinds_.begin() + (it - attrs_.begin()));
-      attrs_.erase(it);
+  for (size_t i = attrs_.Size(); i > 0; --i) {
+    if (attrs_.At(i - 1) == attribute) {
+      has::AttributePtr out = attrs_.Take(i - 1);
       out->SetParent(nullptr);
       return out;
     }
@@ -88,10 +83,8 @@ has::AttributePtr ThingImpl::Remove(const has::Attribute* attribute) {
 has::Attribute& ThingImpl::FindAttr(has::Attribute& example) const {
   sync::ReaderLock lock(mu_);
   if (!freed_) {
-    const has::Kind kind = example.kind();
-    for (size_t i = 0; i < kinds_.size(); ++i) {
-      if (kinds_[i] == kind) return *attrs_[i];
-    }
+    const size_t i = attrs_.Find(example.kind());
+    if (i < attrs_.Size()) return *attrs_.At(i);
   }
   return example;
 }
@@ -102,8 +95,8 @@ std::vector<has::Attribute*> ThingImpl::FindAttrs(
   sync::ReaderLock lock(mu_);
   if (freed_) return found;
   const has::Kind kind = example.kind();
-  for (size_t i = 0; i < kinds_.size(); ++i) {
-    if (kinds_[i] == kind) found.push_back(attrs_[i].get());
+  for (size_t i = 0; i < attrs_.Size(); ++i) {
+    if (attrs_.KindAt(i) == kind) found.push_back(attrs_.At(i));
   }
   return found;
 }
@@ -112,22 +105,27 @@ std::vector<has::Attribute*> ThingImpl::Attributes() const {
   std::vector<has::Attribute*> all;
   sync::ReaderLock lock(mu_);
   if (freed_) return all;
-  all.reserve(attrs_.size());
-  for (const has::AttributePtr& a : attrs_) all.push_back(a.get());
+  all.reserve(attrs_.Size());
+  for (size_t i = 0; i < attrs_.Size(); ++i) all.push_back(attrs_.At(i));
   return all;
 }
 
 has::ThingPtr ThingImpl::copy(bool deep) const {
   std::vector<has::AttributePtr> list;
+  size_t room_for_locate = 0;
   {
     sync::ReaderLock lock(mu_);
     if (freed_) return nullptr;
-    list.reserve(attrs_.size());
-    for (const has::AttributePtr& a : attrs_) {
+    list.reserve(attrs_.Size());
+    for (size_t i = 0; i < attrs_.Size(); ++i) {
+      const has::Attribute* a = attrs_.At(i);
       list.push_back(deep ? a->Copy() : a->CopyShallow());
     }
+    // A copy is made to be put somewhere, which gives it a Locate.
+    if (attrs_.Find(has::Kind::kLocate) == attrs_.Size()) room_for_locate = 1;
   }
-  auto t = std::static_pointer_cast<ThingImpl>(NewThing(std::move(list)));
+  auto t = std::static_pointer_cast<ThingImpl>(
+      NewThing(std::move(list), room_for_locate));
   t->ref_ = ref_;
   return t;
 }
@@ -141,8 +139,8 @@ void ThingImpl::Free() {
       return;
     }
     freed_ = true;
-    list.reserve(attrs_.size());
-    for (const has::AttributePtr& a : attrs_) list.push_back(a.get());
+    list.reserve(attrs_.Size());
+    for (size_t i = 0; i < attrs_.Size(); ++i) list.push_back(attrs_.At(i));
   }
   // The attributes are freed outside the Thing's lock: an inventory frees
   // its contents and timed behaviours call off their events, and none of
@@ -219,10 +217,10 @@ void ThingImpl::Dump(text::tree::Node& node) const {
   std::string name = "???";
   size_t count = 0;
   if (!freed_) {
-    count = attrs_.size();
-    for (const has::AttributePtr& a : attrs_) {
-      if (a->kind() == has::Kind::kName) {
-        name = static_cast<const has::Name&>(*a).Text("???");
+    count = attrs_.Size();
+    for (size_t i = 0; i < attrs_.Size(); ++i) {
+      if (attrs_.KindAt(i) == has::Kind::kName) {
+        name = static_cast<const has::Name&>(*attrs_.At(i)).Text("???");
       }
     }
   }
@@ -232,15 +230,15 @@ void ThingImpl::Dump(text::tree::Node& node) const {
                   text::BoolString(collectable), count);
   if (freed_) return;
   text::tree::Node& branch = line.Branch();
-  for (const has::AttributePtr& a : attrs_) {
+  for (size_t i = 0; i < attrs_.Size(); ++i) {
+    const has::Attribute* a = attrs_.At(i);
     try {
       a->Dump(branch);
     } catch (const std::exception& e) {
-      branch.Append("{} {} - (error {})", fmt::ptr(a.get()), TypeNameOf(*a),
+      branch.Append("{} {} - (error {})", fmt::ptr(a), TypeNameOf(*a),
                     e.what());
     } catch (...) {
-      branch.Append("{} {} - (error unknown)", fmt::ptr(a.get()),
-                    TypeNameOf(*a));
+      branch.Append("{} {} - (error unknown)", fmt::ptr(a), TypeNameOf(*a));
     }
   }
 }
@@ -263,8 +261,13 @@ void ThingImpl::DumpToLog(std::string_view label,
 has::ThingPtr NewThing() { return NewThing({}); }
 
 has::ThingPtr NewThing(std::vector<has::AttributePtr> attributes) {
+  return NewThing(std::move(attributes), 0);
+}
+
+has::ThingPtr NewThing(std::vector<has::AttributePtr> attributes,
+                       size_t room_for_more) {
   auto thing = std::make_shared<internal::ThingImpl>(internal::NextUID());
-  thing->Reserve(attributes.size());
+  thing->Reserve(attributes.size() + room_for_more);
   // Shared before the attributes arrive, so that they can make owning
   // handles of their parent (an Inventory's handle for Locate).
   for (has::AttributePtr& a : attributes) thing->Add(std::move(a));

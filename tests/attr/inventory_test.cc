@@ -48,6 +48,8 @@ class InventoryTest : public ::testing::Test {
 
   std::shared_ptr<testing::RecordingWriter> writer_ =
       std::make_shared<testing::RecordingWriter>();
+  // The steps of RandomMovesKeepEveryListInOrder with `count` Things.
+  void randomMoves(int count);
 };
 
 TEST_F(InventoryTest, AddWithoutEnableLeavesTheThingOutOfPlay) {
@@ -168,15 +170,23 @@ TEST_F(InventoryTest, AddingAThingHeldAlreadyKeepsItOnce) {
   EXPECT_THAT(inv.Everything(), IsEmpty());
 }
 
-// Random moves of a few Things between three inventories, each step checked
+// Random moves of Things between three inventories, each step checked
 // against a plain model of which list of which inventory holds what, in
-// which order.
+// which order: a few Things (found by walking the lists), and enough that
+// places index them, then hold fewer again.
 TEST_F(InventoryTest, RandomMovesKeepEveryListInOrder) {
+  for (const int count : {8, 60}) {
+    SCOPED_TRACE(count);
+    randomMoves(count);
+  }
+}
+
+void InventoryTest::randomMoves(int count) {
   constexpr int kPlaces = 3;
   std::vector<has::ThingPtr> places;
   for (int i = 0; i < kPlaces; ++i) places.push_back(place(NewInventory()));
   std::vector<has::ThingPtr> things;
-  for (int i = 0; i < 8; ++i) {
+  for (int i = 0; i < count; ++i) {
     things.push_back(i % 4 == 0 ? player("p" + std::to_string(i))
                                 : item("t" + std::to_string(i), "T"));
   }

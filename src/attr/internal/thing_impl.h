@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "attr/internal/attr_list.h"
 #include "attr/internal/rwlock.h"
 #include "attr/internal/shared_text.h"
 #include "has/thing.h"
@@ -73,10 +74,9 @@ class ThingImpl final : public has::Thing {
   std::string uid_;  // Cleared only by NotUnique, while loading.
   // Set only while loading; copies share their template's.
   SharedText ref_;
-  std::vector<has::AttributePtr> attrs_ GUARDED_BY(mu_);
-  // The kind of each attribute of attrs_, in the same order: a lookup reads
-  // this one short array instead of every attribute object in turn.
-  std::vector<has::Kind> kinds_ GUARDED_BY(mu_);
+  // With the kind of each attribute in the same order: a lookup reads that
+  // one short array instead of every attribute object in turn.
+  AttrList attrs_ GUARDED_BY(mu_);
 };
 
 // ThingCount bookkeeping, under the counter's own lock.
