@@ -3,7 +3,7 @@
 // act out) and Blows (the texts of its blows). Written and read as texts
 // separated by ":", each trimmed, empty ones dropped; a kind supplies its
 // field name, its type name and the word its dump counts the texts by.
-// Read-only after loading; thread-safe.
+// Read-only after loading, and copies share the list; thread-safe.
 //
 //   class Blows : public TextList<Blows, has::Blows> {
 //     static constexpr std::string_view kField = "blows", kType = ...;
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "attr/attribute.h"
+#include "attr/internal/shared_value.h"
 #include "recordjar/decode/decode.h"
 #include "recordjar/encode/encode.h"
 
@@ -40,11 +41,14 @@ class TextList : public Attribute<Interface> {
   explicit TextList(NullTag tag) : Attribute<Interface>(tag) {}
   explicit TextList(std::vector<std::string> texts)
       : texts_(std::move(texts)) {}
+  // Shares the texts of another (a copy's).
+  explicit TextList(internal::SharedValue<std::vector<std::string>> texts)
+      : texts_(std::move(texts)) {}
 
-  const std::vector<std::string>& Texts() const { return texts_; }
+  const std::vector<std::string>& Texts() const { return *texts_; }
 
   has::Field Marshal() const override {
-    return {std::string(Self::kField), recordjar::encode::StringList(texts_)};
+    return {std::string(Self::kField), recordjar::encode::StringList(*texts_)};
   }
   has::AttributePtr Unmarshal(std::string_view data) const override {
     return std::make_unique<Self>(recordjar::decode::StringList(data));
@@ -54,14 +58,14 @@ class TextList : public Attribute<Interface> {
     return std::make_unique<Self>(texts_);
   }
   void Dump(text::tree::Node& node) const override {
-    internal::DumpTexts(node, this, Self::kType, Self::kWord, texts_);
+    internal::DumpTexts(node, this, Self::kType, Self::kWord, *texts_);
   }
 
  protected:
-  std::string pick() const { return internal::PickText(texts_); }
+  std::string pick() const { return internal::PickText(*texts_); }
 
  private:
-  const std::vector<std::string> texts_;
+  const internal::SharedValue<std::vector<std::string>> texts_;
 };
 
 }  // namespace tarnway::attr
