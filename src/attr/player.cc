@@ -44,6 +44,21 @@ void Player::Redirect(const std::shared_ptr<has::Writer>& writer) {
 }
 
 has::WriteResult Player::Write(std::string_view bytes) {
+  return writePrompted([&](has::Writer& w, std::string_view prompt) {
+    return w.WritePrompted(bytes, prompt);
+  });
+}
+
+has::WriteResult Player::WriteAroundLines(std::string_view before,
+                                          std::span<const has::LinesRun> runs,
+                                          std::string_view after) {
+  return writePrompted([&](has::Writer& w, std::string_view prompt) {
+    return w.WriteAroundLines(before, runs, after, prompt);
+  });
+}
+
+template <typename F>
+has::WriteResult Player::writePrompted(F write) {
   if (null()) return {};
   has::PromptStyle style;
   {
@@ -77,7 +92,7 @@ has::WriteResult Player::Write(std::string_view bytes) {
   has::WriteResult result;
   withWriter([&](has::Writer& w) {
     if (!vitals.empty()) w.SendGmcp("Char.Vitals", vitals);
-    result = w.WritePrompted(bytes, prompt);
+    result = write(w, std::string_view(prompt));
   });
   return result;
 }

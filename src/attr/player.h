@@ -33,6 +33,9 @@ class Player final : public Attribute<has::Player> {
   static Player& Null();
 
   has::WriteResult Write(std::string_view bytes) override;
+  has::WriteResult WriteAroundLines(std::string_view before,
+                                    std::span<const has::LinesRun> runs,
+                                    std::string_view after) override;
   has::PromptStyle SetPromptStyle(has::PromptStyle style) override;
   has::Account& Account() override { return account_; }
   void SendGmcp(std::string_view package, std::string_view json) override;
@@ -66,6 +69,10 @@ class Player final : public Attribute<has::Player> {
   // Calls f with the Writer, under the shared lock; not after Free.
   template <typename F>
   void withWriter(F f);
+  // Builds the prompt (and the vitals GMCP when they changed), then calls
+  // write(Writer&, prompt) with the Writer; {} when there is none.
+  template <typename F>
+  has::WriteResult writePrompted(F write);
 
   has::PromptStyle style_ GUARDED_BY(mu_) = has::PromptStyle::kBrief;
   // The health last sent as GMCP Char.Vitals: a change sends it again.

@@ -12,13 +12,11 @@ namespace tarnway::cmd {
 
 void Who(State& s) {
   message::Buffer& out = *s.msg.Actor;
-  // Straight from the list's snapshot, the names already a text: in a full
-  // game WHO is a thousand names, and adding them one by one cost more than
-  // sending them.
+  // Straight from the list's snapshot, the names already shared lines: in
+  // a full game WHO is a thousand names, which every asker's connection
+  // sends from the same bytes.
   const size_t others = stats::Players().ForEachRun(
-      s.actor.get(), [&](std::string_view lines, size_t n) {
-        out.SendLines(lines, static_cast<int>(n));
-      });
+      s.actor.get(), [&](const has::LinesRun& run) { out.SendShared(run); });
   if (others == 0) {
     s.msg.Actor->SendInfo("You are all alone in this world.");
     return;

@@ -2,10 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/error.hpp>
 #include <boost/asio/post.hpp>
 #include <cerrno>
+#include <type_traits>
 #include <utility>
 
 #include "comms/loop_thread.h"
@@ -45,9 +47,25 @@ void Connection::Fail(has::Error err) {
   });
 }
 
-has::WriteResult Connection::queueLocked(bool* schedule) {
+namespace {
+
+// The bytes of a run as the splice wants them.
+std::string_view sharedBytes(const LinesSplice& splice,
+                             const has::LinesRun& run) {
+  return splice.crlf ? run.lines->CrlfLines(run.first, run.count)
+                     : run.lines->Lines(run.first, run.count);
+}
+
+}  // namespace
+
+has::WriteResult Connection::queueLocked(bool* schedule,
+                                         std::optional<LinesSplice> splice,
+                                         std::span<const has::LinesRun> runs) {
   size_t n = 0;
   for (const std::string& chunk : encoded_) n += chunk.size();
+  if (splice) {
+    for (const has::LinesRun& run : runs) n += sharedBytes(*splice, run).size();
+  }
   if (n == 0) {
     encoded_.clear();
     return {};
@@ -59,8 +77,16 @@ has::WriteResult Connection::queueLocked(bool* schedule) {
             has::Error(has::ErrorKind::kNetwork,
                        fmt::format("write {}: output queue full", Remote()))};
   }
-  for (std::string& chunk : encoded_) {
-    if (!chunk.empty()) queue_.push_back(std::move(chunk));
+  for (size_t i = 0; i <= encoded_.size(); ++i) {
+    if (splice && std::min(splice->at, encoded_.size()) == i) {
+      for (const has::LinesRun& run : runs) {
+        const std::string_view bytes = sharedBytes(*splice, run);
+        if (!bytes.empty()) queue_.emplace_back(run.lines, bytes);
+      }
+    }
+    if (i < encoded_.size() && !encoded_[i].empty()) {
+      queue_.emplace_back(std::move(encoded_[i]));
+    }
   }
   encoded_.clear();
   queued_bytes_ += n;
@@ -79,15 +105,21 @@ has::WriteResult Connection::finishWrite(has::WriteResult r, bool schedule,
 }
 
 template <typename Encode>
-has::WriteResult Connection::send(Encode encode) {
+has::WriteResult Connection::send(Encode encode,
+                                  std::span<const has::LinesRun> runs) {
   if (err_.Closed() || err_.Fatal()) return {};
   bool schedule = false;
   has::WriteResult r;
   {
     sync::MutexLock lock(mu_);
     if (stop_) return {};
-    encode(*presentation_, encoded_);
-    r = queueLocked(&schedule);
+    std::optional<LinesSplice> splice;
+    if constexpr (std::is_void_v<decltype(encode(*presentation_, encoded_))>) {
+      encode(*presentation_, encoded_);
+    } else {
+      splice = encode(*presentation_, encoded_);
+    }
+    r = queueLocked(&schedule, splice, runs);
   }
   return finishWrite(r, schedule, r.err);
 }
@@ -103,6 +135,16 @@ has::WriteResult Connection::WritePrompted(std::string_view text,
   return send([&](Presentation& p, Chunks& out) {
     p.EncodePrompted(text, prompt, out);
   });
+}
+
+has::WriteResult Connection::WriteAroundLines(
+    std::string_view before, std::span<const has::LinesRun> runs,
+    std::string_view after, std::string_view prompt) {
+  return send(
+      [&](Presentation& p, Chunks& out) {
+        return p.EncodeAroundLines(before, runs, after, prompt, out);
+      },
+      runs);
 }
 
 void Connection::SetEcho(bool on) {
@@ -176,7 +218,7 @@ void Connection::ScheduleFlush() {
 
 void Connection::Flush() {
   AssertInLoopThread(executor_);
-  std::vector<std::string> take;
+  std::vector<OutChunk> take;
   {
     sync::MutexLock lock(mu_);
     flush_scheduled_ = false;
@@ -194,7 +236,7 @@ void Connection::Flush() {
   inflight_ = std::move(take);
   iov_.clear();
   iov_.reserve(inflight_.size());
-  for (const std::string& s : inflight_) iov_.emplace_back(s.data(), s.size());
+  for (const OutChunk& c : inflight_) iov_.emplace_back(c.data(), c.size());
   writing_ = true;
   const uint64_t generation = ++write_generation_;
   write_timer_.expires_after(event::HeldToLongestWait(limits_.write_deadline));

@@ -20,11 +20,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "comms/error_slot.h"
+#include "comms/out_chunk.h"
 #include "comms/presentation.h"
 #include "comms/transport.h"
 #include "has/writer.h"
@@ -60,6 +62,12 @@ class Connection : public has::Writer,
   has::WriteResult Write(std::string_view bytes) override;
   has::WriteResult WritePrompted(std::string_view text,
                                  std::string_view prompt) override;
+  // The entries go out from their shared bytes, one chunk a run, when the
+  // Presentation can leave them so (see Presentation::EncodeAroundLines).
+  has::WriteResult WriteAroundLines(std::string_view before,
+                                    std::span<const has::LinesRun> runs,
+                                    std::string_view after,
+                                    std::string_view prompt) override;
   void SetEcho(bool on) override;
   void SendGmcp(std::string_view package, std::string_view json) override;
   bool WantsGmcp(std::string_view package) override;
@@ -123,12 +131,18 @@ class Connection : public has::Writer,
  private:
   // The body of every write: unless the connection failed or stops, runs
   // encode(Presentation&, Chunks& out) under mu_, queues what it wrote and
-  // has it sent.
+  // has it sent. An encode that returns a LinesSplice has the runs' shared
+  // bytes queued where it says.
   template <typename Encode>
-  has::WriteResult send(Encode encode) EXCLUDES(mu_);
+  has::WriteResult send(Encode encode, std::span<const has::LinesRun> runs = {})
+      EXCLUDES(mu_);
   // Moves the chunks encoded into encoded_ to the queue, or reports an
-  // overflow and drops them; mu_ held.
-  has::WriteResult queueLocked(bool* schedule) REQUIRES(mu_);
+  // overflow and drops them; mu_ held. With a splice, the runs' shared
+  // bytes go in where it says.
+  has::WriteResult queueLocked(bool* schedule,
+                               std::optional<LinesSplice> splice = {},
+                               std::span<const has::LinesRun> runs = {})
+      REQUIRES(mu_);
   has::WriteResult finishWrite(has::WriteResult r, bool schedule,
                                std::optional<has::Error> overflow);
   void onWritten(const boost::system::error_code& ec);
@@ -150,14 +164,14 @@ class Connection : public has::Writer,
   // What the write under way encoded; kept to reuse its capacity.
   Chunks encoded_ GUARDED_BY(mu_);
   // Waiting to be sent, one chunk each, as the Presentation made them.
-  std::vector<std::string> queue_ GUARDED_BY(mu_);
+  std::vector<OutChunk> queue_ GUARDED_BY(mu_);
   size_t queued_bytes_ GUARDED_BY(mu_) = 0;
   size_t inflight_bytes_ GUARDED_BY(mu_) = 0;
   bool flush_scheduled_ GUARDED_BY(mu_) = false;  // a Flush is posted
   bool stop_ GUARDED_BY(mu_) = false;             // closing: no more writes
 
   // I/O thread only.
-  std::vector<std::string> inflight_;  // the buffers of the send under way
+  std::vector<OutChunk> inflight_;  // the buffers of the send under way
   std::vector<boost::asio::const_buffer> iov_;
   bool writing_ = false;
   bool write_failed_ = false;

@@ -1,5 +1,6 @@
 #include "comms/presentation.h"
 
+#include "has/writer.h"
 #include "text/fold.h"
 
 namespace tarnway::comms {
@@ -24,6 +25,19 @@ std::string withoutEscapes(std::string_view in) {
   return out;
 }
 
+// Appends folded text with its line ends as crlf wants them.
+void appendLineEnds(std::string_view folded, bool crlf, std::string& out) {
+  if (crlf) {
+    out += folded;
+    return;
+  }
+  for (size_t i = 0; i < folded.size(); ++i) {
+    if (folded[i] == '\r' && i + 1 < folded.size() && folded[i + 1] == '\n')
+      continue;
+    out += folded[i];
+  }
+}
+
 }  // namespace
 
 std::string& LastChunk(Chunks& out) {
@@ -38,16 +52,47 @@ void LayOut(std::string_view text, const TextSettings& s, std::string& out) {
     plain = withoutEscapes(text);
     text = plain;
   }
-  std::string folded = text::Fold(text, s.fold_width);
-  if (s.crlf) {
-    out += folded;
-    return;
+  appendLineEnds(text::Fold(text, s.fold_width), s.crlf, out);
+}
+
+bool FoldAroundRuns(std::string_view before,
+                    std::span<const has::LinesRun> runs, std::string_view after,
+                    int width, std::string& folded, size_t& at) {
+  if (width <= 0) return false;
+  size_t total = before.size() + after.size();
+  for (const has::LinesRun& run : runs) {
+    if (!run.lines->Plain(static_cast<size_t>(width))) return false;
+    total += run.lines->Lines(run.first, run.count).size();
   }
-  for (size_t i = 0; i < folded.size(); ++i) {
-    if (folded[i] == '\r' && i + 1 < folded.size() && folded[i + 1] == '\n')
-      continue;
-    out += folded[i];
+  return text::FoldAroundLines(before, after, total, width, folded, at);
+}
+
+std::optional<LinesSplice> Presentation::EncodeAroundLines(
+    std::string_view before, std::span<const has::LinesRun> runs,
+    std::string_view after, std::string_view prompt, Chunks& out) {
+  EncodePrompted(has::ComposeAroundLines(before, runs, after), prompt, out);
+  return std::nullopt;
+}
+
+std::optional<LinesSplice> PlainPresentation::EncodeAroundLines(
+    std::string_view before, std::span<const has::LinesRun> runs,
+    std::string_view after, std::string_view prompt, Chunks& out) {
+  std::string head(before), rest(after);
+  rest.append(prompt);
+  if (!settings_.colour) {
+    head = withoutEscapes(head);
+    rest = withoutEscapes(rest);
   }
+  std::string folded;
+  size_t at = 0;
+  if (!FoldAroundRuns(head, runs, rest, settings_.fold_width, folded, at)) {
+    return Presentation::EncodeAroundLines(before, runs, after, prompt, out);
+  }
+  const std::string_view page = folded;
+  appendLineEnds(page.substr(0, at), settings_.crlf, LastChunk(out));
+  out.emplace_back();
+  appendLineEnds(page.substr(at), settings_.crlf, out.back());
+  return LinesSplice{out.size() - 1, settings_.crlf};
 }
 
 void PlainPresentation::Decode(std::string_view raw, std::string& lines,

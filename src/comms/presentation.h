@@ -26,9 +26,13 @@
 #ifndef TARNWAY_COMMS_PRESENTATION_H_
 #define TARNWAY_COMMS_PRESENTATION_H_
 
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "has/shared_lines.h"
 
 namespace tarnway::comms {
 
@@ -38,6 +42,14 @@ using Chunks = std::vector<std::string>;
 // The last chunk, made when there is none: a byte stream's presentation
 // appends there, since its boundaries mean nothing on the wire.
 std::string& LastChunk(Chunks& out);
+
+// Where shared lines go among encoded chunks: each run's entries as one
+// chunk of their shared bytes, in the "\r\n" form (crlf) or as given,
+// before out[at].
+struct LinesSplice {
+  size_t at = 0;
+  bool crlf = true;
+};
 
 // How text is laid out for one client.
 struct TextSettings {
@@ -66,6 +78,13 @@ class Presentation {
   // Text and the prompt asking for the next line, as one delivery.
   virtual void EncodePrompted(std::string_view text, std::string_view prompt,
                               Chunks& out) = 0;
+  // EncodePrompted of the text Writer::WriteAroundLines stands for. A
+  // presentation that can leave the entries' bytes shared encodes the rest
+  // into out and says where they go; the default encodes the whole text
+  // and returns nothing.
+  virtual std::optional<LinesSplice> EncodeAroundLines(
+      std::string_view before, std::span<const has::LinesRun> runs,
+      std::string_view after, std::string_view prompt, Chunks& out);
   // Echo of what the user types off or on (around a password).
   virtual void EncodeEcho(bool on, Chunks& out) = 0;
   // One GMCP message.
@@ -96,6 +115,11 @@ class PlainPresentation : public Presentation {
   // Text and prompt laid out together, as one text.
   void EncodePrompted(std::string_view text, std::string_view prompt,
                       Chunks& out) override;
+  // The entries shared when the whole text would be folded and they are
+  // lines folding leaves alone.
+  std::optional<LinesSplice> EncodeAroundLines(
+      std::string_view before, std::span<const has::LinesRun> runs,
+      std::string_view after, std::string_view prompt, Chunks& out) override;
   void EncodeEcho(bool, Chunks&) override {}
   void EncodeGmcp(std::string_view, std::string_view, Chunks&) override {}
   void SetColour(bool on) override { settings_.colour = on; }
@@ -111,6 +135,16 @@ class PlainPresentation : public Presentation {
 // Appends text laid out by s: folded at s.fold_width with "\r\n" ends (or
 // "\n" when !s.crlf), colour sequences taken out when !s.colour. Pure.
 void LayOut(std::string_view text, const TextSettings& s, std::string& out);
+
+// The fold of before + the runs' entries + after (colour already taken out
+// where it goes) as Fold of the whole text gives it, without the entries,
+// which belong at *at of folded, each as "\r\n" and the entry. False when
+// they cannot stay shared that way (a text too short to fold, an entry
+// folding would change, before not ending a line of text): the caller lays
+// out the whole text instead. Pure.
+bool FoldAroundRuns(std::string_view before,
+                    std::span<const has::LinesRun> runs, std::string_view after,
+                    int width, std::string& folded, size_t& at);
 
 }  // namespace tarnway::comms
 

@@ -9,6 +9,7 @@
 #define TARNWAY_HAS_PLAYER_H_
 
 #include <chrono>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -45,6 +46,13 @@ class Player : public Attribute, public Vetoes {
   // write's result. The null Player and a freed one write nothing and
   // return 0 and no error.
   virtual WriteResult Write(std::string_view bytes) = 0;
+  // Write of before, the runs' entries and after (see
+  // Writer::WriteAroundLines), the shared entries left shared.
+  virtual WriteResult WriteAroundLines(std::string_view before,
+                                       std::span<const LinesRun> runs,
+                                       std::string_view after) {
+    return Write(ComposeAroundLines(before, runs, after));
+  }
   // Sets the style and returns the previous one.
   virtual PromptStyle SetPromptStyle(PromptStyle style) = 0;
   // The account details; the null Player has an empty one.

@@ -8,9 +8,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include "has/shared_lines.h"
 
 namespace tarnway::has {
 
@@ -50,6 +53,22 @@ struct WriteResult {
   std::optional<Error> err;
 };
 
+// The text WriteAroundLines stands for: before, each entry of the runs
+// followed by a line feed, then after.
+inline std::string ComposeAroundLines(std::string_view before,
+                                      std::span<const LinesRun> runs,
+                                      std::string_view after) {
+  std::string text(before);
+  for (const LinesRun& run : runs) {
+    if (run.count == 0) continue;
+    // Each entry comes after its line feed; the text wants one after it.
+    text.append(run.lines->Lines(run.first, run.count).substr(1));
+    text.push_back('\n');
+  }
+  text.append(after);
+  return text;
+}
+
 // A byte sink. A connection's Writer is thread-safe and never blocks on the
 // network: any thread may write to any player.
 //
@@ -73,6 +92,18 @@ class Writer {
     both.append(text);
     both.append(prompt);
     return Write(both);
+  }
+
+  // WritePrompted of before, the runs' entries and after as one text, each
+  // entry a line ended by a line feed: before ends in a line feed, after
+  // follows the last entry's. A transport that can sends the entries from
+  // the shared bytes instead of laying out its own copy; the default joins
+  // the text (ComposeAroundLines).
+  virtual WriteResult WriteAroundLines(std::string_view before,
+                                       std::span<const LinesRun> runs,
+                                       std::string_view after,
+                                       std::string_view prompt) {
+    return WritePrompted(ComposeAroundLines(before, runs, after), prompt);
   }
 
   // Asks the client to stop (false) or resume (true) showing what the user

@@ -14,6 +14,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "has/shared_lines.h"
 
 namespace tarnway::message {
 
@@ -55,6 +58,11 @@ class Buffer {
   // `lines` holds their texts, each after a line feed ("\nAnn\nBob").
   // Ignored while silent.
   void SendLines(std::string_view lines, int n);
+  // Adds the run's entries as messages without colour, as SendLines of
+  // their text would, but keeps them shared: a delivery to a writer that
+  // has WriteAroundLines hands them over as they are instead of copying
+  // them (WHO's thousand names). Ignored while silent.
+  void SendShared(has::LinesRun run);
   // Continues the last message, separated by one space unless the text so
   // far ends in a line feed; starts the first message when there is none.
   // Ignored while silent.
@@ -79,21 +87,32 @@ class Buffer {
   int Len() const { return count_; }
   // The text collected so far (before a delivery's reset and closing line
   // feed).
-  std::string_view Text() const { return buf_; }
+  std::string_view Text() {
+    unshare();
+    return buf_;
+  }
 
   // Writes the collected text to each writer (anything with a
   // Write(std::string_view) member; results are not looked at), in one write
   // each, then empties the buffer. Nothing is written when there is no
   // message, unless omitLF is set (an empty write still gets the prompt).
+  // Shared entries (SendShared) go to a writer with WriteAroundLines as
+  // they are, and are copied in for any other.
   template <typename... Writers>
   void Deliver(Writers&... writers) {
-    DeliverTo([&](std::string_view text) { (writers.Write(text), ...); });
+    if (runs_.empty() || !prepareDelivery()) {
+      DeliverTo([&](std::string_view text) { (writers.Write(text), ...); });
+      return;
+    }
+    (deliverShared(writers), ...);
+    Clear();
   }
   // As Deliver, with one call of write(text) in place of the writers: the
   // caller writes the text to as many writers as it likes (every player of a
   // location). write is not called when nothing is to be written.
   template <typename Fn>
   void DeliverTo(Fn&& write) {
+    unshare();
     if (prepareDelivery()) write(std::string_view(buf_));
     Clear();
   }
@@ -101,6 +120,8 @@ class Buffer {
   // Empties the buffer and sets the count to 0; the flags stay.
   void Clear() {
     buf_.clear();
+    runs_.clear();
+    owed_lf_ = false;
     count_ = 0;
   }
   // Empties the buffer and clears both flags: a buffer as acquired.
@@ -129,6 +150,26 @@ class Buffer {
     (buf_.append(std::string_view(texts)), ...);
   }
 
+  // Delivery of a buffer with shared runs; prepareDelivery done.
+  template <typename Writer>
+  void deliverShared(Writer& w) {
+    const std::string_view text = buf_;
+    if constexpr (requires { w.WriteAroundLines(text, runs_, text); }) {
+      w.WriteAroundLines(text.substr(0, shared_at_), runs_,
+                         text.substr(shared_at_));
+    } else {
+      std::string whole(text);
+      insertShared(whole);
+      w.Write(whole);
+    }
+  }
+  // Adds a line feed, unless it is the one owed after the shared entries.
+  void pushLineFeed();
+  // Copies the shared runs into the text, where they belong.
+  void unshare();
+  // Inserts the runs' text at shared_at_ of text (a copy of buf_ or buf_).
+  void insertShared(std::string& text) const;
+
   // Begins a new message (line feed, colour); false while silent.
   bool startMessage(std::string_view color);
   // Readies the buffer to continue the last message; false while silent.
@@ -138,6 +179,14 @@ class Buffer {
   bool prepareDelivery();
 
   std::string buf_;
+  // Shared entries, which belong at shared_at_ of buf_: buf_ there ends in
+  // a line feed and the runs' entries each want one after them, so the one
+  // that began the message after them (or closes the delivery) is theirs.
+  std::vector<has::LinesRun> runs_;
+  size_t shared_at_ = 0;
+  // The line feed after the last entry is still to come: the next one
+  // buf_ would get is that one.
+  bool owed_lf_ = false;
   bool omit_lf_ = false;
   bool silent_ = false;
   int count_ = 0;

@@ -51,18 +51,17 @@ std::shared_ptr<const PlayerList::Names> PlayerList::names() const {
   if (names_) return names_;
   auto fresh = std::make_shared<Names>();
   fresh->ids.reserve(list_.size());
-  fresh->starts.reserve(list_.size() + 1);
+  std::string lines;
   for (const Entry& e : list_) {
     std::shared_ptr<const has::Thing> player = e.thing.lock();
     // A character whose storage has gone without leaving the list has no
     // name left to read.
     if (!player) continue;
     fresh->ids.push_back(e.id);
-    fresh->starts.push_back(fresh->lines.size());
-    fresh->lines.push_back('\n');
-    fresh->lines.append(attr::FindName(*player).Text("Someone"));
+    lines.push_back('\n');
+    lines.append(attr::FindName(*player).Text("Someone"));
   }
-  fresh->starts.push_back(fresh->lines.size());
+  fresh->lines = std::make_shared<const has::SharedLines>(std::move(lines));
   names_ = std::move(fresh);
   return names_;
 }
@@ -74,30 +73,26 @@ std::shared_ptr<const PlayerList::Names> PlayerList::snapshot() const {
 
 std::vector<std::string> PlayerList::List(const has::Thing* omit) const {
   const std::shared_ptr<const Names> names = snapshot();
-  const std::string_view lines = names->lines;
   std::vector<std::string> out;
   out.reserve(names->ids.size());
   for (size_t i = 0; i < names->ids.size(); ++i) {
     if (names->ids[i] == omit) continue;
-    const size_t from = names->starts[i] + 1;
-    out.emplace_back(lines.substr(from, names->starts[i + 1] - from));
+    out.emplace_back(names->lines->Entry(i));
   }
   return out;
 }
 
 size_t PlayerList::ForEachRun(
     const has::Thing* omit,
-    const std::function<void(std::string_view, size_t)>& run) const {
+    const std::function<void(const has::LinesRun&)>& run) const {
   const std::shared_ptr<const Names> names = snapshot();
-  const std::string_view lines = names->lines;
   const size_t n = names->ids.size();
   size_t count = 0;
   size_t first = 0;  // the first entry of the stretch under way
   for (size_t i = 0; i <= n; ++i) {
     if (i < n && names->ids[i] != omit) continue;
     if (i > first) {
-      const size_t from = names->starts[first];
-      run(lines.substr(from, names->starts[i] - from), i - first);
+      run(has::LinesRun{names->lines, first, i - first});
       count += i - first;
     }
     first = i + 1;

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "has/shared_lines.h"
 #include "has/thing.h"
 #include "sync/mutex.h"
 
@@ -42,14 +43,13 @@ class PlayerList {
   // for after the list changed (a character whose storage went without
   // leaving the list is left out from then on).
   std::vector<std::string> List(const has::Thing* omit) const;
-  // The same names as text, each after a line feed ("\nAnn\nBob"), made
-  // once per change of the list: run(lines, n) is called for each stretch
-  // of n names between the omitted ones (once when `omit` is not listed),
-  // so WHO adds a thousand names with one copy. The mutex is not held while
-  // it runs. Returns the count.
-  size_t ForEachRun(
-      const has::Thing* omit,
-      const std::function<void(std::string_view lines, size_t n)>& run) const;
+  // The same names as shared lines, each after a line feed ("\nAnn\nBob"),
+  // made once per change of the list: run is called with each stretch of
+  // names between the omitted ones (once when `omit` is not listed), so
+  // WHO sends a thousand names without copying them. The mutex is not held
+  // while it runs. Returns the count.
+  size_t ForEachRun(const has::Thing* omit,
+                    const std::function<void(const has::LinesRun&)>& run) const;
   // Every listed player still alive, except `omit`, in list order.
   std::vector<std::shared_ptr<const has::Thing>> Things(
       const has::Thing* omit) const;
@@ -68,12 +68,11 @@ class PlayerList {
 
   // The listed players as a snapshot has them: identities and copies of
   // the names, so WHO from a thousand players at once reads nothing that
-  // another core writes (a Thing's reference counts). Entry i's name is
-  // lines[starts[i] + 1, starts[i + 1]), after its line feed.
+  // another core writes (a Thing's reference counts). Entry i of lines is
+  // ids[i]'s name.
   struct Names {
     std::vector<const has::Thing*> ids;  // Identity only; never dereferenced.
-    std::string lines;
-    std::vector<size_t> starts;  // one more than ids: the end of lines
+    std::shared_ptr<const has::SharedLines> lines;
   };
 
   // The names of the list as it is now; made when first asked for after a

@@ -87,6 +87,12 @@ class Folder {
   }
 
   void Feed(std::string_view in) {
+    FeedPart(in);
+    Finish();
+  }
+
+  // Feed in two or more parts: FeedPart for each, then Finish.
+  void FeedPart(std::string_view in) {
     while (!in.empty()) {
       if (size_t taken = plainLines(in); taken > 0) {
         in.remove_prefix(taken);
@@ -106,6 +112,9 @@ class Folder {
       character(c, in.substr(0, size));
       in.remove_prefix(size);
     }
+  }
+
+  void Finish() {
     // The closing line feed ends the last word even inside an unfinished
     // escape sequence, so no text is lost.
     control_ = -1;
@@ -113,6 +122,15 @@ class Folder {
   }
 
   std::string Take() { return std::move(page_); }
+
+  // Whether lines fed now, each one a plainLines takes whole, would go to
+  // the page each as "\r\n" and the line and leave the state as it is:
+  // at the start of a line after text, nothing pending.
+  bool TakesLinesWhole() const {
+    return whole_lines_ && control_ < 0 && line_start_ && word_.empty() &&
+           line_.empty() && page_len_ > 0;
+  }
+  size_t PageSize() const { return page_.size(); }
 
  private:
   // Lines that need no wrapping go to the page whole, each with the line
@@ -312,6 +330,23 @@ std::string fold(std::string_view in, int width, bool keep_hard_spaces,
 
 std::string Fold(std::string_view in, int width) {
   return fold(in, width, false);
+}
+
+bool FoldAroundLines(std::string_view before, std::string_view after,
+                     size_t total, int width, std::string& out,
+                     size_t& lines_at) {
+  if (width <= 0 || total <= static_cast<size_t>(width)) return false;
+  if (!before.ends_with('\n')) return false;
+  Folder folder(static_cast<size_t>(width), before.size() + after.size(), false,
+                true);
+  folder.FeedPart(before);
+  if (!folder.TakesLinesWhole()) return false;
+  const size_t at = folder.PageSize();
+  folder.FeedPart(after);
+  folder.Finish();
+  out = folder.Take();
+  lines_at = at;
+  return true;
 }
 
 std::string FoldKeepingHardSpaces(std::string_view in, int width) {

@@ -18,6 +18,17 @@ namespace tarnway::text {
 // and line feeds become "\r\n". Invalid UTF-8 bytes are copied unchanged.
 std::string Fold(std::string_view in, int width);
 
+// Fold of before + lines + after where lines (total bytes in all) are
+// lines a fold takes whole, each followed by a line feed: printable ASCII
+// words with single spaces, none longer than width. Sets out to the fold of
+// the text without them and lines_at to where in it they belong, each as
+// "\r\n" and the line, and returns true; false, with nothing set, when the
+// text is one that is not wrapped (see Fold) or before does not end a line
+// of text, so the caller folds the whole text instead.
+bool FoldAroundLines(std::string_view before, std::string_view after,
+                     size_t total, int width, std::string& out,
+                     size_t& lines_at);
+
 // As Fold, but a hard space stays U+2420 (and still never breaks): for text
 // that is stored, not shown, so that it reads back as it was.
 std::string FoldKeepingHardSpaces(std::string_view in, int width);

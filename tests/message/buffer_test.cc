@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "has/writer.h"
 
 namespace tarnway::message {
 namespace {
@@ -60,6 +64,93 @@ TEST(BufferTest, SendLinesIsSendOfEachLine) {
   silent.Silent(true);
   silent.SendLines("\nAnn", 1);
   EXPECT_EQ(silent.Len(), 0);
+}
+
+// A writer that takes shared lines as they are, and records what it was
+// given as the one text it stands for.
+struct SharedRecorder {
+  std::vector<std::string> writes;
+  int shared = 0;
+  void Write(std::string_view bytes) { writes.emplace_back(bytes); }
+  void WriteAroundLines(std::string_view before,
+                        std::span<const has::LinesRun> runs,
+                        std::string_view after) {
+    EXPECT_TRUE(before.ends_with('\n'));
+    ++shared;
+    writes.push_back(has::ComposeAroundLines(before, runs, after));
+  }
+};
+
+// SendShared stands for SendLines of the same entries, whatever comes
+// before and after it, and whether the writer takes the lines shared, gets
+// them copied in, or the text is read or continued first.
+TEST(BufferTest, SendSharedIsSendLinesOfItsEntries) {
+  auto names = std::make_shared<const has::SharedLines>("\nAnn\nBob\nCat\nDan");
+  struct Step {
+    size_t first, count;
+  };
+  struct Case {
+    const char* name;
+    bool omit_lf;
+    bool before;  // a message first
+    std::vector<Step> runs;
+    bool after;   // messages after
+    bool append;  // Append to the last entry
+    int shared;   // deliveries with the lines kept shared
+  } cases[] = {
+      {"Alone", true, false, {{0, 4}}, false, false, 1},
+      // The first entry is always copied in: nothing is left to share.
+      {"OneEntry", true, false, {{2, 1}}, true, false, 0},
+      {"TwoRunsAroundTheAsker", true, false, {{0, 1}, {2, 2}}, true, false, 1},
+      {"AfterAMessage", true, true, {{0, 3}}, true, false, 1},
+      {"Observer", false, false, {{1, 3}}, true, false, 1},
+      {"ObserverAfterAMessage", false, true, {{0, 2}, {3, 1}}, false, false, 1},
+      // Continuing the last entry needs the text whole.
+      {"Continued", true, false, {{0, 4}}, false, true, 0},
+      {"ContinuedThenMore", true, true, {{0, 2}, {3, 1}}, true, true, 0},
+  };
+  for (const Case& c : cases) {
+    Buffer copied, shared;
+    for (Buffer* b : {&copied, &shared}) {
+      b->OmitLF(c.omit_lf);
+      if (c.before) b->SendInfo("Who is here:");
+    }
+    for (const Step& r : c.runs) {
+      copied.SendLines(names->Lines(r.first, r.count),
+                       static_cast<int>(r.count));
+      shared.SendShared({names, r.first, r.count});
+    }
+    for (Buffer* b : {&copied, &shared}) {
+      if (c.append) b->Append("(away)");
+      if (c.after) {
+        b->Send("");
+        b->Send("There are currently 3 other players.");
+      }
+    }
+    EXPECT_EQ(shared.Len(), copied.Len()) << c.name;
+    Recorder want;
+    copied.Deliver(want);
+    SharedRecorder got;
+    shared.Deliver(got);
+    EXPECT_EQ(got.writes, want.writes) << c.name;
+    EXPECT_EQ(got.shared, c.shared) << c.name;
+  }
+
+  // A writer without WriteAroundLines, and the text read before delivery.
+  for (bool read_first : {false, true}) {
+    Buffer copied, shared;
+    copied.SendLines(names->Lines(0, 4), 4);
+    shared.SendShared({names, 0, 4});
+    shared.Send("Four.");
+    copied.Send("Four.");
+    if (read_first) {
+      EXPECT_EQ(shared.Text(), copied.Text());
+    }
+    Recorder want, got;
+    copied.Deliver(want);
+    shared.Deliver(got);
+    EXPECT_EQ(got.writes, want.writes) << read_first;
+  }
 }
 
 TEST(BufferTest, ObserverSendInfoHasNoReset) {

@@ -90,15 +90,16 @@ TEST_F(PlayerListTest, RunsOfNamesLeaveOutTheOmittedOne) {
   for (const Case& c : cases) {
     std::vector<std::string> runs;
     const size_t count =
-        list_.ForEachRun(c.omit, [&](std::string_view lines, size_t n) {
-          runs.push_back(std::to_string(n) + " " + std::string(lines));
+        list_.ForEachRun(c.omit, [&](const has::LinesRun& run) {
+          runs.push_back(std::to_string(run.count) + " " +
+                         std::string(run.lines->Lines(run.first, run.count)));
         });
     EXPECT_EQ(runs, c.runs);
     EXPECT_EQ(count, list_.List(c.omit).size());
   }
   PlayerList empty;
   EXPECT_EQ(empty.ForEachRun(nullptr,
-                             [](std::string_view, size_t) {
+                             [](const has::LinesRun&) {
                                ADD_FAILURE() << "a run of an empty list";
                              }),
             0u);

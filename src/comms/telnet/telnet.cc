@@ -419,15 +419,44 @@ void Telnet::EncodePrompted(std::string_view text, std::string_view prompt,
   write(both);
   // The text is delivered in a flush of its own, the mark after it.
   if (!both.empty()) compress_.Flush(*out_);
-  if (!prompt.empty()) {
-    if (eor_) {
-      putRaw({kIac, kEor});
-    } else if (speaks_) {
-      // MUD clients take GA as the prompt's end whether or not SGA is on.
-      putRaw({kIac, kGa});
-    }
-  }
+  markPrompt(prompt);
   done();
+}
+
+void Telnet::markPrompt(std::string_view prompt) {
+  if (prompt.empty()) return;
+  if (eor_) {
+    putRaw({kIac, kEor});
+  } else if (speaks_) {
+    // MUD clients take GA as the prompt's end whether or not SGA is on.
+    putRaw({kIac, kGa});
+  }
+}
+
+std::optional<LinesSplice> Telnet::EncodeAroundLines(
+    std::string_view before, std::span<const has::LinesRun> runs,
+    std::string_view after, std::string_view prompt, Chunks& out) {
+  std::string head(before), rest(after);
+  rest.append(prompt);
+  if (!Colour()) {
+    head = StripColour(head);
+    rest = StripColour(rest);
+  }
+  std::string folded;
+  size_t at = 0;
+  // A compressed stream takes every byte through the compressor.
+  if (compress_.On() || !FoldAroundRuns(head, runs, rest, width_, folded, at)) {
+    return Presentation::EncodeAroundLines(before, runs, after, prompt, out);
+  }
+  const std::string_view page = folded;
+  begin(out);
+  putEscaped(page.substr(0, at));
+  out.emplace_back();
+  out_ = &out.back();
+  putEscaped(page.substr(at));
+  markPrompt(prompt);
+  done();
+  return LinesSplice{out.size() - 1, true};
 }
 
 void Telnet::EncodeEcho(bool on, Chunks& out) {

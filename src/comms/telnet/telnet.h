@@ -31,6 +31,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -80,6 +82,12 @@ class Telnet : public Presentation {
   // when agreed, else IAC GA for a client that speaks telnet.
   void EncodePrompted(std::string_view text, std::string_view prompt,
                       Chunks& out) override;
+  // As EncodePrompted of the whole text, the entries left shared when the
+  // text would be folded, they are lines folding leaves alone (which hold
+  // no byte to escape) and the stream is not compressed.
+  std::optional<LinesSplice> EncodeAroundLines(
+      std::string_view before, std::span<const has::LinesRun> runs,
+      std::string_view after, std::string_view prompt, Chunks& out) override;
   // Off asks the client not to echo (WILL ECHO), around a password; on
   // takes that back (WONT ECHO) and, when the client had agreed, sends a
   // line end, since the user's Enter was not shown. Only for a client that
@@ -131,6 +139,9 @@ class Telnet : public Presentation {
   void done();
   void feed(std::string_view in, std::string& data);
   void write(std::string_view text);
+  // The end mark after a prompt that is not empty: IAC EOR when agreed,
+  // else IAC GA for a client that speaks telnet.
+  void markPrompt(std::string_view prompt);
   // The side of the option the server (ours) or the client changed.
   void negotiated(bool ours, uint8_t option, bool on);
   // Asks for a change of an option through the Q method.
