@@ -7,10 +7,12 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "attr/alias.h"
+#include "attr/description.h"
 #include "attr/direction.h"
 #include "attr/exits.h"
 #include "attr/inventory.h"
@@ -21,6 +23,7 @@
 #include "cmd/handler.h"
 #include "cmd/matcher.h"
 #include "cmd/state.h"
+#include "stats/player_list.h"
 
 namespace {
 
@@ -98,12 +101,25 @@ void BM_MatchAll(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchAll);
 
-// A connection's output kept in memory.
+// A connection's output kept in memory; shared lines are taken as they are,
+// as a connection does, so the count is the command's own.
 class BufferWriter : public has::Writer {
  public:
   has::WriteResult Write(std::string_view bytes) override {
     out_.assign(bytes);
     return {bytes.size(), std::nullopt};
+  }
+  has::WriteResult WritePrompted(std::string_view text,
+                                 std::string_view prompt) override {
+    out_.assign(text);
+    out_.append(prompt);
+    return {out_.size(), std::nullopt};
+  }
+  has::WriteResult WriteAroundLines(std::string_view before,
+                                    std::span<const has::LinesRun>,
+                                    std::string_view after,
+                                    std::string_view prompt) override {
+    return WritePrompted(before.size() > after.size() ? before : after, prompt);
   }
 
  private:
@@ -181,6 +197,45 @@ void BM_CommandMove(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CommandMove);
+
+// The read-only mix of the load tool with the real commands: a described
+// room with two exits, the player and two others in it, who carry nothing,
+// and WHO listing `players` names.
+struct ReadWorld {
+  World w;
+  std::vector<has::ThingPtr> listed;
+
+  explicit ReadWorld(int players) {
+    Install();
+    attr::FindExits(*w.there).AutoLink(attr::kSouth,
+                                       attr::FindInventory(*w.here).Ptr());
+    w.here->Add(attr::NewDescription("A plain square room, number 5 of 300."));
+    auto third = World::person("cat", w.other_out);
+    World::place(third, w.here);
+    for (const has::ThingPtr& p : {w.player, w.other, third}) {
+      stats::Players().Add(*p);
+      listed.push_back(p);
+    }
+    for (int i = 3; i < players; ++i) {
+      auto p = World::person("player" + std::to_string(i), w.other_out);
+      stats::Players().Add(*p);
+      listed.push_back(std::move(p));
+    }
+  }
+  ~ReadWorld() {
+    for (const has::ThingPtr& p : listed) stats::Players().Remove(*p);
+  }
+};
+
+void BM_CommandRead(benchmark::State& state, const char* line) {
+  ReadWorld r(1000);
+  Parse(r.w.player, line);  // the list's names are made on first use
+  AllocCounter count(state);
+  for (auto _ : state) Parse(r.w.player, line);
+}
+BENCHMARK_CAPTURE(BM_CommandRead, Look, "look");
+BENCHMARK_CAPTURE(BM_CommandRead, Inventory, "inventory");
+BENCHMARK_CAPTURE(BM_CommandRead, Who, "who");
 
 void BM_CommandUnknown(benchmark::State& state) {
   World w;

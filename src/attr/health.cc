@@ -1,6 +1,7 @@
 #include "attr/health.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <limits>
 #include <map>
@@ -98,42 +99,50 @@ std::string Health::Prompt(has::PromptStyle style) {
   }
   sync::WriterLock lock(mu_);
   regenerate();
-  return promptLocked(style);
+  std::string out;
+  promptLocked(style, out);
+  return out;
 }
 
-std::string Health::PromptAndState(has::PromptStyle style,
-                                   std::pair<int64_t, int64_t>& state) {
+void Health::PromptAndState(has::PromptStyle style,
+                            std::pair<int64_t, int64_t>& state,
+                            std::string& out) {
   if (null()) {
     state = {0, 0};
-    return "";
+    return;
   }
   sync::WriterLock lock(mu_);
   regenerate();
   state = {current_, maximum_};
   if (style == has::PromptStyle::kNone || style == has::PromptStyle::kBrief) {
-    return "";
+    return;
   }
-  return promptLocked(style);
+  promptLocked(style, out);
 }
 
-std::string Health::promptLocked(has::PromptStyle style) {
+void Health::promptLocked(has::PromptStyle style, std::string& out) {
   const bool full = style == has::PromptStyle::kLong;
-  std::string out = full ? "Health: " : "H:";
+  out += full ? "Health: " : "H:";
   if (maximum_ != 0) {
     int64_t percent = mulSat(current_, 100) / maximum_;
     out += percent > 75 ? kGreen : percent <= 25 ? kRed : kYellow;
   }
-  std::string current = std::to_string(current_);
-  std::string maximum = std::to_string(maximum_);
-  for (size_t i = current.size(); i < maximum.size(); ++i) out += kHardSpace;
-  out += current;
+  // Written on every write to the player: the figures are made in place.
+  char current[24], maximum[24];
+  const size_t current_len = static_cast<size_t>(
+      std::to_chars(current, current + sizeof(current), current_).ptr -
+      current);
+  const size_t maximum_len = static_cast<size_t>(
+      std::to_chars(maximum, maximum + sizeof(maximum), maximum_).ptr -
+      maximum);
+  for (size_t i = current_len; i < maximum_len; ++i) out += kHardSpace;
+  out.append(current, current_len);
   out += kMagenta;
   if (full) {
     out += "/";
-    out += maximum;
+    out.append(maximum, maximum_len);
     out += " ";
   }
-  return out;
 }
 
 has::Field Health::Marshal() const {

@@ -34,8 +34,9 @@ class Health : public Attribute<has::Health> {
   void AutoUpdate(bool on) override;
   // A zero maximum gives no colour; a zero frequency no regeneration.
   std::string Prompt(has::PromptStyle style) override;
-  std::string PromptAndState(has::PromptStyle style,
-                             std::pair<int64_t, int64_t>& state) override;
+  void PromptAndState(has::PromptStyle style,
+                      std::pair<int64_t, int64_t>& state,
+                      std::string& out) override;
 
   // Without regenerating. For dumps and tests.
   int64_t Regens() const { return regens_; }
@@ -52,7 +53,8 @@ class Health : public Attribute<has::Health> {
  private:
   void regenerate() REQUIRES(mu_);
   // Prompt's text for short or long, from the figures as they are.
-  std::string promptLocked(has::PromptStyle style) REQUIRES(mu_);
+  // Appends the prompt of the style to out.
+  void promptLocked(has::PromptStyle style, std::string& out) REQUIRES(mu_);
 
   int64_t current_ GUARDED_BY(mu_) = 0;
   int64_t maximum_ GUARDED_BY(mu_) = 0;

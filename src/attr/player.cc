@@ -65,15 +65,17 @@ has::WriteResult Player::writePrompted(F write) {
     sync::ReaderLock lock(mu_);
     style = style_;
   }
-  std::string prompt;
-  prompt.reserve(64);
-  prompt.append(kPromptColour);
+  // Made for every write to the player, so in a buffer of this thread's
+  // that keeps its capacity: no write reaches another Player::Write on the
+  // same thread before the prompt is used.
+  thread_local std::string prompt;
+  prompt.assign(kPromptColour);
   std::string vitals;
   if (has::ThingPtr self = ParentPtr()) {
     if (auto* health = static_cast<has::Health*>(
             internal::FindByKind(*self, has::Kind::kHealth))) {
       std::pair<int64_t, int64_t> figures;
-      const std::string health_prompt = health->PromptAndState(style, figures);
+      health->PromptAndState(style, figures, prompt);
       const auto [current, maximum] = figures;
       // Read first: nearly every write finds the figures already sent, and
       // a plain read leaves the cache line shared among the writing threads.
@@ -84,7 +86,6 @@ has::WriteResult Player::writePrompted(F write) {
           vitals = fmt::format(R"({{"hp":{},"maxhp":{}}})", current, maximum);
         }
       }
-      prompt.append(health_prompt);
     }
   }
   if (style != has::PromptStyle::kNone) prompt.push_back('>');

@@ -28,13 +28,15 @@ class Health : public Attribute {
   // The health part of the prompt: "" for none and brief, "H:" and the
   // coloured current value for short, "Health: " with "/max " for long.
   virtual std::string Prompt(PromptStyle style) = 0;
-  // Prompt and State together, the figures in `state`: what every write to
-  // a player needs. An implementation may read both at once (one
-  // regeneration, one lock).
-  virtual std::string PromptAndState(PromptStyle style,
-                                     std::pair<int64_t, int64_t>& state) {
+  // Prompt and State together, the prompt appended to `out` and the
+  // figures in `state`: what every write to a player needs. An
+  // implementation may read both at once (one regeneration, one lock) and
+  // need not allocate beyond what out must grow by.
+  virtual void PromptAndState(PromptStyle style,
+                              std::pair<int64_t, int64_t>& state,
+                              std::string& out) {
     state = State();
-    return Prompt(style);
+    out.append(Prompt(style));
   }
 };
 
