@@ -10,8 +10,12 @@
 namespace tarnway::comms {
 
 MemoryTrim::MemoryTrim(IoPool& pool, std::chrono::nanoseconds period,
-                       uint64_t threshold)
-    : pool_(pool), period_(period), threshold_(threshold), timer_(pool.At(0)) {}
+                       uint64_t threshold, std::function<uint64_t()> free_bytes)
+    : pool_(pool),
+      period_(period),
+      threshold_(threshold),
+      free_bytes_(free_bytes ? std::move(free_bytes) : alloc::CachedFreeBytes),
+      timer_(pool.At(0)) {}
 
 void MemoryTrim::Start() {
   boost::asio::post(pool_.At(0), [this] { arm(); });
@@ -35,7 +39,7 @@ void MemoryTrim::arm() {
 }
 
 void MemoryTrim::look() {
-  const uint64_t free = alloc::CachedFreeBytes();
+  const uint64_t free = free_bytes_();
   uint64_t floor = floor_.load(std::memory_order_relaxed);
   if (free < floor) {
     floor_.store(free, std::memory_order_relaxed);
@@ -43,8 +47,9 @@ void MemoryTrim::look() {
   }
   if (!TrimDue(free, floor, threshold_)) return;
   TrimNow([this, free] {
-    const uint64_t left = alloc::CachedFreeBytes();
+    const uint64_t left = free_bytes_();
     floor_.store(left, std::memory_order_relaxed);
+    trims_.fetch_add(1, std::memory_order_relaxed);
     log::Printf("Memory: the allocator held {} MB free, {} MB after a trim",
                 free >> 20, left >> 20);
   });

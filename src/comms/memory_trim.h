@@ -36,8 +36,11 @@ class MemoryTrim {
   static constexpr uint64_t kThreshold = uint64_t{4} << 20;
 
   // Looks every period, on loop 0 of pool; pool must outlive it.
+  // free_bytes reads the allocator's free memory (alloc::CachedFreeBytes
+  // unless given); it is called on the loops' threads.
   explicit MemoryTrim(IoPool& pool, std::chrono::nanoseconds period = kPeriod,
-                      uint64_t threshold = kThreshold);
+                      uint64_t threshold = kThreshold,
+                      std::function<uint64_t()> free_bytes = nullptr);
   MemoryTrim(const MemoryTrim&) = delete;
   MemoryTrim& operator=(const MemoryTrim&) = delete;
 
@@ -49,6 +52,8 @@ class MemoryTrim {
   // go; done (if given) runs after that, on the thread of the last loop.
   // Thread-safe.
   void TrimNow(std::function<void()> done = {});
+  // The trims the looks have made. Thread-safe.
+  uint64_t Trims() const { return trims_.load(std::memory_order_relaxed); }
 
  private:
   void arm();
@@ -57,10 +62,12 @@ class MemoryTrim {
   IoPool& pool_;
   const std::chrono::nanoseconds period_;
   const uint64_t threshold_;
+  const std::function<uint64_t()> free_bytes_;
   boost::asio::steady_timer timer_;  // loop 0 only
   std::atomic<bool> stopped_{false};
   // The least free memory seen since the last trim (what it left).
   std::atomic<uint64_t> floor_{0};
+  std::atomic<uint64_t> trims_{0};
 };
 
 }  // namespace tarnway::comms

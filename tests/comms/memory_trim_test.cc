@@ -1,6 +1,7 @@
-// MemoryTrim over a real pool of loops: when to trim (a table), a trim
-// giving back what a flood on one loop left, the periodic look doing so by
-// itself, and a stopped trim not keeping a pool's loops alive.
+// MemoryTrim over a real pool of loops: when to trim (a table, and the
+// periodic looks over a figure the test sets), a trim giving back what a
+// flood on one loop left, and a stopped trim not keeping a pool's loops
+// alive.
 #include "comms/memory_trim.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@
 
 #include "alloc/release.h"
 #include "testing/churn.h"
-#include "testing/log_capture.h"
 
 namespace tarnway::comms {
 namespace {
@@ -41,57 +41,94 @@ TEST(MemoryTrimTest, Due) {
   }
 }
 
-// Churns on loop 1's thread and waits for it; returns the free memory the
-// allocator reports then, or 0 when it reports none (nothing to measure).
-uint64_t floodLoop(IoPool& pool) {
-  std::promise<void> done;
-  boost::asio::post(pool.At(1), [&] {
-    testing::Churn(kFlood);
-    done.set_value();
-  });
-  done.get_future().wait();
-  return alloc::CachedFreeBytes();
-}
+// Two running loops and a trim over them; the loops stop before the trim
+// goes, however a test ends.
+struct Loops {
+  explicit Loops(std::chrono::nanoseconds period, uint64_t threshold = 4 * kMB)
+      : trim(pool, period, threshold) {
+    pool.Start();
+  }
+  ~Loops() {
+    trim.Stop();
+    pool.Stop();
+    pool.Join();
+  }
+  // Churns on loop 1's thread and waits for it; returns the free memory
+  // the allocator reports then.
+  uint64_t Flood() {
+    std::promise<void> done;
+    boost::asio::post(pool.At(1), [&] {
+      testing::Churn(kFlood);
+      done.set_value();
+    });
+    done.get_future().wait();
+    return alloc::CachedFreeBytes();
+  }
+  void TrimNow() {
+    std::promise<void> done;
+    trim.TrimNow([&] { done.set_value(); });
+    done.get_future().wait();
+  }
+
+  IoPool pool{2};
+  MemoryTrim trim;
+};
 
 TEST(MemoryTrimTest, TrimNowGivesBackWhatAFloodOnAnyLoopLeft) {
-  IoPool pool(2);
-  pool.Start();
-  MemoryTrim trim(pool, 1h);
-  std::promise<void> first;
-  trim.TrimNow([&] { first.set_value(); });
-  first.get_future().wait();
+  Loops loops(1h);
+  loops.TrimNow();
   const uint64_t before = alloc::CachedFreeBytes();
-  const uint64_t flooded = floodLoop(pool);
+  const uint64_t flooded = loops.Flood();
   if (flooded < before + kFlood / 2) GTEST_SKIP() << "no free memory figures";
-  std::promise<void> trimmed;
-  trim.TrimNow([&] { trimmed.set_value(); });
-  trimmed.get_future().wait();
+  loops.TrimNow();
   EXPECT_LT(alloc::CachedFreeBytes(), before + kFlood / 5)
       << "free before " << before << ", after the flood " << flooded;
-  pool.Stop();
-  pool.Join();
 }
 
-TEST(MemoryTrimTest, ThePeriodicLookTrimsAfterAFlood) {
-  testing::LogCapture log;
+// The looks over a free-memory figure the test sets: a trim when it has
+// grown by the threshold, none while it stays where the trim left it or
+// grows by less. The figure is read on loop 0; the test waits for reads,
+// never for a time.
+TEST(MemoryTrimTest, TheLooksTrimWhenFreeMemoryGrowsByTheThreshold) {
+  std::atomic<uint64_t> free{0};
+  std::atomic<uint64_t> reads{0};
   IoPool pool(2);
+  MemoryTrim trim(pool, 1ms, 4 * kMB, [&] {
+    ++reads;
+    return free.load();
+  });
   pool.Start();
-  MemoryTrim trim(pool, 10ms, 4 * kMB);
   trim.Start();
-  const uint64_t flooded = floodLoop(pool);
-  if (flooded < kFlood / 2) GTEST_SKIP() << "no free memory figures";
-  // No timing is asserted: the looks come every 10 ms, and a few seconds
-  // only bound a test that would otherwise hang.
-  uint64_t now = flooded;
-  for (int i = 0; i < 500 && now > flooded - kFlood / 2; ++i) {
-    std::this_thread::sleep_for(10ms);
-    now = alloc::CachedFreeBytes();
+  // Sets the figure and waits for three looks after it, and for what
+  // those posted to the loops; the trims then.
+  auto after = [&](uint64_t mb) {
+    free = mb * kMB;
+    const uint64_t from = reads.load();
+    while (reads.load() < from + 3) std::this_thread::sleep_for(1ms);
+    for (size_t i = 0; i < pool.Size(); ++i) {
+      std::promise<void> ran;
+      boost::asio::post(pool.At(i), [&] { ran.set_value(); });
+      ran.get_future().wait();
+    }
+    return trim.Trims();
+  };
+  struct Step {
+    const char* name;
+    uint64_t free_mb, trims;
+  };
+  for (const Step& step : {
+           Step{"quiet", 1, 0},
+           Step{"a flood", 30, 1},
+           Step{"what the trim could not give back", 30, 1},
+           Step{"reused, so the floor comes down", 2, 1},
+           Step{"grown by less than the threshold", 5, 1},
+           Step{"grown by the threshold", 7, 2},
+       }) {
+    EXPECT_EQ(after(step.free_mb), step.trims) << step.name;
   }
   trim.Stop();
   pool.Stop();
   pool.Join();
-  EXPECT_LE(now, flooded - kFlood / 2) << "after the flood " << flooded;
-  EXPECT_TRUE(log.Contains("Memory: the allocator held"));
 }
 
 TEST(MemoryTrimTest, AStoppedTrimLetsThePoolRunOutOfWork) {
