@@ -32,6 +32,18 @@ uint64_t CachedFreeBytes();
 // hot path. Nothing where the allocator keeps no thread cache.
 void ReleaseThreadCache();
 
+// Puts the free blocks parked in tcmalloc's shared caches back into their
+// spans, so that spans with no block in use become free pages. A flood
+// leaves up to about a megabyte of each block size parked there, spread
+// over many spans, each kept whole by a few parked blocks. It takes the
+// parked blocks out by allocating them and frees them with no thread cache
+// (so they go to their spans, not back to the shared caches); it allocates
+// about as much as is parked, only for a moment, and ends with the calling
+// thread's cache handed back (ReleaseThreadCache). Call
+// ReleaseThreadCache on the other threads first. Nothing with another
+// allocator.
+void ReturnParkedBlocks();
+
 // Returns the allocator's wholly free pages to the system (their resident
 // memory goes at once). Costs a page fault for each page later reused.
 void ReleaseFreeMemory();

@@ -1,11 +1,13 @@
 #include "comms/memory_trim.h"
 
+#include <algorithm>
 #include <boost/asio/post.hpp>
 #include <memory>
 #include <utility>
 
 #include "alloc/release.h"
 #include "log/log.h"
+#include "text/strings.h"
 
 namespace tarnway::comms {
 
@@ -40,18 +42,30 @@ void MemoryTrim::arm() {
 
 void MemoryTrim::look() {
   const uint64_t free = free_bytes_();
-  uint64_t floor = floor_.load(std::memory_order_relaxed);
-  if (free < floor) {
-    floor_.store(free, std::memory_order_relaxed);
-    return;
+  switch (phase_.load(std::memory_order_acquire)) {
+    case Phase::kTrimming:
+      return;
+    case Phase::kSettling:
+      // What the loops took back within a period of the trim is the cache
+      // their load keeps using: a steady load is not trimmed again for it.
+      floor_ = free;
+      phase_.store(Phase::kWatching, std::memory_order_relaxed);
+      return;
+    case Phase::kWatching:
+      break;
   }
-  if (!TrimDue(free, floor, threshold_)) return;
-  TrimNow([this, free] {
+  floor_ = std::min(floor_, free);
+  if (!TrimDue(free, floor_, threshold_)) return;
+  phase_.store(Phase::kTrimming, std::memory_order_relaxed);
+  const auto start = std::chrono::steady_clock::now();
+  TrimNow([this, free, start] {
     const uint64_t left = free_bytes_();
-    floor_.store(left, std::memory_order_relaxed);
     trims_.fetch_add(1, std::memory_order_relaxed);
-    log::Printf("Memory: the allocator held {} MB free, {} MB after a trim",
-                free >> 20, left >> 20);
+    log::Printf(
+        "Memory: the allocator held {} MB free, {} MB after a trim ({})",
+        free >> 20, left >> 20,
+        text::DurationString(std::chrono::steady_clock::now() - start));
+    phase_.store(Phase::kSettling, std::memory_order_release);
   });
 }
 
@@ -64,6 +78,7 @@ void MemoryTrim::TrimNow(std::function<void()> done) {
     boost::asio::post(pool_.At(i), [left, finish] {
       alloc::ReleaseThreadCache();
       if (left->fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+      alloc::ReturnParkedBlocks();
       alloc::ReleaseFreeMemory();
       if (*finish) (*finish)();
     });

@@ -4,8 +4,11 @@
 // where they keep whole pages resident long after the connections went.
 // Every period one loop of the pool looks at how much free memory the
 // allocator holds (alloc::CachedFreeBytes); when it has grown by the
-// threshold since the last trim, every loop hands back its thread cache
-// and the last one returns the free pages.
+// threshold above the floor, every loop hands back its thread cache and
+// the last one puts the parked blocks back and returns the free pages.
+// The floor is what the loops took back in the period after the last trim
+// (the cache their load keeps using), or less when less was seen since,
+// so a steady load is not trimmed over and over.
 //
 // Start and Stop belong to the pool's owner; TrimNow is thread-safe. The
 // MemoryTrim must outlive the pool's loops running (destroy it after
@@ -23,9 +26,9 @@
 
 namespace tarnway::comms {
 
-// True when free bytes have grown by threshold above floor, the least
-// free memory seen since the last trim. Under a steady load the free
-// memory goes up and down by less than that, so no trim is made.
+// True when free bytes have grown by threshold above floor. Under a steady
+// load the free memory goes up and down by less than that, so no trim is
+// made.
 inline bool TrimDue(uint64_t free, uint64_t floor, uint64_t threshold) {
   return free >= floor && free - floor >= threshold;
 }
@@ -65,8 +68,15 @@ class MemoryTrim {
   const std::function<uint64_t()> free_bytes_;
   boost::asio::steady_timer timer_;  // loop 0 only
   std::atomic<bool> stopped_{false};
-  // The least free memory seen since the last trim (what it left).
-  std::atomic<uint64_t> floor_{0};
+  enum class Phase {
+    kWatching,  // looking for growth above the floor
+    kTrimming,  // a trim is under way on the loops
+    kSettling,  // trimmed; the next look sets the floor
+  };
+  std::atomic<Phase> phase_{Phase::kWatching};
+  // The free memory a period after the last trim, or the least seen since.
+  // Loop 0 only.
+  uint64_t floor_ = 0;
   std::atomic<uint64_t> trims_{0};
 };
 

@@ -81,14 +81,14 @@ TEST(MemoryTrimTest, TrimNowGivesBackWhatAFloodOnAnyLoopLeft) {
   const uint64_t flooded = loops.Flood();
   if (flooded < before + kFlood / 2) GTEST_SKIP() << "no free memory figures";
   loops.TrimNow();
-  EXPECT_LT(alloc::CachedFreeBytes(), before + kFlood / 5)
+  EXPECT_LT(alloc::CachedFreeBytes(), before + kFlood / 16)
       << "free before " << before << ", after the flood " << flooded;
 }
 
 // The looks over a free-memory figure the test sets: a trim when it has
-// grown by the threshold, none while it stays where the trim left it or
-// grows by less. The figure is read on loop 0; the test waits for reads,
-// never for a time.
+// grown by the threshold above the floor, none for what the load takes
+// back after a trim or for growth by less. The figure is read on loop 0; the
+// test waits for reads, never for a time.
 TEST(MemoryTrimTest, TheLooksTrimWhenFreeMemoryGrowsByTheThreshold) {
   std::atomic<uint64_t> free{0};
   std::atomic<uint64_t> reads{0};
@@ -119,10 +119,13 @@ TEST(MemoryTrimTest, TheLooksTrimWhenFreeMemoryGrowsByTheThreshold) {
   for (const Step& step : {
            Step{"quiet", 1, 0},
            Step{"a flood", 30, 1},
-           Step{"what the trim could not give back", 30, 1},
+           Step{"taken back within a period of the trim", 30, 1},
            Step{"reused, so the floor comes down", 2, 1},
            Step{"grown by less than the threshold", 5, 1},
            Step{"grown by the threshold", 7, 2},
+           Step{"the load's own cache after the trim", 6, 2},
+           Step{"a steady load's ups and downs", 9, 2},
+           Step{"another flood", 10, 3},
        }) {
     EXPECT_EQ(after(step.free_mb), step.trims) << step.name;
   }
