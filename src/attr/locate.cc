@@ -36,6 +36,37 @@ has::Locate& FindLocate(const has::Thing& thing) {
   return FindKind<Locate, has::Locate>(thing);
 }
 
+Locate::Locate(const has::InventoryPtr& where, const has::InventoryPtr& origin)
+    : where_(where) {
+  sync::WriterLock lock(mu_);
+  setOrigin(origin);
+}
+
+Locate::~Locate() {
+  sync::WriterLock lock(mu_);
+  dropOwnOrigin();
+}
+
+has::InventoryWeak* Locate::sameAsWhere() {
+  static has::InventoryWeak* same = new has::InventoryWeak;  // Never destroyed.
+  return same;
+}
+
+void Locate::dropOwnOrigin() {
+  if (origin_ != sameAsWhere()) delete origin_;
+  origin_ = nullptr;
+}
+
+void Locate::setOrigin(const has::InventoryPtr& origin) {
+  dropOwnOrigin();
+  if (!origin) return;
+  if (has::InventoryPtr where = where_.lock(); where == origin) {
+    origin_ = sameAsWhere();
+  } else {
+    origin_ = new has::InventoryWeak(origin);
+  }
+}
+
 has::InventoryPtr Locate::Where() const {
   if (null()) return nullptr;
   sync::ReaderLock lock(mu_);
@@ -45,27 +76,41 @@ has::InventoryPtr Locate::Where() const {
 has::InventoryPtr Locate::Origin() const {
   if (null()) return nullptr;
   sync::ReaderLock lock(mu_);
-  return origin_.lock();
+  if (origin_ == nullptr) return nullptr;
+  if (origin_ == sameAsWhere()) return where_.lock();
+  return origin_->lock();
 }
 
 void Locate::SetWhere(const has::InventoryPtr& where) {
   if (null()) return;
   sync::WriterLock lock(mu_);
+  if (origin_ == sameAsWhere()) {
+    if (where_.lock() == where) return;
+    // Leaving the origin: it keeps a handle of its own.
+    origin_ = new has::InventoryWeak(where_);
+    where_ = where;
+    return;
+  }
   where_ = where;
+  // Back at the origin (a reset brings it home): one handle again.
+  if (origin_ != nullptr && where && origin_->lock() == where) {
+    dropOwnOrigin();
+    origin_ = sameAsWhere();
+  }
 }
 
 void Locate::SetOrigin(const has::InventoryPtr& origin) {
   if (null()) return;
   sync::WriterLock lock(mu_);
-  origin_ = origin;
+  setOrigin(origin);
 }
 
 void Locate::Free() {
   if (null()) return;
   {
     sync::WriterLock lock(mu_);
+    dropOwnOrigin();
     where_.reset();
-    origin_.reset();
   }
   Attribute::Free();
 }

@@ -1,9 +1,11 @@
 // Locate: where a Thing is (where) and where it started (origin), as weak
 // handles of Inventories: the inventory owns the Thing, so the Thing must not
 // own it back. Kept current by Inventory's Add, Remove and Move; origin is
-// set by SetOrigins after loading. Both are guarded by the attribute's lock,
-// since command processing reads Where() before it holds any location lock.
-// Thread-safe.
+// set by SetOrigins after loading. A Thing that stands where it started (a
+// world's worth of placed copies) keeps one handle for both; only a Thing
+// away from its origin holds a second one. Both are guarded by the
+// attribute's lock, since command processing reads Where() before it holds
+// any location lock. Thread-safe.
 #ifndef TARNWAY_ATTR_LOCATE_H_
 #define TARNWAY_ATTR_LOCATE_H_
 
@@ -17,9 +19,9 @@ namespace tarnway::attr {
 
 class Locate final : public Attribute<has::Locate> {
  public:
-  Locate(const has::InventoryPtr& where, const has::InventoryPtr& origin)
-      : where_(where), origin_(origin) {}
+  Locate(const has::InventoryPtr& where, const has::InventoryPtr& origin);
   explicit Locate(NullTag) : Attribute(NullTag{}) {}
+  ~Locate() override;
   static Locate& Null();
 
   has::InventoryPtr Where() const override;
@@ -40,8 +42,15 @@ class Locate final : public Attribute<has::Locate> {
   void Dump(text::tree::Node& node) const override;
 
  private:
+  // Stands for an origin that is where_.
+  static has::InventoryWeak* sameAsWhere();
+  // Sets origin_ for `origin`, where_ being set already.
+  void setOrigin(const has::InventoryPtr& origin) REQUIRES(mu_);
+  void dropOwnOrigin() REQUIRES(mu_);
+
   has::InventoryWeak where_ GUARDED_BY(mu_);
-  has::InventoryWeak origin_ GUARDED_BY(mu_);
+  // nullptr for no origin, sameAsWhere() when it is where_, else owned.
+  has::InventoryWeak* origin_ GUARDED_BY(mu_) = nullptr;
 };
 
 std::unique_ptr<Locate> NewLocate(const has::InventoryPtr& where,

@@ -209,6 +209,57 @@ TEST(LocateTest, WhereNeverOutlivesTheLocation) {
   EXPECT_EQ(FindLocate(*ball).Where(), nullptr);
 }
 
+// Where and origin through the moves a Thing makes: placed at its origin,
+// carried away (the origin stays), put back (one handle again), taken out
+// of everything (the origin still stays), copied, and an origin that goes.
+TEST(LocateTest, TheOriginStaysThroughEveryMove) {
+  has::ThingPtr ball = NewThingWith(NewName("a ball"));
+  has::ThingPtr home = NewThingWith(NewName("home"), NewInventory(ball));
+  has::ThingPtr away = NewThingWith(NewName("away"), NewInventory());
+  has::InventoryPtr h = FindInventory(*home).Ptr();
+  has::InventoryPtr a = FindInventory(*away).Ptr();
+  has::Locate& locate = FindLocate(*ball);
+  locate.SetOrigin(locate.Where());
+  struct Step {
+    const char* name;
+    has::InventoryPtr set_where;
+    has::InventoryPtr where, origin;
+  };
+  std::vector<Step> steps = {
+      {"at home", h, h, h},
+      {"carried away", a, a, h},
+      {"still away", a, a, h},
+      {"brought back", h, h, h},
+      {"taken out", nullptr, nullptr, h},
+      {"away again", a, a, h},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    locate.SetWhere(s.set_where);
+    EXPECT_EQ(locate.Where(), s.where);
+    EXPECT_EQ(locate.Origin(), s.origin);
+    auto copy = locate.Copy();
+    EXPECT_EQ(static_cast<has::Locate&>(*copy).Where(), s.where);
+    EXPECT_EQ(static_cast<has::Locate&>(*copy).Origin(), s.origin);
+  }
+  steps.clear();
+  locate.SetOrigin(a);
+  EXPECT_EQ(locate.Origin(), a);
+  locate.SetOrigin(nullptr);
+  EXPECT_EQ(locate.Origin(), nullptr);
+  EXPECT_EQ(locate.Where(), a);
+
+  // An origin whose place is gone is no origin.
+  locate.SetWhere(h);
+  locate.SetOrigin(h);
+  locate.SetWhere(a);
+  h.reset();
+  home.reset();
+  EXPECT_EQ(locate.Origin(), nullptr);
+  EXPECT_EQ(locate.Where(), a);
+  away->Free();
+}
+
 TEST(LocateTest, NeverWrittenAndNullIsInert) {
   EXPECT_EQ(NewLocate(nullptr, nullptr)->Marshal().first, "");
   EXPECT_EQ(Locate::Null().Unmarshal("x"), nullptr);
