@@ -13,7 +13,7 @@ void Action::schedule(std::chrono::nanoseconds delay,
                       std::chrono::nanoseconds jit) {
   if (null()) return;
   // Every scheduling calls off the pending step first, even when there is
-  // nothing to act out now; due_in is kept.
+  // nothing to act out now; the time left is kept.
   has::ThingPtr thing = ParentPtr();
   std::string text = thing ? FindOnAction(*thing).ActionText() : "";
   if (text.empty()) {
@@ -23,7 +23,7 @@ void Action::schedule(std::chrono::nanoseconds delay,
   timer_.Start(thing, "$ACTION " + text, delay, jit);
 }
 
-void Action::Schedule() { schedule(timer_.after, timer_.jitter); }
+void Action::Schedule() { schedule(timer_.After(), timer_.Jitter()); }
 
 has::Field Action::Marshal() const { return marshalTimer("action"); }
 

@@ -23,7 +23,7 @@ void Cleanup::schedule(std::chrono::nanoseconds delay,
 }
 
 void Cleanup::Schedule() {
-  if (!Active()) schedule(timer_.after, timer_.jitter);
+  if (!Active()) schedule(timer_.After(), timer_.Jitter());
 }
 
 bool Cleanup::Active() const {

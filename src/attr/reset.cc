@@ -77,7 +77,7 @@ void Reset::schedule(std::chrono::nanoseconds delay,
   timer_.Start(owner, "$RESET " + thing->UID(), delay, jit);
 }
 
-void Reset::Schedule() { schedule(timer_.after, timer_.jitter); }
+void Reset::Schedule() { schedule(timer_.After(), timer_.Jitter()); }
 
 has::ThingPtr Reset::Spawn() {
   if (null() || !spawn_) return nullptr;

@@ -19,10 +19,10 @@ void Timed<Interface>::Suspend() {
 
 template <class Interface>
 void Timed<Interface>::Resume() {
-  if (this->null() || timer_.due_in == std::chrono::nanoseconds::zero()) {
+  if (this->null() || timer_.DueIn() == std::chrono::nanoseconds::zero()) {
     return;
   }
-  schedule(timer_.due_in, std::chrono::nanoseconds::zero());
+  schedule(timer_.DueIn(), std::chrono::nanoseconds::zero());
 }
 
 template <class Interface>
@@ -50,8 +50,8 @@ void Timed<Interface>::dumpTimer(text::tree::Node& node, std::string_view type,
                                  std::string_view more) const {
   text::tree::Node& line =
       node.Append("{} - after: {}, jitter: {}{}", DumpHead(this, type),
-                  text::DurationString(timer_.after),
-                  text::DurationString(timer_.jitter), more);
+                  text::DurationString(timer_.After()),
+                  text::DurationString(timer_.Jitter()), more);
   timer_.DumpDue(line);
 }
 

@@ -152,7 +152,7 @@ TEST_F(TimedTest, SuspendAndResumeKeepTheTimeLeft) {
   Advance(30s);
   reset.Suspend();
   EXPECT_FALSE(timing(vase).Pending());
-  EXPECT_EQ(timing(vase).due_in, 70s);
+  EXPECT_EQ(timing(vase).DueIn(), 70s);
   Advance(1h);
   EXPECT_THAT(TakeInputs(), IsEmpty());
   reset.Resume();
@@ -216,15 +216,16 @@ TEST_F(TimedTest, CopyKeepsTheTimeLeftAndIsNotScheduled) {
   has::AttributePtr copy = FindReset(*vase).Copy();
   auto& reset = static_cast<Reset&>(*copy);
   EXPECT_FALSE(reset.Timing().Pending());
-  EXPECT_EQ(reset.Timing().due_in, 40s);
-  EXPECT_EQ(reset.Timing().after, 1min);
+  EXPECT_EQ(reset.Timing().DueIn(), 40s);
+  EXPECT_EQ(reset.Timing().After(), 1min);
   EXPECT_TRUE(reset.Spawnable());
   EXPECT_FALSE(reset.IsSpawned());
 
   // Suspended: the copy takes the kept time.
   FindReset(*vase).Suspend();
   Advance(1h);
-  EXPECT_EQ(static_cast<Reset&>(*FindReset(*vase).Copy()).Timing().due_in, 40s);
+  EXPECT_EQ(static_cast<Reset&>(*FindReset(*vase).Copy()).Timing().DueIn(),
+            40s);
   EXPECT_THAT(TakeInputs(), IsEmpty());
 }
 

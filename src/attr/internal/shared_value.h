@@ -1,7 +1,8 @@
 // SharedValue<T>: an immutable T behind one pointer, shared by reference
 // count, for the parts of an attribute that every copy of a template holds
 // alike (an Alias's words). Eight bytes where std::shared_ptr takes sixteen;
-// no weak references. A default-made SharedValue holds an empty T.
+// no weak references. A default-made SharedValue reads as T() and allocates
+// nothing.
 //
 //   SharedValue<Words> a(Words{...});
 //   SharedValue<Words> b = a;  // the same T, one more reference
@@ -20,10 +21,12 @@ namespace tarnway::attr::internal {
 template <class T>
 class SharedValue {
  public:
-  SharedValue() : SharedValue(T()) {}
+  SharedValue() = default;
   explicit SharedValue(T value) : block_(new Block{{1}, std::move(value)}) {}
   SharedValue(const SharedValue& other) noexcept : block_(other.block_) {
-    block_->refs.fetch_add(1, std::memory_order_relaxed);
+    if (block_ != nullptr) {
+      block_->refs.fetch_add(1, std::memory_order_relaxed);
+    }
   }
   SharedValue& operator=(const SharedValue& other) noexcept {
     SharedValue copy(other);
@@ -33,13 +36,16 @@ class SharedValue {
   ~SharedValue() {
     // The last holder frees; acquire so that it sees every other holder's
     // reads finished before their decrements.
-    if (block_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    if (block_ != nullptr &&
+        block_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
       delete block_;
     }
   }
 
-  const T& operator*() const { return block_->value; }
-  const T* operator->() const { return &block_->value; }
+  const T& operator*() const {
+    return block_ != nullptr ? block_->value : empty();
+  }
+  const T* operator->() const { return &**this; }
 
  private:
   struct Block {
@@ -47,7 +53,12 @@ class SharedValue {
     const T value;
   };
 
-  Block* block_;  // never null
+  static const T& empty() {
+    static const T* value = new T();  // Never destroyed.
+    return *value;
+  }
+
+  Block* block_ = nullptr;  // nullptr reads as T()
 };
 
 }  // namespace tarnway::attr::internal
