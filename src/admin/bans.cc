@@ -286,10 +286,12 @@ bool CharacterKnown(std::string_view name) {
 }
 
 bool WriteFileDurably(const std::filesystem::path& path, std::string_view bytes,
-                      std::string* error) {
+                      std::string* error, int mode_wanted) {
   std::filesystem::path temp = path;
   temp += ".tmp";
-  const mode_t mode = config::Server.SetPermissions ? 0660 : 0666;
+  const mode_t mode = mode_wanted >= 0 ? static_cast<mode_t>(mode_wanted)
+                      : config::Server.SetPermissions ? 0660
+                                                      : 0666;
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
   if (fd < 0) {
     *error = errnoText();

@@ -131,9 +131,10 @@ bool CharacterKnown(std::string_view name);
 // Writes the bytes to `path` the crash-safe way: a temporary file beside
 // it, flushed to disk, renamed over it, and the directory synced. False,
 // with the reason in *error, when any step failed (the old file is left
-// whole, the temporary file removed).
+// whole, the temporary file removed). The file is made with `mode`, or
+// with the mode of player files when it is negative.
 bool WriteFileDurably(const std::filesystem::path& path, std::string_view bytes,
-                      std::string* error);
+                      std::string* error, int mode = -1);
 
 }  // namespace tarnway::admin
 

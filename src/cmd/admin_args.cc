@@ -121,6 +121,12 @@ KickArgs ParseKickArgs(std::span<const std::string> input) {
   return args;
 }
 
+RebootArgs ParseRebootArgs(std::span<const std::string> input) {
+  RebootArgs args;
+  args.reason = readReason(input, 0, &args.error);
+  return args;
+}
+
 ShutdownArgs ParseShutdownArgs(std::span<const std::string> input) {
   ShutdownArgs args;
   if (input.empty()) return args;

@@ -57,6 +57,13 @@ struct ShutdownArgs {
 };
 ShutdownArgs ParseShutdownArgs(std::span<const std::string> input);
 
+// #REBOOT [reason].
+struct RebootArgs {
+  std::string reason;
+  std::string error;
+};
+RebootArgs ParseRebootArgs(std::span<const std::string> input);
+
 // #WALL text: the text as typed, or the error.
 struct WallArgs {
   std::string text;

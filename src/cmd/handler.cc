@@ -99,6 +99,7 @@ Registry& registry() {
     fileHandler(*r, Unban, {"#UNBAN"});
     fileHandler(*r, Bans, {"#BANS"});
     fileHandler(*r, Goto, {"#GOTO"});
+    fileHandler(*r, Reboot, {"#REBOOT"});
     fileHandler(*r, Summon, {"#SUMMON"});
     fileHandler(*r, WhereIs, {"#WHERE"});
     fileHandler(*r, Shutdown, {"#SHUTDOWN"});

@@ -93,6 +93,7 @@ void Goto(State& s);      // #GOTO
 void Summon(State& s);    // #SUMMON
 void WhereIs(State& s);   // #WHERE
 void Shutdown(State& s);  // #SHUTDOWN
+void Reboot(State& s);    // #REBOOT
 
 // Whether the actor may use the filed word (upper case): any word but the
 // "#" ones, which are for admins only; #DEBUG and the #DUMP family are for

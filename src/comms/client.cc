@@ -80,15 +80,16 @@ std::shared_ptr<Client> NewClient(std::unique_ptr<Transport> transport,
                                   uint64_t seq,
                                   std::shared_ptr<const Options> opts,
                                   std::function<void()> on_closed,
-                                  std::optional<ResumeTicket> ticket) {
+                                  ClientStart start) {
   Connection::Limits limits{opts->output_limit, opts->write_deadline,
                             opts->close_wait};
   auto conn = std::make_shared<Connection>(std::move(transport), limits,
                                            std::move(presentation));
   auto c = std::make_shared<Client>(std::move(conn), seq, std::move(opts),
                                     std::move(on_closed));
-  boost::asio::post(c->Conn()->Executor(),
-                    [c, ticket = std::move(ticket)] { c->Start(ticket); });
+  boost::asio::post(c->Conn()->Executor(), [c, start = std::move(start)] {
+    c->Start(std::move(start));
+  });
   return c;
 }
 
@@ -125,7 +126,7 @@ void Client::guarded(F&& f) {
   }
 }
 
-void Client::Start(const std::optional<ResumeTicket>& ticket) {
+void Client::Start(ClientStart start) {
   AssertInLoopThread(conn_->Executor());
   conn_->SetWakeHandler([weak = weak_from_this()] {
     if (auto self = weak.lock()) self->onWake();
@@ -136,7 +137,11 @@ void Client::Start(const std::optional<ResumeTicket>& ticket) {
     run([&] {
       session_ = NewSession(log_, conn_, *this);
       if (opts_->log_client) log_("connection from {}", conn_->Remote());
-      if (ticket && session_->Resume(*ticket)) return;
+      // Input typed before a reboot is handled as if it came now.
+      inbox_ = std::move(start.unread);
+      if (!start.raw.empty()) conn_->Decode(start.raw, inbox_);
+      Wipe(start.raw);
+      if (start.ticket && session_->Resume(*start.ticket)) return;
       // The empty first line makes the front end send its greeting.
       if (auto e = session_->Parse(std::string_view())) {
         conn_->Err().Record(std::move(*e));
@@ -163,6 +168,10 @@ bool Client::ResumeSession(const ResumeTicket& ticket) {
 void Client::next() {
   guarded([&] {
     while (!closing()) {
+      if (holding_) {
+        if (pending_ == 0 && handed_) handOverSend();
+        return;
+      }
       if (pending_ > 0) return;  // resume goes on
       if (!session_ || phase_ == Phase::kBroken || conn_->Err().Holds()) {
         finish();
@@ -247,6 +256,14 @@ void Client::read() {
 void Client::onRead(const boost::system::error_code& ec, size_t n) {
   AssertInLoopThread(conn_->Executor());
   if (phase_ == Phase::kReading) phase_ = Phase::kServing;
+  if (holding_ && !closing()) {
+    // Kept as it came, for the new process's presentation to decode; an
+    // error is left for it (or for CarryOn's next read) to find again.
+    if (!ec) held_raw_.append(raw_, n);
+    Wipe(std::span<char>(raw_, n));
+    if (sent_) handOverRead();
+    return;
+  }
   if (closing()) {
     Wipe(raw_);
     return;
@@ -288,7 +305,10 @@ void Client::armIdle() {
 
 void Client::onIdle(uint64_t generation) {
   AssertInLoopThread(conn_->Executor());
-  if (closing() || pending_ > 0 || generation != idle_generation_) return;
+  if (closing() || pending_ > 0 || holding_ ||
+      generation != idle_generation_) {
+    return;
+  }
   conn_->Err().Record(has::Error(
       has::ErrorKind::kTimeout,
       fmt::format("read {}: {}", conn_->Remote(), ErrnoText(ETIMEDOUT))));
@@ -365,6 +385,13 @@ void Client::finish() {
   // With disk work out, the front end must stay until it is back: resume
   // then finds the error and closes.
   if (closing() || pending_ > 0) return;
+  if (holding_) {
+    // Held for a reboot: the socket must stay open (and its descriptor
+    // unused by anything else) until the exec, or until CarryOn finds the
+    // error again and closes.
+    handOverDone(false);
+    return;
+  }
   phase_ = Phase::kClosing;
   idle_.cancel();
   closing_err_ = conn_->Err().Look();
@@ -423,6 +450,81 @@ void Client::closed(const std::optional<std::string>& close_err) {
   }
   conn_->Err().Close();
   if (auto done = std::move(on_closed_)) done();
+}
+
+void Client::HandOver(std::function<void(std::optional<HandedOver>)> done) {
+  AssertInLoopThread(conn_->Executor());
+  if (closing() || holding_ || conn_->Stream().HandOverHandle() < 0 ||
+      phase_ == Phase::kBroken) {
+    done(std::nullopt);
+    return;
+  }
+  holding_ = true;
+  sent_ = false;
+  handed_ = std::move(done);
+  ++idle_generation_;  // no idle time-out while held
+  idle_.cancel();
+  // A line's disk work still out comes back first (resume calls next).
+  if (pending_ == 0) handOverSend();
+}
+
+void Client::handOverSend() {
+  conn_->Suspend([weak = weak_from_this()](bool sent) {
+    auto self = weak.lock();
+    if (!self || !self->handed_) return;
+    if (!sent) {
+      self->handOverDone(false);
+      return;
+    }
+    self->sent_ = true;
+    // Nothing is being written now: cancelling ends only the read.
+    if (self->phase_ == Phase::kReading) {
+      self->conn_->Stream().CancelRead();
+    } else {
+      self->handOverRead();
+    }
+  });
+}
+
+void Client::handOverRead() {
+  if (phase_ == Phase::kReading) return;  // onRead comes back here
+  handOverDone(true);
+}
+
+void Client::handOverDone(bool ok) {
+  auto done = std::move(handed_);
+  handed_ = nullptr;
+  if (!done) return;
+  if (!ok) {
+    done(std::nullopt);
+    return;
+  }
+  HandedOver h;
+  h.fd = conn_->Stream().HandOverHandle();
+  h.remote = conn_->Remote();
+  std::span<char> partial = line_.Line();
+  h.unread.assign(partial.data(), partial.size());
+  h.unread.append(inbox_, inbox_at_, std::string::npos);
+  h.raw = std::move(held_raw_);
+  held_raw_.clear();
+  done(std::move(h));
+}
+
+void Client::CarryOn() {
+  AssertInLoopThread(conn_->Executor());
+  if (!holding_) return;
+  holding_ = false;
+  sent_ = false;
+  handed_ = nullptr;
+  conn_->Unsuspend();
+  if (!held_raw_.empty()) {
+    guarded([&] { conn_->Decode(held_raw_, inbox_); });
+    Wipe(held_raw_);
+    held_raw_.clear();
+  }
+  if (closing()) return;
+  armIdle();
+  next();
 }
 
 }  // namespace tarnway::comms

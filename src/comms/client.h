@@ -37,6 +37,24 @@ namespace tarnway::comms {
 // The error recorded when no player slot is free. Temporary.
 has::Error NoLeaseError();
 
+// What a connection carries into a new process at a reboot, besides its
+// Presentation's own state: the socket, and the input not handled yet.
+struct HandedOver {
+  int fd = -1;
+  std::string remote;
+  std::string unread;  // decoded input, lines typed ahead included
+  std::string raw;     // bytes read but not decoded yet
+};
+
+// How a connection starts: with nothing (greeted), or taken over from an
+// earlier process of this server (a reboot): the character to resume, if
+// any, and its input not handled yet.
+struct ClientStart {
+  std::optional<ResumeTicket> ticket;
+  std::string unread;
+  std::string raw;
+};
+
 class Client : public std::enable_shared_from_this<Client>, public has::Runner {
  public:
   // Use NewClient. on_closed runs once, on the I/O thread, when the
@@ -55,7 +73,17 @@ class Client : public std::enable_shared_from_this<Client>, public has::Runner {
   // instead of the greeting (a connection handed over by a reboot); one it
   // cannot resume is greeted. Call once, on the I/O thread (NewClient posts
   // it there).
-  void Start(const std::optional<ResumeTicket>& ticket = std::nullopt);
+  void Start(ClientStart start = {});
+
+  // A reboot: from now on no line is handled and no more is read; once the
+  // disk work out is back, everything queued has been sent (Connection::
+  // Suspend) and the read under way has ended, done gets what the new
+  // process needs, on the I/O thread. It gets nothing when the connection
+  // is closing, fails meanwhile, or its transport cannot cross exec.
+  // CarryOn, after a hand-over that failed, goes on as before. On the I/O
+  // thread; HandOver once until CarryOn.
+  void HandOver(std::function<void(std::optional<HandedOver>)> done);
+  void CarryOn();
 
   // Takes the user of a connection already serving straight to the
   // ticket's character (Session::Resume), as for a client that came back
@@ -125,6 +153,11 @@ class Client : public std::enable_shared_from_this<Client>, public has::Runner {
   void closed(const std::optional<std::string>& close_err);
   // A job handed off has come back: runs its continuation, then goes on.
   void resume(const std::function<void()>& then, const Failure& failure);
+  // The steps of HandOver after the disk work, after the output, after
+  // the read; each goes on only when nothing is left of the one before.
+  void handOverSend();
+  void handOverRead();
+  void handOverDone(bool ok);
 
   const std::shared_ptr<Connection> conn_;
   const std::shared_ptr<const Options> opts_;
@@ -135,6 +168,11 @@ class Client : public std::enable_shared_from_this<Client>, public has::Runner {
   int pending_ = 0;  // jobs handed off whose continuation has not run
   bool leased_ = false;
   bool skipping_ = false;  // input: throwing away the rest of a long line
+  // A hand-over is under way: nothing is handled or read.
+  bool holding_ = false;
+  bool sent_ = false;  // everything queued went out
+  std::function<void(std::optional<HandedOver>)> handed_;
+  std::string held_raw_;  // read while holding, not decoded
   std::optional<has::Error> closing_err_;  // why, as finish found it
   uint64_t idle_generation_ = 0;
   boost::asio::steady_timer idle_;
@@ -147,11 +185,12 @@ class Client : public std::enable_shared_from_this<Client>, public has::Runner {
 // Makes the client of a new connection with its sequence number and posts
 // its Start (with the ticket, if any) to the transport's I/O thread.
 // presentation null means plain text. Thread-safe.
-std::shared_ptr<Client> NewClient(
-    std::unique_ptr<Transport> transport,
-    std::unique_ptr<Presentation> presentation, uint64_t seq,
-    std::shared_ptr<const Options> opts, std::function<void()> on_closed,
-    std::optional<ResumeTicket> ticket = std::nullopt);
+std::shared_ptr<Client> NewClient(std::unique_ptr<Transport> transport,
+                                  std::unique_ptr<Presentation> presentation,
+                                  uint64_t seq,
+                                  std::shared_ptr<const Options> opts,
+                                  std::function<void()> on_closed,
+                                  ClientStart start = {});
 
 }  // namespace tarnway::comms
 

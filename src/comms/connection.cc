@@ -281,6 +281,51 @@ void Connection::onWritten(const boost::system::error_code& ec) {
   if (closed_) return;
   Flush();
   if (closing_ && !writing_) finishClose();
+  if (suspend_done_) suspended();
+}
+
+void Connection::Suspend(std::function<void(bool sent)> done) {
+  AssertInLoopThread(executor_);
+  {
+    sync::MutexLock lock(mu_);
+    stop_ = true;
+    presentation_->Suspend(encoded_);
+    for (std::string& last : encoded_) {
+      if (last.empty()) continue;
+      queued_bytes_ += last.size();
+      queue_.push_back(std::move(last));
+    }
+    encoded_.clear();
+  }
+  suspend_done_ = std::move(done);
+  Flush();
+  suspended();
+}
+
+void Connection::suspended() {
+  bool left;
+  {
+    sync::MutexLock lock(mu_);
+    left = !queue_.empty();
+  }
+  const bool failed = write_failed_ || err_.Fatal() || closed_;
+  if (!failed && (writing_ || left)) return;
+  auto done = std::move(suspend_done_);
+  suspend_done_ = nullptr;
+  if (done) done(!failed);
+}
+
+void Connection::Unsuspend() {
+  AssertInLoopThread(executor_);
+  bool schedule = false;
+  {
+    sync::MutexLock lock(mu_);
+    if (!stop_ || closing_) return;
+    stop_ = false;
+    presentation_->Unsuspend(encoded_);
+    queueLocked(&schedule);
+  }
+  if (schedule) ScheduleFlush();
 }
 
 void Connection::Close(std::function<void(std::optional<std::string>)> done) {

@@ -125,6 +125,15 @@ class Connection : public has::Writer,
   // I/O thread only; once.
   void Close(std::function<void(std::optional<std::string>)> done);
 
+  // Before a reboot hands the socket over: stops taking writes (later ones
+  // are dropped, as after closing), has the Presentation end what cannot
+  // cross (Suspend), and calls done(true) once everything queued has been
+  // sent, or done(false) when the connection failed meanwhile. Unsuspend
+  // takes writes again after a hand-over that failed. I/O thread only;
+  // Suspend once until Unsuspend.
+  void Suspend(std::function<void(bool sent)> done);
+  void Unsuspend();
+
   // For WakeBatch: schedules a send on the I/O thread. Thread-safe.
   void ScheduleFlush();
 
@@ -148,6 +157,8 @@ class Connection : public has::Writer,
   void onWritten(const boost::system::error_code& ec);
   void onWriteDeadline(uint64_t generation);
   void finishClose();
+  // Calls the Suspend handler when nothing is left to send.
+  void suspended();
   has::Error netError(const char* op, int err) const;
 
   const std::unique_ptr<Transport> transport_;
@@ -179,6 +190,7 @@ class Connection : public has::Writer,
   boost::asio::steady_timer write_timer_;
   boost::asio::steady_timer close_timer_;
   std::function<void(std::optional<std::string>)> close_done_;
+  std::function<void(bool)> suspend_done_;
   bool closing_ = false;
   bool closed_ = false;
 };

@@ -104,6 +104,13 @@ class Presentation {
   // Once, when the connection closes, after the last text: bytes that end
   // the stream (the end of a compressed stream).
   virtual void Finish(Chunks& /*out*/) {}
+
+  // Before a reboot hands the connection to a new process: ends what
+  // cannot cross it (a compressed stream, turned off with the client).
+  // Unsuspend, when the hand-over failed and this process carries on,
+  // offers it again.
+  virtual void Suspend(Chunks& /*out*/) {}
+  virtual void Unsuspend(Chunks& /*out*/) {}
 };
 
 class PlainPresentation : public Presentation {

@@ -207,7 +207,7 @@ void Server::admit(const TakeSocket& take, boost::asio::ip::tcp::socket socket,
 
 void Server::Serve(std::unique_ptr<Transport> transport,
                    std::unique_ptr<Presentation> presentation,
-                   CountConnection count) {
+                   CountConnection count, ClientStart start) {
   sync::MutexLock lock(mu_);
   if (stopped_) {
     // A handshake that finished after Stop: CloseAll has been or is about
@@ -227,8 +227,97 @@ void Server::Serve(std::unique_ptr<Transport> transport,
                      [this, seq, count] {
                        if (count) count(-1);
                        closed(seq);
-                     });
+                     },
+                     std::move(start));
   clients_.emplace(seq, std::move(c));
+}
+
+std::vector<Server::HandOff> Server::HandOver(
+    std::chrono::nanoseconds timeout) {
+  std::vector<std::shared_ptr<Client>> all;
+  {
+    sync::MutexLock lock(mu_);
+    for (auto& [seq, c] : clients_) all.push_back(c);
+  }
+  struct Answers {
+    sync::Mutex mu;
+    sync::CondVar done;
+    size_t left GUARDED_BY(mu) = 0;
+    std::vector<HandOff> got GUARDED_BY(mu);
+    std::vector<std::shared_ptr<Client>> held GUARDED_BY(mu);
+  };
+  auto answers = std::make_shared<Answers>();
+  {
+    sync::MutexLock lock(answers->mu);
+    answers->left = all.size();
+  }
+  for (const std::shared_ptr<Client>& c : all) {
+    boost::asio::post(c->Conn()->Executor(), [c, answers] {
+      c->HandOver([c, answers](std::optional<HandedOver> h) {
+        sync::MutexLock lock(answers->mu);
+        if (h) answers->got.push_back({c->Conn(), std::move(*h)});
+        answers->held.push_back(c);
+        if (--answers->left == 0) answers->done.SignalAll();
+      });
+    });
+  }
+  std::vector<HandOff> got;
+  {
+    sync::MutexLock lock(answers->mu);
+    answers->done.WaitUntil(
+        lock,
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(timeout),
+        [&]() REQUIRES(answers->mu) { return answers->left == 0; });
+    got = std::move(answers->got);
+    answers->got.clear();
+    sync::MutexLock held(mu_);
+    held_ = std::move(answers->held);
+    answers->held.clear();
+  }
+  return got;
+}
+
+void Server::CarryOn() {
+  std::vector<std::shared_ptr<Client>> held;
+  {
+    sync::MutexLock lock(mu_);
+    held.swap(held_);
+  }
+  {
+    sync::MutexLock lock(mu_);
+    for (auto& [seq, c] : clients_) held.push_back(c);
+  }
+  // Every connection, also one that answered after the time-out.
+  for (const std::shared_ptr<Client>& c : held) {
+    boost::asio::post(c->Conn()->Executor(), [c] { c->CarryOn(); });
+  }
+}
+
+bool Server::Adopt(int fd, std::unique_ptr<Presentation> presentation,
+                   ClientStart start, CountConnection count) {
+  sockaddr_storage addr{};
+  socklen_t len = sizeof addr;
+  int type = 0;
+  socklen_t type_len = sizeof type;
+  if (::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0 ||
+      ::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &type_len) != 0 ||
+      type != SOCK_STREAM ||
+      (addr.ss_family != AF_INET && addr.ss_family != AF_INET6)) {
+    log::Printf("Cannot take over descriptor {}: not a TCP socket", fd);
+    return false;
+  }
+  boost::asio::ip::tcp::socket socket(pool_.Next());
+  boost::system::error_code ec;
+  socket.assign(addr.ss_family == AF_INET6 ? boost::asio::ip::tcp::v6()
+                                           : boost::asio::ip::tcp::v4(),
+                fd, ec);
+  if (ec) {
+    log::Printf("Cannot take over descriptor {}: {}", fd, ec.message());
+    return false;
+  }
+  Serve(std::make_unique<TcpTransport>(std::move(socket), opts_->no_delay),
+        std::move(presentation), std::move(count), std::move(start));
+  return true;
 }
 
 void Server::closed(uint64_t seq) {

@@ -153,7 +153,26 @@ class Server {
   // loop of the socket its listener took. Thread-safe.
   void Serve(std::unique_ptr<Transport> transport,
              std::unique_ptr<Presentation> presentation,
-             CountConnection count = {});
+             CountConnection count = {}, ClientStart start = {});
+
+  // A reboot (server/reboot.h). HandOver holds every connection whose
+  // socket can cross exec (Client::HandOver) and returns, for each one held
+  // within the timeout, its output and what the new process needs; the
+  // others go on as they are. CarryOn lets every held connection go on,
+  // after a hand-over that failed. Thread-safe; not on an I/O thread.
+  struct HandOff {
+    std::shared_ptr<Connection> conn;
+    HandedOver state;
+  };
+  std::vector<HandOff> HandOver(std::chrono::nanoseconds timeout);
+  void CarryOn();
+  // Serves the connected TCP socket `fd` that an earlier process of this
+  // server handed over, as a telnet connection with the presentation
+  // given, started as `start` says. False, with the reason logged, when
+  // the descriptor is no connected stream socket (it is then left alone).
+  // Thread-safe.
+  bool Adopt(int fd, std::unique_ptr<Presentation> presentation,
+             ClientStart start, CountConnection count = {});
 
  private:
   void admit(const TakeSocket& take, boost::asio::ip::tcp::socket socket,
@@ -188,6 +207,8 @@ class Server {
   bool stopped_ GUARDED_BY(mu_) = false;
   std::unordered_map<uint64_t, std::shared_ptr<Client>> clients_
       GUARDED_BY(mu_);
+  // Held by HandOver until CarryOn.
+  std::vector<std::shared_ptr<Client>> held_ GUARDED_BY(mu_);
 };
 
 // Raises the soft limit of open files to the hard limit, so thousands of

@@ -37,6 +37,11 @@ TcpTransport::TcpTransport(boost::asio::ip::tcp::socket socket, bool no_delay)
   ApplyClientOptions(stream_.native_handle(), no_delay);
 }
 
+void TcpTransport::CancelRead() {
+  boost::system::error_code ignored;
+  stream_.cancel(ignored);
+}
+
 void TcpTransport::Abort() {
   if (aborted_ || !stream_.is_open()) return;
   aborted_ = true;

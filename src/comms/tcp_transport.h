@@ -32,6 +32,8 @@ class TcpTransport : public StreamTransport<boost::asio::ip::tcp::socket> {
   // or the 10-second linger time passes, checking without blocking; a close
   // after Abort is immediate.
   void AsyncClose(CloseHandler done) override;
+  int HandOverHandle() override { return stream_.native_handle(); }
+  void CancelRead() override;
 
  private:
   void lingerThenClose(std::chrono::steady_clock::time_point until,

@@ -64,6 +64,16 @@ class Transport {
   // (plain TCP), "telnet+TLS", "WebSocket", "WebSocket+TLS". Thread-safe.
   virtual std::string_view Kind() const { return "telnet"; }
 
+  // A reboot hands the socket of a plain TCP connection to the new process
+  // (server/reboot.h): its descriptor, or -1 for a transport whose state
+  // cannot cross exec (TLS session keys, a WebSocket's framing).
+  virtual int HandOverHandle() { return -1; }
+  // Ends the read under way (its handler gets operation_aborted) without
+  // closing, so nothing more is taken from the socket; the stream is left
+  // as it is for the new process. Only for a transport with a
+  // HandOverHandle, and only while no write is outstanding.
+  virtual void CancelRead() {}
+
  protected:
   explicit Transport(std::string remote) : remote_(std::move(remote)) {}
 

@@ -48,6 +48,15 @@ void AutoSave::Start() {
     log::Printf("Autosave is off.");
     return;
   }
+  if (thread_.joinable()) {
+    sync::MutexLock lock(mu_);
+    if (!stopping_) return;
+  }
+  if (thread_.joinable()) thread_.join();
+  {
+    sync::MutexLock lock(mu_);
+    stopping_ = false;
+  }
   log::Printf("Autosave every {}.", text::DurationString(period_));
   thread_ = std::thread([this] { run(); });
 }

@@ -38,7 +38,8 @@ class AutoSave {
   AutoSave& operator=(const AutoSave&) = delete;
 
   // Starts the thread, and logs the period; a period of 0 or less only logs
-  // that autosave is off. Once.
+  // that autosave is off. Again after Stop (a reboot that did not happen);
+  // nothing while running.
   void Start();
   // Ends the thread once the save under way (if any) is written; no save
   // starts after it returns. Idempotent.

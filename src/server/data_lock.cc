@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -43,6 +44,32 @@ bool AcquireDataLock(std::string* error) {
       ::write(fd, pid.data(), pid.size()) != static_cast<ssize_t>(pid.size())) {
     // The lock is what counts; the process ID is for people.
   }
+  *held_path = path;
+  held_fd.store(fd);
+  return true;
+}
+
+int DataLockFd() { return held_fd.load(); }
+
+bool AdoptDataLock(int fd, std::string* error) {
+  const std::filesystem::path path = DataLockPath();
+  struct stat held {};
+  struct stat named {};
+  if (fd < 0 || ::fstat(fd, &held) != 0) {
+    *error = "no lock descriptor was handed over";
+    return false;
+  }
+  if (::stat(path.c_str(), &named) != 0 || held.st_dev != named.st_dev ||
+      held.st_ino != named.st_ino) {
+    *error = "the descriptor handed over is not " + path.string();
+    return false;
+  }
+  // Ours already: flock on the same open file description succeeds.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    *error = "cannot lock " + path.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  ::fcntl(fd, F_SETFD, FD_CLOEXEC);
   *held_path = path;
   held_fd.store(fd);
   return true;

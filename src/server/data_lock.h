@@ -19,6 +19,15 @@ std::filesystem::path DataLockPath();
 // *error, when another process holds it or it cannot be made.
 bool AcquireDataLock(std::string* error);
 
+// A reboot keeps the lock's descriptor open across exec, so no other
+// process can take the directory in between: the descriptor held (-1:
+// none), and, in the new process, taking it back. Adopt checks that `fd` is
+// open on this directory's lock file and holds its lock; otherwise it
+// leaves `fd` alone, returns false with the reason, and the caller acquires
+// the lock afresh.
+int DataLockFd();
+bool AdoptDataLock(int fd, std::string* error);
+
 // Removes the file and lets the lock go, if this process holds it.
 // Idempotent; for the last steps before exit.
 void ReleaseDataLock();

@@ -3,12 +3,15 @@
 // order: configuration first,
 // then the attribute keywords and command processing, the resource statistics,
 // the world and finally the network server, which serves players for the rest
-// of the process's life. It exits 1 when it cannot listen.
+// of the process's life. It exits 1 when it cannot listen. After a reboot
+// (--handover) the same order runs, and the connections the process before
+// held are taken back once the server listens (server/reboot.h).
 #include <memory>
 #include <utility>
 
 #include "admin/bans.h"
 #include "admin/countdown.h"
+#include "admin/reboot_action.h"
 #include "attr/register.h"
 #include "cmd/cmd.h"
 #include "cmd/save.h"
@@ -18,11 +21,13 @@
 #include "config/config.h"
 #include "frontend/frontend.h"
 #include "frontend/names.h"
+#include "frontend/resume_tokens.h"
 #include "has/writer.h"
 #include "log/log.h"
 #include "server/autosave.h"
 #include "server/data_lock.h"
 #include "server/options.h"
+#include "server/reboot.h"
 #include "server/server_status.h"
 #include "server/shutdown.h"
 #include "server/signals.h"
@@ -35,8 +40,10 @@
 int main(int argc, char** argv) {
   using namespace tarnway;
 
+  // What a reboot runs again: resolved before anything can replace it.
+  server::RememberExecutable();
   // Returns only when the arguments ask the server to serve players.
-  server::HandleArguments(argc, argv);
+  const server::Options options = server::HandleArguments(argc, argv);
 
   // C++ gives static objects in different files no dependable order of
   // initialisation, so nothing may read a setting from a static initialiser.
@@ -45,11 +52,25 @@ int main(int argc, char** argv) {
   // buffer pool, both from Server.MaxPlayers) is built after this call.
   config::Load();
 
+  // After a reboot: what the process before handed over, read once.
+  std::optional<server::Handover> handover;
+  if (options.handover) {
+    log::Printf("Reboot: taking over from {}", *options.handover);
+    handover = server::ReadHandover(*options.handover);
+    if (!handover) server::CloseHandedOverSockets();
+  }
+
   // The player files are this process's from here to exit: the offline
-  // account tools, and a second server, see the lock and keep off.
-  if (std::string why; !server::AcquireDataLock(&why)) {
-    log::Printf("Cannot start: {}", why);
-    return 1;
+  // account tools, and a second server, see the lock and keep off. A
+  // reboot kept it locked across exec.
+  if (std::string why;
+      !(handover && server::AdoptDataLock(handover->lock_fd, &why))) {
+    if (handover) log::Printf("Reboot: the lock was not handed over: {}", why);
+    if (!server::AcquireDataLock(&why)) {
+      log::Printf("Cannot start: {}", why);
+      if (handover) server::AbandonHandover(*handover, why);
+      return 1;
+    }
   }
 
   // Records are decoded through the attribute keywords; the command
@@ -62,8 +83,15 @@ int main(int argc, char** argv) {
   // Periodic resource statistics in the log.
   stats::Start();
 
-  // Load and link the world from DataDir/zones.
+  // Load and link the world from DataDir/zones. The check before a reboot
+  // passed with none: a warning now means the world changed meanwhile.
+  const uint64_t warned = log::Warnings();
   zones::Load();
+  if (handover && log::Warnings() > warned) {
+    server::AbandonHandover(*handover, "the world loaded with warnings");
+  }
+  // The resume tokens of the players the reboot could not carry across.
+  if (handover) frontend::ResumeTokens().Import(handover->tokens);
 
   // The admins' powers: bans read now (a banned address is refused from
   // the first connection on), characters known to #BAN through the name
@@ -94,13 +122,15 @@ int main(int argc, char** argv) {
   comms::Server server(comms::OptionsFromConfig());
   // Plain TCP players speak telnet (or nothing, and get plain text).
   server.SetPresentationFactory(server::NewTelnetPresentation);
-  if (!server.Open(config::Server.Host, config::Server.Port, [](int delta) {
-        if (delta > 0) {
-          stats::ConnectionOpened(stats::Transport::kTelnet);
-        } else {
-          stats::ConnectionClosed(stats::Transport::kTelnet);
-        }
-      })) {
+  const comms::CountConnection count_telnet = [](int delta) {
+    if (delta > 0) {
+      stats::ConnectionOpened(stats::Transport::kTelnet);
+    } else {
+      stats::ConnectionClosed(stats::Transport::kTelnet);
+    }
+  };
+  if (!server.Open(config::Server.Host, config::Server.Port, count_telnet)) {
+    if (handover) server::AbandonHandover(*handover, "cannot listen");
     server::ReleaseDataLock();
     return 1;
   }
@@ -117,8 +147,17 @@ int main(int argc, char** argv) {
   });
   web::OpenEdge(server, routes, server::NewTelnetPresentation);
 
+  // The players of the process before: each back where it stood.
+  if (handover) server::TakeOver(server, *handover, count_telnet);
+
   server::AutoSave autosave(config::Server.AutoSave);
   autosave.Start();
+  // SIGHUP or an admin's #REBOOT: the same reboot.
+  server::SetUpReboot(server, autosave);
+  admin::SetRebootAction(server::StartReboot);
+  server::SetRebootSignal([] {
+    server::StartReboot({.by = "SIGHUP", .reason = "", .tell = nullptr});
+  });
   // SIGTERM or SIGINT stops accepting everywhere, so Run returns and the
   // orderly shutdown (server/shutdown.h) tells, saves and closes, then
   // exits 0.

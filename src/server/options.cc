@@ -82,6 +82,14 @@ Options ParseOptions(const std::vector<std::string_view>& args) {
       if (o.zone) return bad("--zone given twice");
       o.zone = text::ToUpper(text::TrimSpace(zone));
       continue;
+    } else if (arg == "--handover") {
+      // Given only by a reboot, to the new process.
+      if (i + 1 >= args.size() || args[i + 1].empty()) {
+        return bad("--handover needs the hand-over file");
+      }
+      if (o.handover) return bad("--handover given twice");
+      o.handover = std::string(args[++i]);
+      continue;
     } else if (arg == "--version" || arg == "-V") {
       mode = Mode::kVersion;
     } else if (arg == "--help" || arg == "-h") {
@@ -102,6 +110,9 @@ Options ParseOptions(const std::vector<std::string_view>& args) {
     o.account = std::move(account);
   }
   if (o.zone && o.mode != Mode::kMap) return bad("--zone goes with --map");
+  if (o.handover && o.mode != Mode::kServe) {
+    return bad("--handover goes with nothing else");
+  }
   return o;
 }
 
@@ -140,14 +151,14 @@ std::string Usage(std::string_view program) {
          "  --help          print this text and exit\n";
 }
 
-void HandleArguments(int argc, char** argv) {
+Options HandleArguments(int argc, char** argv) {
   std::vector<std::string_view> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
   const std::string_view program = argc > 0 ? argv[0] : "tarnway";
   Options o = ParseOptions(args);
   switch (o.mode) {
     case Mode::kServe:
-      return;
+      return o;
     case Mode::kCheck:
       exitWith(Check(o.path));
     case Mode::kMap:

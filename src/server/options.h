@@ -38,6 +38,9 @@ struct Options {
   // kSetPassword: the account (its file, its character or its account ID);
   // kSetPassword and kListAccounts take a path as kCheck does.
   std::string account;
+  // kServe after a reboot: the hand-over file the process before left
+  // (server/handover.h).
+  std::optional<std::string> handover;
   std::string error;  // kBad: what was wrong with the arguments
 };
 
@@ -48,11 +51,12 @@ Options ParseOptions(const std::vector<std::string_view>& args);
 // The text --help prints, for the program named `program`.
 std::string Usage(std::string_view program);
 
-// Returns when the arguments ask the server to serve; otherwise does what
+// Returns the options when the arguments ask the server to serve;
+// otherwise does what
 // they ask (a bad argument prints the usage to standard error) and ends the
 // process with its exit status: 0 done or clean, 1 the check found
 // warnings or --map was given a zone that is not loaded, 2 bad arguments.
-void HandleArguments(int argc, char** argv);
+Options HandleArguments(int argc, char** argv);
 
 }  // namespace tarnway::server
 

@@ -42,8 +42,12 @@ constexpr unsigned char kAsked = 255;
 
 const char* signalName(int sig) {
   if (sig == kAsked) return "#SHUTDOWN";
+  if (sig == SIGHUP) return "SIGHUP";
   return sig == SIGINT ? "SIGINT" : "SIGTERM";
 }
+
+// Set before the watcher starts; read only by it.
+std::function<void()>* const on_reboot = new std::function<void()>;
 
 // Ends the process without running destructors: threads still serving must
 // not see the objects they use destroyed, and nothing unfinished is left
@@ -81,14 +85,33 @@ int nextSignal(int fd, std::chrono::milliseconds timeout) {
 void watch(int fd, std::function<void()> on_first,
            std::chrono::nanoseconds deadline) {
   int sig = 0;
-  while (sig == 0) sig = nextSignal(fd, std::chrono::milliseconds(-1));
+  while (sig == 0 || sig == SIGHUP) {
+    if (sig == SIGHUP) {
+      if (*on_reboot) {
+        log::Printf("Received SIGHUP, rebooting.");
+        (*on_reboot)();
+      } else {
+        log::Printf("Received SIGHUP, ignored: no reboot is possible.");
+      }
+    }
+    sig = nextSignal(fd, std::chrono::milliseconds(-1));
+  }
   requested.store(true);
   log::Printf("Received {}, shutting down.", signalName(sig));
   if (on_first) on_first();
 
   const auto limit =
       std::chrono::duration_cast<std::chrono::milliseconds>(deadline);
+  const auto until = std::chrono::steady_clock::now() + limit;
   int again = nextSignal(fd, limit);
+  // A reboot asked for while shutting down is not one to end at once for.
+  while (again == SIGHUP) {
+    log::Printf("Received SIGHUP while shutting down, ignored.");
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        until - std::chrono::steady_clock::now());
+    // A negative wait would be no limit at all.
+    again = left.count() > 0 ? nextSignal(fd, left) : 0;
+  }
   if (again != 0) {
     log::Printf("Received {} again, exiting at once.", signalName(again));
   } else {
@@ -115,6 +138,11 @@ void InstallShutdownSignals() {
   action.sa_flags = SA_RESTART;
   ::sigaction(SIGTERM, &action, nullptr);
   ::sigaction(SIGINT, &action, nullptr);
+  ::sigaction(SIGHUP, &action, nullptr);
+}
+
+void SetRebootSignal(std::function<void()> on_hup) {
+  *on_reboot = std::move(on_hup);
 }
 
 void WatchShutdownSignals(std::function<void()> on_first,

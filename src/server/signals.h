@@ -41,6 +41,13 @@ void RequestShutdown();
 // Whether a shutdown signal has arrived. Thread-safe.
 bool ShutdownRequested();
 
+// What SIGHUP does: each one logs "Received SIGHUP, rebooting." and calls
+// on_hup on the watcher thread (it should only start the reboot and
+// return). Without one, or once a shutdown has begun, SIGHUP is logged and
+// ignored. The handler is installed with the shutdown ones, so a SIGHUP
+// before this is set waits for it. Set before WatchShutdownSignals.
+void SetRebootSignal(std::function<void()> on_hup);
+
 }  // namespace tarnway::server
 
 #endif  // TARNWAY_SERVER_SIGNALS_H_

@@ -124,7 +124,7 @@ TEST_F(ResumeTest, RefusedResumesStartAFreshLogin) {
   EXPECT_TRUE(Accounts().InUse(AccountStem("other-account")));
 }
 
-TEST_F(ResumeTest, NotOnceSomeoneHasLoggedInOrTheFrontEndClosed) {
+TEST_F(ResumeTest, NotOnceSomeoneHasLoggedInForABadStemOrOnceClosed) {
   AddStart("The Hall");
   Saved("first-account", "Fay");
   Saved("second-account", "Sol");
@@ -132,6 +132,11 @@ TEST_F(ResumeTest, NotOnceSomeoneHasLoggedInOrTheFrontEndClosed) {
   logged.out->Clear();
   EXPECT_FALSE(logged.fe->Resume(AccountStem("second-account"), "Sol"));
   EXPECT_EQ(logged.out->Writes(), Lines{});
+
+  // A stem that could reach outside the players directory is no account.
+  for (const char* bad : {"", "../players/x", ".hidden", "a/b"}) {
+    EXPECT_FALSE(Fresh().fe->Resume(bad, "Sol")) << bad;
+  }
 
   Client& closed = Fresh();
   closed.fe->Close();

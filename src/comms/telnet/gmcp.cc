@@ -86,4 +86,16 @@ std::string Gmcp::Frame(std::string_view package, std::string_view json) {
   return body;
 }
 
+void Gmcp::Restore(std::string client, std::string version, bool listed,
+                   const std::vector<std::string>& supports) {
+  client_ = std::move(client);
+  version_ = std::move(version);
+  listed_ = listed;
+  supports_.clear();
+  for (const std::string& p : supports) {
+    if (supports_.size() >= kMaxSupports) break;
+    supports_.insert(p);
+  }
+}
+
 }  // namespace tarnway::comms::telnet

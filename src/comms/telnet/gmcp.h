@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarnway::comms::telnet {
 
@@ -40,6 +41,15 @@ class Gmcp {
 
   const std::string& ClientName() const { return client_; }
   const std::string& ClientVersion() const { return version_; }
+  // Whether a Core.Supports list came, and the packages it holds now.
+  bool Listed() const { return listed_; }
+  const std::set<std::string, std::less<>>& Supports() const {
+    return supports_;
+  }
+  // What an earlier process of this server had been told (a reboot); at
+  // most kMaxSupports packages are kept.
+  void Restore(std::string client, std::string version, bool listed,
+               const std::vector<std::string>& supports);
 
  private:
   void supports(std::string_view verb, std::string_view json);

@@ -1,5 +1,7 @@
 #include "comms/telnet/line_ends.h"
 
+#include <algorithm>
+
 namespace tarnway::comms::telnet {
 namespace {
 
@@ -54,6 +56,14 @@ bool LineEnds::Discard() {
   wipe(held_, held_n_);
   held_n_ = 0;
   return any;
+}
+
+void LineEnds::Restore(std::string_view held, bool after_cr) {
+  Discard();
+  held_n_ = std::min(held.size(), kHold - 1);
+  held.copy(held_, held_n_);
+  after_cr_ = after_cr;
+  passing_on_ = false;
 }
 
 }  // namespace tarnway::comms::telnet

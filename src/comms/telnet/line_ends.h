@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace tarnway::comms::telnet {
 
@@ -31,6 +32,12 @@ class LineEnds {
   bool Discard();
   // Bytes held back now.
   size_t Held() const { return held_n_; }
+  // The line being typed, and whether a CR just ended one: what a reboot
+  // carries to the new process, which holds them again with Restore
+  // (at most kHold bytes are kept).
+  std::string_view HeldText() const { return {held_, held_n_}; }
+  bool AfterCr() const { return after_cr_; }
+  void Restore(std::string_view held, bool after_cr);
 
  private:
   void release(std::string& out);

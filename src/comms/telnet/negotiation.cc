@@ -88,4 +88,25 @@ Negotiation::Answer Negotiation::Receive(uint8_t verb, uint8_t option) {
                  him_allowed_[option], kDo, kDont);
 }
 
+std::vector<Negotiation::Sides> Negotiation::Save() const {
+  std::vector<Sides> out;
+  for (size_t i = 0; i < us_.size(); ++i) {
+    if (us_[i] == State::kNo && him_[i] == State::kNo) continue;
+    out.push_back({static_cast<uint8_t>(i), static_cast<uint8_t>(us_[i]),
+                   static_cast<uint8_t>(him_[i])});
+  }
+  return out;
+}
+
+void Negotiation::Restore(std::span<const Sides> sides) {
+  auto state = [](uint8_t v) {
+    return v <= static_cast<uint8_t>(State::kWantYes) ? static_cast<State>(v)
+                                                      : State::kNo;
+  };
+  for (const Sides& s : sides) {
+    us_[s.option] = state(s.us);
+    him_[s.option] = state(s.him);
+  }
+}
+
 }  // namespace tarnway::comms::telnet

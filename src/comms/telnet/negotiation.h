@@ -21,6 +21,8 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <span>
+#include <vector>
 
 namespace tarnway::comms::telnet {
 
@@ -54,6 +56,19 @@ class Negotiation {
   };
   // A WILL, WONT, DO or DONT from the client.
   Answer Receive(uint8_t verb, uint8_t option);
+
+  // One option's two sides as a reboot carries them to the new process
+  // (server/handover.h): 0 off, 1 on, 2 asked off, 3 asked on.
+  struct Sides {
+    uint8_t option;
+    uint8_t us;
+    uint8_t him;
+  };
+  // Every option with a side that is not off.
+  std::vector<Sides> Save() const;
+  // Sets those sides (the others stay as they are); a value out of range
+  // is off. The counts of kMaxOns start afresh.
+  void Restore(std::span<const Sides> sides);
 
   // Whether the side of the option is on.
   bool Us(uint8_t option) const { return us_[option] == State::kYes; }

@@ -46,7 +46,77 @@ Telnet::Telnet(Settings settings)
   sb_.reserve(256);
 }
 
+Telnet::Telnet(Settings settings, const State& s)
+    : Telnet(std::move(settings)) {
+  restored_ = true;
+  speaks_ = s.speaks;
+  width_ = std::clamp(s.width, kMinWidth, kMaxWidth);
+  eor_ = s.eor;
+  sga_ = s.sga;
+  gmcp_ = s.gmcp;
+  naws_ = s.naws;
+  ttype_ = s.ttype;
+  charset_asked_ = s.charset_asked;
+  utf8_ = s.utf8;
+  echo_off_ = s.echo_off;
+  echo_agreed_ = s.echo_agreed;
+  colour_choice_ = s.colour_choice < 0 ? -1 : (s.colour_choice > 0 ? 1 : 0);
+  term_.Restore(s.client, s.terminal, s.mtts, s.terminal_done);
+  gmcp_state_.Restore(s.gmcp_client, s.gmcp_version, s.gmcp_listed,
+                      s.gmcp_supports);
+  q_.Restore(s.options);
+  lines_.Restore(s.held, s.after_cr);
+  mccp2_suspended_ = s.mccp2;
+}
+
 Telnet::~Telnet() = default;
+
+void Telnet::Suspend(Chunks& out) {
+  if (!compress_.On()) return;
+  begin(out);
+  compress_.Finish(*out_);
+  mccp2_suspended_ = true;
+  done();
+}
+
+void Telnet::Unsuspend(Chunks& out) {
+  if (!mccp2_suspended_) return;
+  begin(out);
+  mccp2_suspended_ = false;
+  // The option stays agreed: a new start marker begins a new stream.
+  if (q_.Us(kOptMccp2)) startCompress();
+  done();
+}
+
+Telnet::State Telnet::Save() const {
+  State s;
+  s.speaks = speaks_;
+  s.width = width_;
+  s.eor = eor_;
+  s.sga = sga_;
+  s.gmcp = gmcp_;
+  s.naws = naws_;
+  s.ttype = ttype_;
+  s.charset_asked = charset_asked_;
+  s.utf8 = utf8_;
+  s.echo_off = echo_off_;
+  s.echo_agreed = echo_agreed_;
+  s.colour_choice = colour_choice_;
+  s.mccp2 = mccp2_suspended_;
+  s.client = term_.Client();
+  s.terminal = term_.Type();
+  s.mtts = term_.Mtts();
+  s.terminal_done = term_.Done();
+  s.gmcp_client = gmcp_state_.ClientName();
+  s.gmcp_version = gmcp_state_.ClientVersion();
+  s.gmcp_listed = gmcp_state_.Listed();
+  s.gmcp_supports.assign(gmcp_state_.Supports().begin(),
+                         gmcp_state_.Supports().end());
+  s.options = q_.Save();
+  s.held = std::string(lines_.HeldText());
+  s.after_cr = lines_.AfterCr();
+  return s;
+}
 
 void Telnet::put(std::string_view bytes) {
   if (compress_.On()) {
@@ -87,6 +157,22 @@ void Telnet::ask(uint8_t verb, uint8_t option) {
 
 void Telnet::Start(Chunks& out) {
   begin(out);
+  if (restored_) {
+    // The client was told everything already; the dialogue starts again
+    // after a password prompt, so what is typed shows again.
+    if (echo_off_) {
+      echo_off_ = false;
+      putRaw({kIac, kWont, kOptEcho});
+      if (echo_agreed_) put("\r\n");
+      echo_agreed_ = false;
+    }
+    if (mccp2_suspended_) {
+      mccp2_suspended_ = false;
+      if (q_.Us(kOptMccp2)) startCompress();
+    }
+    done();
+    return;
+  }
   for (uint8_t opt : {kOptEor, kOptMssp, kOptGmcp, kOptMccp2, kOptCharset}) {
     ask(kWill, opt);
   }

@@ -35,6 +35,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "comms/presentation.h"
 #include "comms/telnet/compress.h"
@@ -61,12 +62,48 @@ class Telnet : public Presentation {
     std::function<MsspVars()> mssp;
   };
 
+  // What the layer knows of its client, carried across a reboot to the
+  // new process (server/handover.h) so that nothing is asked again or
+  // renegotiated wrongly. A plain value.
+  struct State {
+    bool speaks = false;
+    int width = kDefaultWidth;
+    bool eor = false;
+    bool sga = false;
+    bool gmcp = false;
+    bool naws = false;
+    bool ttype = false;
+    bool charset_asked = false;
+    bool utf8 = false;
+    bool echo_off = false;  // a password prompt was out
+    bool echo_agreed = false;
+    int colour_choice = -1;  // the player's: -1 none, 0 off, 1 on
+    // MCCP2 was on: Suspend ended its stream, the new process starts one.
+    bool mccp2 = false;
+    std::string client;
+    std::string terminal;
+    std::optional<uint32_t> mtts;
+    bool terminal_done = false;
+    std::string gmcp_client;
+    std::string gmcp_version;
+    bool gmcp_listed = false;
+    std::vector<std::string> gmcp_supports;
+    std::vector<Negotiation::Sides> options;
+    std::string held;  // the line being typed
+    bool after_cr = false;
+  };
+
   explicit Telnet(Settings settings = {});
+  // A layer carrying on from a saved state: its Start offers nothing, but
+  // starts a new MCCP2 stream when one was suspended and turns echo back on
+  // after a password prompt, since the dialogue starts again.
+  Telnet(Settings settings, const State& restored);
   ~Telnet() override;
   Telnet(const Telnet&) = delete;
   Telnet& operator=(const Telnet&) = delete;
 
-  // The offers. Once, before anything else is sent.
+  // The offers (see the restoring constructor). Once, before anything
+  // else is sent.
   void Start(Chunks& out) override;
 
   // Takes received bytes. Appends to lines the bytes for the line reader:
@@ -110,6 +147,13 @@ class Telnet : public Presentation {
   // Ends the compressed stream, if any, so the client sees a clean end.
   // Once, after the last text, before the socket closes.
   void Finish(Chunks& out) override;
+  // Ends the compressed stream, if any, cleanly; MCCP2 stays agreed, and
+  // Unsuspend, or the new process's Start, begins a new stream with a new
+  // start marker, as MCCP2 allows.
+  void Suspend(Chunks& out) override;
+  void Unsuspend(Chunks& out) override;
+  // The state to carry on from; after Suspend, so nothing is compressed.
+  State Save() const;
 
   int Width() const { return width_; }
   // Whether the client has sent a telnet command.
@@ -189,6 +233,8 @@ class Telnet : public Presentation {
   bool echo_agreed_ = false;      // and it agreed (DO ECHO)
   bool utf8_ = false;             // CHARSET agreed on UTF-8
   int colour_choice_ = -1;        // the player's: -1 none, 0 off, 1 on
+  bool restored_ = false;         // carries on from a saved State
+  bool mccp2_suspended_ = false;  // to offer again
   Terminal term_;
   Gmcp gmcp_state_;
   Compress compress_;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace tarnway::comms::telnet {
 
@@ -38,6 +39,18 @@ class Terminal {
   bool NoColour() const;
   // Whether the list is complete (the last name repeated, or MTTS seen).
   bool Done() const { return done_; }
+
+  // What an earlier process of this server had been told (a reboot): the
+  // names, the flags, and whether the list was complete; a complete list
+  // is never asked for again.
+  void Restore(std::string client, std::string type,
+               std::optional<uint32_t> mtts, bool done) {
+    client_ = std::move(client);
+    type_ = std::move(type);
+    mtts_ = mtts;
+    done_ = done;
+    if (done) asks_ = kMaxAsks;
+  }
 
  private:
   std::string client_;
