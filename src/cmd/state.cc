@@ -15,6 +15,7 @@
 #include "cmd/internal/stop_words.h"
 #include "message/pool.h"
 #include "stats/metrics.h"
+#include "sync/thread_spare.h"
 #include "text/strings.h"
 
 namespace tarnway::cmd {
@@ -31,30 +32,50 @@ std::string SplitShortSpeech(std::string_view line) {
   return out;
 }
 
-State::State(has::ThingPtr who, std::string_view line) : actor(std::move(who)) {
+namespace {
+
+struct LocksSpare {};
+struct TypedSpare {};
+using Typed = std::vector<std::string_view>;
+
+}  // namespace
+
+State::State(has::ThingPtr who, std::string_view line)
+    : actor(std::move(who)),
+      locks(sync::TakeSpare<std::vector<has::InventoryPtr>, LocksSpare>()) {
   locks.reserve(2);
   tokenizeInput(line);
 }
 
+State::~State() {
+  sync::GiveSpare<std::vector<has::InventoryPtr>, LocksSpare>(locks);
+}
+
 void State::tokenizeInput(std::string_view line) {
-  std::vector<std::string> typed;
-  for (std::string_view word : text::SplitSpace(line)) typed.emplace_back(word);
+  // The words as typed, in storage this thread keeps (most lines are a
+  // word or two): only what the state keeps is copied.
+  Typed typed = sync::TakeSpare<Typed, TypedSpare>();
+  text::SplitSpaceInto(line, typed);
   if (typed.empty()) {
     input.clear();
-    return;
+  } else {
+    size_t first = 0;  // the first word that is not a stop word
+    while (first < typed.size() && internal::IsStopWord(typed[first])) ++first;
+    words.clear();
+    if (first == typed.size()) {
+      input.assign(typed.begin(), typed.end());
+      cmd = "Eh?";  // No handler is filed under it: the actor hears "Eh?".
+    } else {
+      cmd = text::ToUpper(typed[first]);
+      for (size_t i = first + 1; i < typed.size(); ++i) {
+        if (!internal::IsStopWord(typed[i]))
+          words.push_back(text::ToUpper(typed[i]));
+      }
+      // What was typed after the first word, stop words and all.
+      input.assign(typed.begin() + 1, typed.end());
+    }
   }
-  std::vector<std::string> kept = internal::RemoveStopWords(typed);
-  input = std::move(typed);
-  words.clear();
-  if (kept.empty()) {
-    cmd = "Eh?";  // No handler is filed under it: the actor hears "Eh?".
-    return;
-  }
-  cmd = text::ToUpper(kept[0]);
-  words.reserve(kept.size() - 1);
-  for (size_t i = 1; i < kept.size(); ++i)
-    words.push_back(text::ToUpper(kept[i]));
-  input.erase(input.begin());
+  sync::GiveSpare<Typed, TypedSpare>(typed);
 }
 
 bool State::CanLock(const has::Inventory* inventory) const {

@@ -38,6 +38,8 @@ class State {
   // A fresh state for the actor with the line tokenised and an empty lock
   // list (room for two).
   State(has::ThingPtr actor, std::string_view line);
+  // Leaves the lock list's storage to the thread's next command.
+  ~State();
   State(const State&) = delete;
   State& operator=(const State&) = delete;
 

@@ -1,5 +1,7 @@
 #include "message/msg.h"
 
+#include "sync/thread_spare.h"
+
 namespace tarnway::message {
 
 Buffer* Buffers::Find(const has::Inventory* where) const {
@@ -48,9 +50,31 @@ Buffers Buffers::Filter(std::span<const has::InventoryPtr> where) const {
   return out;
 }
 
-Msg::Msg() { nowhere_.Silent(true); }
+namespace {
 
-Msg::~Msg() { Deallocate(); }
+struct ObserversSpare {};
+
+}  // namespace
+
+Msg::Msg()
+    : observers_(sync::TakeSpare<std::vector<BufferPtr>, ObserversSpare>()) {
+  nowhere_.Silent(true);
+  Observers.TakeSpare();
+}
+
+Msg::~Msg() {
+  Deallocate();
+  sync::GiveSpare<std::vector<BufferPtr>, ObserversSpare>(observers_);
+  Observers.GiveSpare();
+}
+
+void Buffers::TakeSpare() {
+  entries_ = sync::TakeSpare<std::vector<Entry>, Buffers>();
+}
+
+void Buffers::GiveSpare() {
+  sync::GiveSpare<std::vector<Entry>, Buffers>(entries_);
+}
 
 void Msg::Allocate(const has::Inventory* where,
                    std::span<const has::InventoryPtr> locks) {

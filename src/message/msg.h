@@ -28,6 +28,11 @@ class Buffers {
   // Files the buffer under the inventory, replacing an earlier one.
   void Put(has::InventoryPtr where, Buffer* buffer);
   void Clear() { entries_.clear(); }
+  // Takes this thread's spare storage for the entries, or gives the
+  // entries' storage back as the spare (emptying the mapping): for the
+  // Msg of every command.
+  void TakeSpare();
+  void GiveSpare();
 
   bool Empty() const { return entries_.empty(); }
   size_t Size() const { return entries_.size(); }

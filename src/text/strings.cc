@@ -114,6 +114,12 @@ std::string_view TrimSpace(std::string_view s) {
 
 std::vector<std::string_view> SplitSpace(std::string_view s) {
   std::vector<std::string_view> pieces;
+  SplitSpaceInto(s, pieces);
+  return pieces;
+}
+
+void SplitSpaceInto(std::string_view s, std::vector<std::string_view>& pieces) {
+  pieces.clear();
   size_t start = std::string_view::npos;
   size_t i = 0;
   while (i < s.size()) {
@@ -128,7 +134,6 @@ std::vector<std::string_view> SplitSpace(std::string_view s) {
     i += size;
   }
   if (start != std::string_view::npos) pieces.push_back(s.substr(start));
-  return pieces;
 }
 
 char32_t ToUpperRune(char32_t c) {

@@ -26,6 +26,8 @@ std::string_view TrimRightSpace(std::string_view s);
 // The pieces of s between runs of Unicode white space, in order; none for a
 // text of only white space. The pieces view the argument.
 std::vector<std::string_view> SplitSpace(std::string_view s);
+// The same into pieces (emptied first), so a caller may reuse its storage.
+void SplitSpaceInto(std::string_view s, std::vector<std::string_view>& pieces);
 
 // Simple (one to one) Unicode case mapping of every code point. Invalid
 // UTF-8 bytes are copied unchanged.
