@@ -34,16 +34,7 @@ Stats.Rate: 0s
 Web.Port: $(( port + 1 ))
 $(grep -E '^Login\.Hash(Memory|Passes):' data/config.wrj)
 CONF
-  TARNWAY_DIR="$dir" "$build/tarnway" 2>"$dir/server.log" &
-  server=$!
-  if ! wait_for "$dir/server.log" "Accepting connections" 100; then
-    echo "the server did not start (another on port $port? LOAD_PORT picks" \
-      "another):" >&2
-    tail -3 "$dir/server.log" >&2
-    kill "$server" 2>/dev/null || true
-    rm -rf "$dir"
-    exit 1
-  fi
+  start_server "$build" "$dir" "$port" || exit 1
   # The accounts are made in both runs, so both worlds are the same.
   python3 bench/login_storm.py --port="$port" --clients="$logins" \
     --setup-only=1 2>/dev/null

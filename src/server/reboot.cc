@@ -30,6 +30,7 @@
 #include "server/data_lock.h"
 #include "server/server_status.h"
 #include "server/signals.h"
+#include "stats/player_list.h"
 #include "text/strings.h"
 
 extern char** environ;
@@ -75,7 +76,6 @@ void tell(const admin::RebootRequest& r, const std::string& text) {
 struct Held {
   comms::Server::HandOff off;
   CarriedConnection carried;
-  has::ThingPtr player;  // in the game: to save
 };
 
 // The account stem of a character, or empty.
@@ -163,7 +163,6 @@ std::vector<Held> describe(std::vector<comms::Server::HandOff> offs) {
         h.carried.stage = stage == admin::Stage::kGame
                               ? CarriedConnection::Stage::kGame
                               : CarriedConnection::Stage::kMenu;
-        if (stage == admin::Stage::kGame) h.player = player;
       }
     }
     h.off = std::move(off);
@@ -253,9 +252,11 @@ void reboot(admin::RebootRequest r) {
   }
   log::Printf("Reboot: {} other connections closed.", uncarried.size());
 
+  // Everyone still in the game: the connections held, and any whose
+  // connection failed meanwhile and so never quit.
   std::vector<has::ThingPtr> players;
-  for (const Held& h : held) {
-    if (h.player) players.push_back(h.player);
+  for (const auto& p : stats::Players().Things(nullptr)) {
+    players.push_back(std::const_pointer_cast<has::Thing>(p));
   }
   if (size_t failed = saveAll(players); failed > 0) {
     // Their characters would come back as last saved: not a reboot to do.
@@ -263,7 +264,6 @@ void reboot(admin::RebootRequest r) {
             std::to_string(failed) + " of " + std::to_string(players.size()) +
                 " players could not be saved");
     ::close(exe);
-    running.store(false);
     return;
   }
   log::Printf("Reboot: {} players in the game saved in {}.", players.size(),
@@ -279,10 +279,17 @@ void reboot(admin::RebootRequest r) {
   if (std::string error; !WriteHandover(file, handover, &error)) {
     carryOn(r, {}, "cannot write " + file.string() + ": " + error);
     ::close(exe);
-    running.store(false);
     return;
   }
   if (handover.lock_fd >= 0) kept.push_back(handover.lock_fd);
+  if (ShutdownRequested()) {
+    // SIGTERM meanwhile: the shutdown closes (and saves) everyone instead.
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+    ::close(exe);
+    carryOn(r, {}, "the server is shutting down");
+    return;
+  }
   log::Printf("Reboot: hand-over file written; exec {} after {}.", s.exe,
               since(started));
   std::string arg0 = s.exe;
@@ -297,7 +304,6 @@ void reboot(admin::RebootRequest r) {
   std::filesystem::remove(file, ignored);
   ::close(exe);
   carryOn(r, kept, why);
-  running.store(false);
 }
 
 }  // namespace

@@ -167,6 +167,14 @@ TEST(KickArgsTest, NameThenReasonAsTyped) {
             "The reason is too long: at most 200 characters.");
 }
 
+TEST(RebootArgsTest, TheReasonAsTypedWithinItsLimit) {
+  EXPECT_EQ(ParseRebootArgs(Words{}).reason, "");
+  EXPECT_EQ(ParseRebootArgs(Words{"new", "bridge,", "fell"}).reason,
+            "new bridge, fell");
+  EXPECT_EQ(ParseRebootArgs(Words{std::string(201, 'x')}).error,
+            "The reason is too long: at most 200 characters.");
+}
+
 TEST(WallArgsTest, TheTextAsTypedWithinItsLimit) {
   EXPECT_EQ(ParseWallArgs(Words{"Back", "in", "5", "minutes!"}).text,
             "Back in 5 minutes!");

@@ -39,7 +39,7 @@ TEST_F(AdminWordsTest, WhoMayUseWhichWord) {
     config::Admin.Characters = c.admins;
     for (const char* word :
          {"#USERS", "#WALL", "#KICK", "#BAN", "#UNBAN", "#BANS", "#GOTO",
-          "#SUMMON", "#WHERE", "#SHUTDOWN"}) {
+          "#SUMMON", "#WHERE", "#SHUTDOWN", "#REBOOT"}) {
       EXPECT_EQ(MayUse(*ann_, word), c.ann_admin) << c.admins << " " << word;
       EXPECT_FALSE(MayUse(*bob_, word)) << c.admins << " " << word;
     }

@@ -83,7 +83,7 @@ TEST(AdminTest, PlayersGetTheUnknownWordAnswerForEveryAdminWord) {
   for (const char* line :
        {"#USERS", "#WALL hello", "#KICK Someone", "#BAN Someone 1d",
         "#UNBAN Someone", "#BANS", "#GOTO HALL", "#SUMMON Someone",
-        "#WHERE Someone", "#SHUTDOWN", "#SHUTDOWN CANCEL", "#DEBUG",
+        "#WHERE Someone", "#SHUTDOWN", "#SHUTDOWN CANCEL", "#REBOOT", "#DEBUG",
         "#DUMP PEBBLE"}) {
     EXPECT_EQ(bob->Command(line), unknown) << line;
   }

@@ -20,6 +20,7 @@ struct Case {
   std::string error;
   std::optional<std::string> zone = std::nullopt;
   std::string account = "";
+  std::optional<std::string> handover = std::nullopt;
 };
 
 class ParseOptionsTest : public ::testing::TestWithParam<Case> {};
@@ -32,6 +33,7 @@ TEST_P(ParseOptionsTest, Parses) {
   EXPECT_EQ(o.error, c.error);
   EXPECT_EQ(o.zone, c.zone);
   EXPECT_EQ(o.account, c.account);
+  EXPECT_EQ(o.handover, c.handover);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -96,6 +98,30 @@ INSTANTIATE_TEST_SUITE_P(
              Mode::kBad,
              std::nullopt,
              "--zone goes with --map"},
+        // A reboot's new process: serves, with the hand-over file.
+        Case{"Handover",
+             {"--handover", "d/handover.wrj"},
+             Mode::kServe,
+             std::nullopt,
+             "",
+             std::nullopt,
+             "",
+             "d/handover.wrj"},
+        Case{"HandoverWithoutFile",
+             {"--handover"},
+             Mode::kBad,
+             std::nullopt,
+             "--handover needs the hand-over file"},
+        Case{"HandoverTwice",
+             {"--handover", "a", "--handover", "b"},
+             Mode::kBad,
+             std::nullopt,
+             "--handover given twice"},
+        Case{"HandoverAndCheck",
+             {"--handover", "a", "--check"},
+             Mode::kBad,
+             std::nullopt,
+             "--handover goes with nothing else"},
         Case{"MapAndCheck",
              {"--map", "--check"},
              Mode::kBad,
