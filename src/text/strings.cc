@@ -37,6 +37,25 @@ std::string mapRunes(std::string_view s, Map map) {
   return out;
 }
 
+// mapRunes for case: the ASCII letters first..last moved to the other case
+// by arithmetic, the rest through the character data from the first byte
+// that is not ASCII. Keywords and aliases are nearly always ASCII, and a
+// world's load changes the case of millions of them.
+template <typename Map>
+std::string mapCase(std::string_view s, char first, char last, Map map) {
+  std::string out(s);
+  for (size_t i = 0; i < out.size(); ++i) {
+    const char c = out[i];
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      out.resize(i);
+      out += mapRunes(s.substr(i), map);
+      break;
+    }
+    if (c >= first && c <= last) out[i] = static_cast<char>(c ^ 0x20);
+  }
+  return out;
+}
+
 bool isPrint(char32_t c) {
   if (c == ' ') return true;
   switch (utf8proc_category(static_cast<utf8proc_int32_t>(c))) {
@@ -156,9 +175,13 @@ char32_t ToTitleRune(char32_t c) {
       utf8proc_totitle(static_cast<utf8proc_int32_t>(c)));
 }
 
-std::string ToUpper(std::string_view s) { return mapRunes(s, ToUpperRune); }
+std::string ToUpper(std::string_view s) {
+  return mapCase(s, 'a', 'z', ToUpperRune);
+}
 
-std::string ToLower(std::string_view s) { return mapRunes(s, ToLowerRune); }
+std::string ToLower(std::string_view s) {
+  return mapCase(s, 'A', 'Z', ToLowerRune);
+}
 
 char32_t DecodeRune(std::string_view s, size_t* size) {
   if (s.empty()) {

@@ -86,6 +86,18 @@ TEST(CaseTest, SimpleMappingKeepsInvalidBytes) {
   EXPECT_EQ(ToUpper(""), "");
 }
 
+// Every ASCII character maps as the character data maps it, alone and
+// before text that is not ASCII.
+TEST(CaseTest, AsciiMapsAsTheCharacterDataDoes) {
+  for (char32_t c = 0; c < 0x80; ++c) {
+    const std::string one(1, static_cast<char>(c));
+    EXPECT_EQ(ToUpper(one), std::string(1, static_cast<char>(ToUpperRune(c))));
+    EXPECT_EQ(ToLower(one), std::string(1, static_cast<char>(ToLowerRune(c))));
+    EXPECT_EQ(ToUpper(one + "\u00e9" + one),
+              ToUpper(one) + "\u00c9" + ToUpper(one));
+  }
+}
+
 struct DecodeCase {
   std::string name;
   std::string in;
