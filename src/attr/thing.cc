@@ -50,10 +50,6 @@ void ThingImpl::Reserve(size_t n) {
   attrs_.Reserve(n);
 }
 
-void ThingImpl::Count() {
-  if (!uid_.empty() && !counted_.exchange(true)) RaiseThingCount();
-}
-
 void ThingImpl::uncount() {
   if (counted_.exchange(false)) LowerThingCount();
 }
@@ -111,23 +107,31 @@ std::vector<has::Attribute*> ThingImpl::Attributes() const {
 }
 
 has::ThingPtr ThingImpl::copy(bool deep) const {
-  std::vector<has::AttributePtr> list;
-  size_t room_for_locate = 0;
+  auto t = std::make_shared<ThingImpl>(NextUID());
   {
     sync::ReaderLock lock(mu_);
     if (freed_) return nullptr;
-    list.reserve(attrs_.Size());
+    // A copy is made to be put somewhere, which gives it a Locate.
+    const bool located = attrs_.Find(has::Kind::kLocate) < attrs_.Size();
+    t->Reserve(attrs_.Size() + (located ? 0 : 1));
+    // Straight into the new Thing, which nothing else can reach yet.
     for (size_t i = 0; i < attrs_.Size(); ++i) {
       const has::Attribute* a = attrs_.At(i);
-      list.push_back(deep ? a->Copy() : a->CopyShallow());
+      t->Add(deep ? a->Copy() : a->CopyShallow());
     }
-    // A copy is made to be put somewhere, which gives it a Locate.
-    if (attrs_.Find(has::Kind::kLocate) == attrs_.Size()) room_for_locate = 1;
   }
-  auto t = std::static_pointer_cast<ThingImpl>(
-      NewThing(std::move(list), room_for_locate));
   t->ref_ = ref_;
+  t->Finish();
   return t;
+}
+
+void ThingImpl::Finish() {
+  if (!uid_.empty() && !counted_.exchange(true)) RaiseThingCount();
+  if (config::Debug.Things) {
+    LogFinalizing();
+    log::Printf("NewThing: {}: {}", String(),
+                text::Quote(FindName(*this).Text("?")));
+  }
 }
 
 void ThingImpl::Free() {
@@ -261,22 +265,12 @@ void ThingImpl::DumpToLog(std::string_view label,
 has::ThingPtr NewThing() { return NewThing({}); }
 
 has::ThingPtr NewThing(std::vector<has::AttributePtr> attributes) {
-  return NewThing(std::move(attributes), 0);
-}
-
-has::ThingPtr NewThing(std::vector<has::AttributePtr> attributes,
-                       size_t room_for_more) {
   auto thing = std::make_shared<internal::ThingImpl>(internal::NextUID());
-  thing->Reserve(attributes.size() + room_for_more);
+  thing->Reserve(attributes.size());
   // Shared before the attributes arrive, so that they can make owning
   // handles of their parent (an Inventory's handle for Locate).
   for (has::AttributePtr& a : attributes) thing->Add(std::move(a));
-  thing->Count();
-  if (config::Debug.Things) {
-    thing->LogFinalizing();
-    log::Printf("NewThing: {}: {}", thing->String(),
-                text::Quote(FindName(*thing).Text("?")));
-  }
+  thing->Finish();
   return thing;
 }
 

@@ -17,10 +17,6 @@ namespace tarnway::attr {
 // A new Thing with a fresh UID holding the given attributes. Thread-safe.
 has::ThingPtr NewThing();
 has::ThingPtr NewThing(std::vector<has::AttributePtr> attributes);
-// The same with room for `room_for_more` attributes added later, so that
-// adding them does not move the list.
-has::ThingPtr NewThing(std::vector<has::AttributePtr> attributes,
-                       size_t room_for_more);
 
 template <typename... Attrs>
 has::ThingPtr NewThingWith(Attrs&&... attributes) {

@@ -54,8 +54,9 @@ class ThingImpl final : public has::Thing {
 
   // Room for n attributes, so that building a Thing allocates its list once.
   void Reserve(size_t n);
-  // Starts counting this Thing (NewThing does, once it is built).
-  void Count();
+  // Starts counting this Thing, and logs it under DEBUG.THINGS: NewThing
+  // and Copy do, once it is built.
+  void Finish();
   // Logs "Finalizing" when the storage goes.
   void LogFinalizing() { log_finalizing_ = true; }
 
