@@ -1,7 +1,8 @@
 // The reboot of the real server: by SIGHUP with a changed zone file, thirty
 // telnet players (some with NAWS, GMCP and MCCP2) stay connected and find
 // themselves where they stood with what they held, wore and wielded, in the
-// new world; a player in the account dialogue starts it again and logs in.
+// new world (at a start location where their place is gone from it); a
+// player in the account dialogue starts it again and logs in.
 // A world that fails the check is refused, by signal or an admin's
 // #REBOOT, and nothing changes for the players.
 #include <gmock/gmock.h>
@@ -32,29 +33,40 @@ struct Place {
   const char* name;
   const char* moves;  // from the hall, one command each ("" stays)
 };
-constexpr Place kPlaces[] = {
-    {"The Test Hall", ""}, {"The Test Yard", "e"}, {"The Tool Shed", "e n"}};
+constexpr Place kPlaces[] = {{"The Test Hall", ""},
+                             {"The Test Yard", "e"},
+                             {"The Tool Shed", "e n"},
+                             {"The Old Barn", "n"}};
+constexpr const char* kRefs[] = {"HALL", "YARD", "SHED", "BARN"};
+constexpr int kBarn = 3;  // gone from the new world
+
+// Where player i stands: a few in the barn, the others spread over three.
+int placeOf(int i) { return i % 10 == 9 ? kBarn : i % 3; }
 
 std::string name(int i) {
   return std::string("Reb") + char('a' + i / 26) + char('a' + i % 26);
 }
 
-// The world: three linked locations, and for each player a cap to wear,
-// a stick to wield and a stone to hold where that player will stand. The
-// yard's description is `yard`.
-std::string zone(std::string_view yard) {
+// The world: linked locations (the barn north of the hall only while
+// `barn`), and for each player a cap to wear, a stick to wield and a stone
+// to hold where that player will stand. The yard's description is `yard`.
+std::string zone(std::string_view yard, bool barn) {
   std::string z =
       "Zone: Reboot Zone\nRef: TEST\n\nA zone for the reboot.\n%%\n"
-      "Ref: HALL\nName: The Test Hall\nStart:\nExits: E→YARD\n\n"
-      "A bare hall.\n%%\n"
+      "Ref: HALL\nName: The Test Hall\nStart:\nExits: E→YARD" +
+      std::string(barn ? " N→BARN" : "") +
+      "\n\nA bare hall.\n%%\n"
       "Ref: YARD\nName: The Test Yard\nExits: W→HALL N→SHED\n\n" +
       std::string(yard) +
       "\n%%\n"
       "Ref: SHED\nName: The Tool Shed\nExits: S→YARD\n\nA dark shed.\n%%\n";
-  const char* refs[] = {"HALL", "YARD", "SHED"};
+  if (barn) {
+    z += "Ref: BARN\nName: The Old Barn\nExits: S→HALL\n\nHay.\n%%\n";
+  }
   for (int i = 0; i < kPlayers; ++i) {
     const std::string n = std::to_string(i);
-    const std::string at = refs[i % 3];
+    const int place = placeOf(i);
+    const std::string at = place == kBarn && !barn ? "HALL" : kRefs[place];
     z += "Ref: CAP" + n + "\nName: a cap numbered " + n + "\nAliases: CAP" + n +
          "\nWearable: HEAD\nLocation: " + at + "\n\nA woollen cap.\n%%\n";
     z += "Ref: STICK" + n + "\nName: a stick numbered " + n +
@@ -104,7 +116,7 @@ class RebootTest : public ::testing::Test {
   void SetUp() override {
     server_ = std::make_unique<TestServer>(TestServerOptions{
         .settings = {"Server.AutoSave: 0s", "Admin.Characters: Rebaa"},
-        .zones = {{"test.wrj", zone("A cobbled yard.")}}});
+        .zones = {{"test.wrj", zone("A cobbled yard.", true)}}});
   }
 
   // Player i logged in over telnet, in the game where it stands, holding,
@@ -112,7 +124,7 @@ class RebootTest : public ::testing::Test {
   Player enter(int i) {
     Player p{i,
              std::make_unique<TelnetClient>(server_->Port(), clientOptions(i)),
-             &kPlaces[i % 3]};
+             &kPlaces[placeOf(i)]};
     TelnetClient& c = *p.c;
     const std::string n = std::to_string(i);
     EXPECT_TRUE(await(c, kAccountAsk));
@@ -155,7 +167,9 @@ TEST_F(RebootTest, BySignalEveryoneStaysWhereTheyWereInTheNewWorld) {
     gmcp_before.push_back(p.c->Gmcp().size());
   }
 
-  server_->Dir().WriteFile("zones/test.wrj", zone("A freshly swept yard."));
+  // The yard changed, the barn gone.
+  server_->Dir().WriteFile("zones/test.wrj",
+                           zone("A freshly swept yard.", false));
   server_->Proc().Signal(SIGHUP);
   ASSERT_TRUE(server_->WaitForLog("Reboot complete:"));
 
@@ -163,7 +177,9 @@ TEST_F(RebootTest, BySignalEveryoneStaysWhereTheyWereInTheNewWorld) {
     TelnetClient& c = *p.c;
     SCOPED_TRACE("player " + std::to_string(p.i));
     ASSERT_TRUE(await(c, kShimmer));
-    // The LOOK after it: where the player stood, the changed zone live.
+    // The LOOK after it: where the player stood (a start location for the
+    // barn's), the changed zone live.
+    if (p.place == &kPlaces[kBarn]) p.place = &kPlaces[0];
     ASSERT_TRUE(await(c, p.place->name));
     if (p.place == &kPlaces[1]) {
       ASSERT_TRUE(await(c, "A freshly swept yard."));
