@@ -42,20 +42,24 @@ void MemoryTrim::arm() {
 
 void MemoryTrim::look() {
   const uint64_t free = free_bytes_();
+  ++since_trim_;
   switch (phase_.load(std::memory_order_acquire)) {
     case Phase::kTrimming:
       return;
-    case Phase::kSettling:
-      // What the loops took back within a period of the trim is the cache
-      // their load keeps using: a steady load is not trimmed again for it.
-      floor_ = free;
+    case Phase::kTrimmed:
+      floor_ = trimmed_to_.load(std::memory_order_relaxed);
       phase_.store(Phase::kWatching, std::memory_order_relaxed);
-      return;
+      break;
     case Phase::kWatching:
       break;
   }
   floor_ = std::min(floor_, free);
-  if (!TrimDue(free, floor_, threshold_)) return;
+  if (!TrimDue(free, floor_, threshold_) || since_trim_ < spacing_) return;
+  // Due again at the first look allowed: a load that takes its cache
+  // straight back, trimmed less often up to kMaxSpacing. Due after a look
+  // that found nothing to trim (a flood after a quiet time): at once.
+  spacing_ = since_trim_ == spacing_ ? std::min(spacing_ * 2, kMaxSpacing) : 1;
+  since_trim_ = 0;
   phase_.store(Phase::kTrimming, std::memory_order_relaxed);
   const auto start = std::chrono::steady_clock::now();
   TrimNow([this, free, start] {
@@ -65,7 +69,8 @@ void MemoryTrim::look() {
         "Memory: the allocator held {} MB free, {} MB after a trim ({})",
         free >> 20, left >> 20,
         text::DurationString(std::chrono::steady_clock::now() - start));
-    phase_.store(Phase::kSettling, std::memory_order_release);
+    trimmed_to_.store(left, std::memory_order_relaxed);
+    phase_.store(Phase::kTrimmed, std::memory_order_release);
   });
 }
 

@@ -6,9 +6,10 @@
 // allocator holds (alloc::CachedFreeBytes); when it has grown by the
 // threshold above the floor, every loop hands back its thread cache and
 // the last one puts the parked blocks back and returns the free pages.
-// The floor is what the loops took back in the period after the last trim
-// (the cache their load keeps using), or less when less was seen since,
-// so a steady load is not trimmed over and over.
+// The floor is what the last trim left, or less when less was seen since.
+// A load that takes its cache straight back is due at every look; it is
+// trimmed at spacings that double up to kMaxSpacing looks, and a trim
+// after a quiet look comes at once.
 //
 // Start and Stop belong to the pool's owner; TrimNow is thread-safe. The
 // MemoryTrim must outlive the pool's loops running (destroy it after
@@ -37,6 +38,9 @@ class MemoryTrim {
  public:
   static constexpr std::chrono::seconds kPeriod{10};
   static constexpr uint64_t kThreshold = uint64_t{4} << 20;
+  // The most looks between two trims of a load that keeps taking its cache
+  // back: a flood's leftovers wait at most this long.
+  static constexpr uint64_t kMaxSpacing = 4;
 
   // Looks every period, on loop 0 of pool; pool must outlive it.
   // free_bytes reads the allocator's free memory (alloc::CachedFreeBytes
@@ -71,12 +75,15 @@ class MemoryTrim {
   enum class Phase {
     kWatching,  // looking for growth above the floor
     kTrimming,  // a trim is under way on the loops
-    kSettling,  // trimmed; the next look sets the floor
+    kTrimmed,   // done; the next look takes trimmed_to_ as the floor
   };
   std::atomic<Phase> phase_{Phase::kWatching};
-  // The free memory a period after the last trim, or the least seen since.
-  // Loop 0 only.
+  std::atomic<uint64_t> trimmed_to_{0};  // the free memory a trim left
+  // Loop 0 only: what the last trim left, or the least seen since; the
+  // looks since the last trim, and how many must pass before the next.
   uint64_t floor_ = 0;
+  uint64_t since_trim_ = kMaxSpacing + 1;
+  uint64_t spacing_ = 1;
   std::atomic<uint64_t> trims_{0};
 };
 

@@ -86,8 +86,8 @@ TEST(MemoryTrimTest, TrimNowGivesBackWhatAFloodOnAnyLoopLeft) {
 }
 
 // The looks over a free-memory figure the test sets: a trim when it has
-// grown by the threshold above the floor, none for what the load takes
-// back after a trim or for growth by less. The figure is read on loop 0; the
+// grown by the threshold above what the last trim left, none while it
+// stays there or grows by less. The figure is read on loop 0; the
 // test waits for reads, never for a time.
 TEST(MemoryTrimTest, TheLooksTrimWhenFreeMemoryGrowsByTheThreshold) {
   std::atomic<uint64_t> free{0};
@@ -119,19 +119,36 @@ TEST(MemoryTrimTest, TheLooksTrimWhenFreeMemoryGrowsByTheThreshold) {
   for (const Step& step : {
            Step{"quiet", 1, 0},
            Step{"a flood", 30, 1},
-           Step{"taken back within a period of the trim", 30, 1},
+           Step{"what the trim could not give back", 30, 1},
            Step{"reused, so the floor comes down", 2, 1},
            Step{"grown by less than the threshold", 5, 1},
            Step{"grown by the threshold", 7, 2},
-           Step{"the load's own cache after the trim", 6, 2},
-           Step{"a steady load's ups and downs", 9, 2},
-           Step{"another flood", 10, 3},
        }) {
     EXPECT_EQ(after(step.free_mb), step.trims) << step.name;
   }
   trim.Stop();
   pool.Stop();
   pool.Join();
+}
+
+// A load that takes its cache straight back after every trim (the figure
+// rises by the threshold at each read) is trimmed at spacings that double
+// up to kMaxSpacing looks, not at every look.
+TEST(MemoryTrimTest, ALoadThatTakesItsCacheBackIsTrimmedLessOften) {
+  std::atomic<uint64_t> reads{0};
+  IoPool pool(1);
+  MemoryTrim trim(pool, 1ms, 4 * kMB, [&] { return ++reads * 4 * kMB; });
+  pool.Start();
+  trim.Start();
+  // Each look reads once and each trim once more: 40 looks and their trims.
+  while (reads.load() < 40 + trim.Trims()) std::this_thread::sleep_for(1ms);
+  trim.Stop();
+  pool.Stop();
+  pool.Join();
+  // Looks 1, 2, 4, 8 and then every fourth: 12 in 40, where every look
+  // would make 40.
+  EXPECT_GE(trim.Trims(), 8u);
+  EXPECT_LE(trim.Trims(), 14u);
 }
 
 TEST(MemoryTrimTest, AStoppedTrimLetsThePoolRunOutOfWork) {
