@@ -107,7 +107,9 @@ std::vector<has::Attribute*> ThingImpl::Attributes() const {
 }
 
 has::ThingPtr ThingImpl::copy(bool deep) const {
-  auto t = std::make_shared<ThingImpl>(NextUID());
+  // The UID comes once the attributes are copied, after those of the Things
+  // an Inventory copies, as NewThing gives them.
+  auto t = std::make_shared<ThingImpl>(std::string());
   {
     sync::ReaderLock lock(mu_);
     if (freed_) return nullptr;
@@ -120,6 +122,7 @@ has::ThingPtr ThingImpl::copy(bool deep) const {
       t->Add(deep ? a->Copy() : a->CopyShallow());
     }
   }
+  t->uid_ = NextUID();
   t->ref_ = ref_;
   t->Finish();
   return t;
