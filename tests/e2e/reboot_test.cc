@@ -10,6 +10,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@
 #include "e2e/support/dialogue.h"
 #include "e2e/support/telnet_client.h"
 #include "e2e/support/test_server.h"
+#include "e2e/support/tls_client.h"
+#include "testing/temp_dir.h"
 
 namespace tarnway::e2e {
 namespace {
@@ -235,6 +238,52 @@ TEST_F(RebootTest, AWorldThatFailsTheCheckIsRefusedAndNothingChanges) {
   }
   EXPECT_THAT(server_->LogMessages(),
               Not(::testing::Contains(HasSubstr("hand-over"))));
+}
+
+TEST(RebootTlsTest, ATlsPlayerIsToldSavedAndClosedAndLogsInAgainAfter) {
+  testing::TempDir certs("tarnway-e2e-certs");
+  ASSERT_EQ(std::system(("openssl req -x509 -newkey ec -pkeyopt "
+                         "ec_paramgen_curve:prime256v1 -nodes -days 2 -subj "
+                         "/CN=localhost -keyout '" +
+                         certs.Join("key.pem") + "' -out '" +
+                         certs.Join("cert.pem") + "' >/dev/null 2>&1")
+                            .c_str()),
+            0);
+  const uint16_t tls_port = FreePort();
+  TestServer server({.settings = {"Server.AutoSave: 0s",
+                                  "Server.TLSPort: " + std::to_string(tls_port),
+                                  "TLS.Cert: " + certs.Join("cert.pem"),
+                                  "TLS.Key: " + certs.Join("key.pem")},
+                     .zones = {{"test.wrj", zone("A cobbled yard.", true)}}});
+  ASSERT_TRUE(server.WaitForLog("127.0.0.1:" + std::to_string(tls_port)));
+  CreateAccount(server, "reboot-account-0", kPassword, name(0));
+  auto play = [&] {
+    auto c = std::make_unique<TlsClient>(tls_port);
+    EXPECT_TRUE(c->ReadUntil(kAccountAsk)) << c->Pending();
+    for (auto [line, answer] :
+         std::vector<std::pair<std::string, std::string_view>>{
+             {"reboot-account-0", kPasswordAsk},
+             {kPassword, kMenuAsk},
+             {"1", "The Test Hall"}}) {
+      EXPECT_TRUE(c->SendLine(line) && c->ReadUntil(answer))
+          << line << ": " << c->Pending();
+    }
+    return c;
+  };
+  auto c = play();
+  ASSERT_TRUE(c->SendLine("get cap0") && c->ReadUntil("You get the"));
+
+  server.Proc().Signal(SIGHUP);
+  // Told, then closed; its QUIT saved the cap.
+  ASSERT_TRUE(c->ReadUntil("The server is rebooting.")) << c->Pending();
+  EXPECT_TRUE(c->ReadUntilClosed());
+  ASSERT_TRUE(server.WaitForLog("Reboot complete: 0 of 0 connections"));
+  // The new process listens on the TLS port again.
+  ASSERT_TRUE(server.WaitForLog("127.0.0.1:" + std::to_string(tls_port), 2));
+  auto again = play();
+  ASSERT_TRUE(again->SendLine("inventory") &&
+              again->ReadUntil("a cap numbered 0"))
+      << again->Pending();
 }
 
 }  // namespace
