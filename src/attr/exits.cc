@@ -1,6 +1,7 @@
 #include "attr/exits.h"
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 
 #include "attr/dump_line.h"
@@ -94,12 +95,13 @@ std::vector<std::vector<has::InventoryPtr>> Exits::Within(
   return rings;
 }
 
-std::string Exits::List() const {
+namespace {
+
+// The text for the exits whose directions are the bits of mask.
+std::string exitsText(uint32_t mask) {
   std::vector<std::string_view> names;
-  if (!null()) {
-    for (uint8_t d = 0; d < kDirections; ++d) {
-      if (!exits_[d].expired()) names.push_back(ToName(d));
-    }
+  for (uint8_t d = 0; d < kDirections; ++d) {
+    if ((mask & (1u << d)) != 0) names.push_back(ToName(d));
   }
   if (names.empty()) return "You can see no immediate exits from here.";
   if (names.size() == 1) {
@@ -116,6 +118,38 @@ std::string Exits::List() const {
   out += ".";
   return out;
 }
+
+// exitsText of the mask, made once and kept for the life of the process
+// (at most 1 << kDirections texts, each a line). Thread-safe: the first
+// threads to ask may each make it, one of them is kept.
+const std::string& sharedExitsText(uint32_t mask) {
+  static std::atomic<const std::string*> texts[1u << kDirections];
+  std::atomic<const std::string*>& slot = texts[mask];
+  const std::string* text = slot.load(std::memory_order_acquire);
+  if (text != nullptr) return *text;
+  auto* made = new std::string(exitsText(mask));  // never freed: see above
+  if (slot.compare_exchange_strong(text, made, std::memory_order_acq_rel)) {
+    return *made;
+  }
+  delete made;
+  return *text;
+}
+
+}  // namespace
+
+uint32_t Exits::openMask() const {
+  uint32_t mask = 0;
+  if (!null()) {
+    for (uint8_t d = 0; d < kDirections; ++d) {
+      if (!exits_[d].expired()) mask |= 1u << d;
+    }
+  }
+  return mask;
+}
+
+std::string Exits::List() const { return std::string(ListText()); }
+
+std::string_view Exits::ListText() const { return sharedExitsText(openMask()); }
 
 has::Field Exits::Marshal() const {
   std::map<std::string, std::string> pairs;

@@ -33,6 +33,8 @@ class Exits : public Attribute<has::Exits> {
   std::vector<std::vector<has::InventoryPtr>> Within(
       int moves, const has::InventoryPtr& from) const override;
   std::string List() const override;
+  // One text for each set of open exits, made the first time it is shown.
+  std::string_view ListText() const override;
 
   // "exits" (more than one exit) or "exit": pairs of direction name and the
   // UID of the Thing owning the destination.
@@ -45,6 +47,9 @@ class Exits : public Attribute<has::Exits> {
   void Dump(text::tree::Node& node) const override;
 
  private:
+  // A bit for each direction whose exit leads somewhere still there.
+  uint32_t openMask() const;
+
   std::array<has::InventoryWeak, kDirections> exits_;
 };
 

@@ -175,7 +175,7 @@ void Look(State& s) {
     out.Append(d->Describe());
   out.Send("");
   if (listPresent(s)) out.Send("");
-  out.Send(kCyan, attr::FindExits(here).List());
+  out.Send(kCyan, attr::FindExits(here).ListText());
 
   s.msg.Observer->SendInfo(
       text::TitleFirst(attr::FindName(*s.actor).Text("Someone")),

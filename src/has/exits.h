@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "has/attribute.h"
@@ -42,6 +43,15 @@ class Exits : public Attribute {
       int moves, const InventoryPtr& from) const = 0;
   // The sentence telling a player the exits.
   virtual std::string List() const = 0;
+  // The same text, kept by the process for as long as it runs: there are
+  // only so many sets of exits, and LOOK shows one every time. The default
+  // keeps a copy of List in a buffer of the calling thread's, valid until
+  // its next call.
+  virtual std::string_view ListText() const {
+    thread_local std::string text;
+    text = List();
+    return text;
+  }
 };
 
 }  // namespace tarnway::has

@@ -54,6 +54,9 @@ TEST_P(ExitsSentenceTest, ListsExits) {
   has::ThingPtr there = location("there");
   for (uint8_t d : GetParam().exits) exits(here).Link(d, inv(there));
   EXPECT_EQ(exits(here).List(), GetParam().want);
+  // The kept text, asked for twice (made, then found).
+  EXPECT_EQ(exits(here).ListText(), GetParam().want);
+  EXPECT_EQ(exits(here).ListText(), GetParam().want);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -170,11 +173,14 @@ TEST(ExitsTest, ExitsDoNotKeepTheirDestinationAlive) {
   has::ThingPtr a = location("A");
   has::ThingPtr b = location("B");
   exits(a).AutoLink(kNorth, inv(b));
+  EXPECT_EQ(exits(a).ListText(),
+            "The only exit you can see from here is north.");
   b->Free();
   b.reset();
   EXPECT_EQ(exits(a).LeadsTo(kNorth), nullptr);
   EXPECT_THAT(exits(a).Surrounding(), IsEmpty());
   EXPECT_EQ(exits(a).List(), "You can see no immediate exits from here.");
+  EXPECT_EQ(exits(a).ListText(), "You can see no immediate exits from here.");
 }
 
 TEST(ExitsTest, DumpNamesEachExit) {
