@@ -195,8 +195,16 @@ void ThingImpl::runHooks(Hook hook) {
            : hook == Hook::kReset ? a->HasResetHook()
                                   : a->HasSaveHook();
   };
-  std::vector<has::Attribute*> hooked = Attributes();
-  std::erase_if(hooked, [&](const has::Attribute* a) { return !has_step(a); });
+  std::vector<has::Attribute*> hooked;
+  {
+    // Most Things have no step: find that out without building a list
+    // (loading a world asks every Thing).
+    sync::ReaderLock lock(mu_);
+    if (freed_) return;
+    for (size_t i = 0; i < attrs_.Size(); ++i) {
+      if (has_step(attrs_.At(i))) hooked.push_back(attrs_.At(i));
+    }
+  }
   if (hooked.empty()) return;
   // Contents before their holder, once however many of its attributes have
   // the step: running them per attribute multiplied the calls down a chain
