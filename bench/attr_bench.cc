@@ -1,8 +1,9 @@
 // The world model's hot path and footprint: the time of FindName on a Thing
 // with twelve attributes (the Name first, last, or missing) with the heap
 // allocations per lookup, which must be zero, and the heap bytes of a
-// typical item (Name, Alias, Description, Locate) and of a location or
-// container with an empty Inventory. Allocations are counted by the global
+// typical item (Name, Alias, Description, Locate), made afresh and as a
+// copy of a template, and of a location or container with an empty
+// Inventory. Allocations are counted by the global
 // operator new below.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -159,6 +160,22 @@ void BM_ItemFootprint(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_ItemFootprint)->Iterations(3);
+
+// The same item as copies of one template, as a zone places them and a
+// reset spawns them: the copies share the template's texts and words.
+void BM_ItemCopyFootprint(benchmark::State& state) {
+  has::ThingPtr tmpl = attr::NewThingWith(
+      attr::NewName("a small red ball"),
+      attr::NewAlias({"ball", "+red", "+small"}),
+      attr::NewDescription("A small red ball, slightly worn and scuffed, "
+                           "just the right size for a game of catch."));
+  footprint(state, [&tmpl] {
+    has::ThingPtr copy = tmpl->DeepCopy();
+    copy->Add(attr::NewLocate(nullptr, nullptr));
+    return copy;
+  });
+}
+BENCHMARK(BM_ItemCopyFootprint)->Iterations(3);
 
 void BM_LocationFootprint(benchmark::State& state) {
   footprint(state, [] {
