@@ -5,9 +5,12 @@
 // player in the account dialogue starts it again and logs in.
 // A world that fails the check is refused, by signal or an admin's
 // #REBOOT, and nothing changes for the players.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -156,8 +159,14 @@ TEST_F(RebootTest, BySignalEveryoneStaysWhereTheyWereInTheNewWorld) {
                   name(i));
   }
   CreateAccount(*server_, "reboot-late", kPassword, "Latecomer");
+  CreateAccount(*server_, "reboot-menu", kPassword, "Menuman");
   std::vector<Player> players;
   for (int i = 0; i < kPlayers; ++i) players.push_back(enter(i));
+  // One in the main menu.
+  TelnetClient menu(server_->Port(), {});
+  ASSERT_TRUE(await(menu, kAccountAsk));
+  ASSERT_TRUE(say(menu, "reboot-menu", kPasswordAsk));
+  ASSERT_TRUE(say(menu, kPassword, kMenuAsk));
   // One in the account dialogue, halfway through making an account.
   TelnetClient dialogue(server_->Port(), {});
   ASSERT_TRUE(await(dialogue, kAccountAsk));
@@ -204,12 +213,22 @@ TEST_F(RebootTest, BySignalEveryoneStaysWhereTheyWereInTheNewWorld) {
           c.WaitFor([&] { return c.Gmcp().size() > gmcp_before[p.i]; }));
     }
   }
+  // The menu is shown again, and the game entered from it.
+  ASSERT_TRUE(await(menu, kMenuAsk));
+  ASSERT_TRUE(say(menu, "1", "The Test Hall"));
   // The dialogue starts again, and a login goes through.
   ASSERT_TRUE(await(dialogue, kAccountAsk));
   ASSERT_TRUE(say(dialogue, "reboot-late", kPasswordAsk));
   ASSERT_TRUE(say(dialogue, kPassword, "Welcome back Latecomer!"));
   EXPECT_THAT(server_->LogMessages(),
               ::testing::Contains(HasSubstr("Received SIGHUP, rebooting.")));
+  // The hand-over file is gone; the data directory is still locked.
+  EXPECT_FALSE(server_->Dir().Exists("handover.wrj"));
+  const int lock =
+      ::open(server_->Dir().Join("tarnway.lock").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(lock, 0);
+  EXPECT_NE(::flock(lock, LOCK_SH | LOCK_NB), 0);
+  ::close(lock);
 }
 
 TEST_F(RebootTest, AWorldThatFailsTheCheckIsRefusedAndNothingChanges) {
