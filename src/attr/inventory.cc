@@ -47,9 +47,14 @@ has::Inventory& FindInventory(const has::Thing& thing) {
 
 has::ThingList Inventory::copyOf(const ThingChain& chain) {
   has::ThingList out;
+  copyInto(chain, out);
+  return out;
+}
+
+void Inventory::copyInto(const ThingChain& chain, has::ThingList& out) {
+  out.clear();
   out.reserve(chain.size());
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) out.push_back(*it);
-  return out;
 }
 
 size_t Inventory::held() const {

@@ -49,6 +49,12 @@ class Inventory final : public Attribute<has::Inventory> {
   has::ThingList Contents() const override { return copyOf(contents_); }
   has::ThingList Narratives() const override { return copyOf(narratives_); }
   has::ThingList Disabled() const override { return copyOf(disabled_); }
+  void PlayersInto(has::ThingList& out) const override {
+    copyInto(players_, out);
+  }
+  void ContentsInto(has::ThingList& out) const override {
+    copyInto(contents_, out);
+  }
   has::ThingList Everything() const override;
 
   std::string List() const override;
@@ -86,6 +92,8 @@ class Inventory final : public Attribute<has::Inventory> {
   };
 
   static has::ThingList copyOf(const ThingChain& chain);
+  // copyOf into out, replacing what it held.
+  static void copyInto(const ThingChain& chain, has::ThingList& out);
   // Splices the Thing's node from `from` to the front of `to`; false when
   // it is not in `from`.
   bool moveNode(ThingChain& from, ThingChain& to, const has::Thing& thing);

@@ -23,12 +23,15 @@
 #include "cmd/self.h"
 #include "cmd/speech.h"
 #include "cmd/state.h"
+#include "sync/thread_spare.h"
 #include "text/list.h"
 #include "text/strings.h"
 
 namespace tarnway::cmd {
 
 namespace {
+
+struct PresentSpare {};
 
 // The colour of the location's name and exits.
 constexpr std::string_view kCyan = "\x1b[36m";
@@ -41,17 +44,22 @@ bool listPresent(State& s) {
     return true;
   }
   bool listed = false;
-  for (const has::ThingPtr& p : s.where->Players()) {
+  // Every LOOK lists them: in storage this thread keeps.
+  has::ThingList here = sync::TakeSpare<has::ThingList, PresentSpare>();
+  s.where->PlayersInto(here);
+  for (const has::ThingPtr& p : here) {
     if (p == s.actor) continue;
     out.Send(message::kGreen, "You see ", attr::FindName(*p).Text("someone"),
              " here.");
     listed = true;
   }
-  for (const has::ThingPtr& t : s.where->Contents()) {
+  s.where->ContentsInto(here);
+  for (const has::ThingPtr& t : here) {
     out.Send(message::kYellow, "You see ", attr::FindName(*t).Text("something"),
              " here.");
     listed = true;
   }
+  sync::GiveSpare<has::ThingList, PresentSpare>(here);
   return listed;
 }
 

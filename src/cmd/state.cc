@@ -35,6 +35,7 @@ std::string SplitShortSpeech(std::string_view line) {
 namespace {
 
 struct LocksSpare {};
+struct PlayersSpare {};
 struct TypedSpare {};
 using Typed = std::vector<std::string_view>;
 
@@ -220,13 +221,16 @@ void State::deliverToOthers() {
       buffer->Clear();
       continue;
     }
-    has::ThingList players = inventory->Players();
+    // In storage this thread keeps: a delivery never starts another.
+    has::ThingList players = sync::TakeSpare<has::ThingList, PlayersSpare>();
+    inventory->PlayersInto(players);
     buffer->DeliverTo([&](std::string_view text) {
       for (const auto& p : players) {
         if (p == actor || p == participant) continue;
         attr::FindPlayer(*p).Write(text);
       }
     });
+    sync::GiveSpare<has::ThingList, PlayersSpare>(players);
   }
 }
 

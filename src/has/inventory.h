@@ -61,6 +61,10 @@ class CAPABILITY("location lock") Inventory : public Attribute {
   virtual ThingList Disabled() const = 0;
   // Players, then contents, then narratives; never the disabled.
   virtual ThingList Everything() const = 0;
+  // Players() and Contents() into out, replacing what it held, so a caller
+  // that keeps out (every command's delivery) reuses its storage.
+  virtual void PlayersInto(ThingList& out) const { out = Players(); }
+  virtual void ContentsInto(ThingList& out) const { out = Contents(); }
 
   // "It is empty.", "It contains a ball." or "It contains:" with one
   // "\n  name" line per player and content; "" for the null inventory and
