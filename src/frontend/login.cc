@@ -40,6 +40,9 @@ constexpr std::string_view kResumeRefused =
     "Sorry, you could not be taken straight back into the game (that way "
     "back has been used or has expired). Please log in with your account "
     "ID and password.\n";
+constexpr std::string_view kResumeHeld =
+    "The server is rebooting; you will be taken back into the game in a "
+    "moment.\n";
 constexpr std::string_view kInUse =
     "Account is already logged in. If your connection to the server was "
     "unceremoniously terminated you may need to wait a while for the account "
@@ -132,6 +135,18 @@ void Login::resumeProcess(std::string_view token) {
     fe_.log_("Resume token accepted for {}.wrj", r.account);
     if (fe_.Resume(r.account, r.character)) return;
     fe_.log_("Resume of {}.wrj not started", r.account);
+  }
+  if (r.status == ResumeRedeemed::Status::kHeld) {
+    // Back before the exec: the token is for the new process. The client
+    // gets it again and comes back once this connection is gone.
+    fe_.log_("Resume token held for {}.wrj: the server is rebooting",
+             r.account);
+    SendResumeToken(*fe_.output_, token);
+    fe_.sendYellow(kResumeHeld);
+    if (fe_.buf_) fe_.buf_->Deliver(fe_);
+    fe_.output_->Hangup("server rebooting");
+    fe_.Close();
+    return;
   }
   if (!websocket) {
     fe_.log_("Resume token refused: not a WebSocket connection");

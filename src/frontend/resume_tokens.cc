@@ -92,6 +92,8 @@ std::string_view ResumeStatusText(ResumeRedeemed::Status status) {
       return "already used";
     case ResumeRedeemed::Status::kExpired:
       return "expired";
+    case ResumeRedeemed::Status::kHeld:
+      return "held";
   }
   return "unknown";
 }
@@ -182,10 +184,20 @@ ResumeRedeemed ResumeTokenStore::Redeem(std::string_view token) {
     r.status = ResumeRedeemed::Status::kUsed;
     return r;
   }
+  if (now < held_until_) {
+    r.status = ResumeRedeemed::Status::kHeld;
+    return r;
+  }
   e.used = true;
   r.status = ResumeRedeemed::Status::kOk;
   r.character = e.character;
   return r;
+}
+
+void ResumeTokenStore::HoldRedeeming(nanoseconds d) {
+  const steady_clock::time_point until = clocks_.steady() + d;
+  sync::MutexLock lock(mu_);
+  held_until_ = until;
 }
 
 std::vector<recordjar::Record> ResumeTokenStore::Export() {
@@ -257,18 +269,27 @@ ResumeTokenStore& ResumeTokens() {
 void OfferResume(has::Writer& out, std::string_view account,
                  std::string_view character) {
   if (!out.TransportName().starts_with("WebSocket")) return;
+  ResumeTokens().HoldRedeeming(kRebootHold);
   std::optional<std::string> token =
       ResumeTokens().Issue(std::string(account), std::string(character));
   if (!token) return;
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-      config::Reboot.ResumeTime);
-  // The token is URL-safe base64: nothing in it needs escaping in JSON.
-  std::string json = "{\"token\":\"" + *token +
-                     "\",\"seconds\":" + std::to_string(seconds.count()) + "}";
-  out.SendGmcp(kResumePackage, json);
-  text::Wipe(json);
+  SendResumeToken(out, *token);
   text::Wipe(*token);
   log::Printf("Resume token issued for {}.wrj", account);
+}
+
+void SendResumeToken(has::Writer& out, std::string_view token) {
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+      config::Reboot.ResumeTime);
+  // Tokens are URL-safe base64; escaping keeps the JSON whole regardless.
+  std::string json = "{\"token\":\"";
+  for (char c : token) {
+    if (c == '"' || c == '\\') json += '\\';
+    json += c;
+  }
+  json += "\",\"seconds\":" + std::to_string(seconds.count()) + "}";
+  out.SendGmcp(kResumePackage, json);
+  text::Wipe(json);
 }
 
 }  // namespace tarnway::frontend

@@ -51,6 +51,7 @@ struct ResumeRedeemed {
     kUnknown,  // never issued (or not to this process), or malformed
     kUsed,     // redeemed before
     kExpired,  // its lifetime had passed
+    kHeld,     // good, but not redeemed now: this process is rebooting
   };
   Status status = Status::kUnknown;
   std::string account;    // the account file stem
@@ -58,7 +59,7 @@ struct ResumeRedeemed {
 };
 
 // The status as a log line reads it: "ok", "unknown", "already used",
-// "expired".
+// "expired", "held".
 std::string_view ResumeStatusText(ResumeRedeemed::Status status);
 
 // The clocks a store reads: steady for the lifetimes, wall for the expiry
@@ -87,8 +88,15 @@ class ResumeTokenStore {
   // a token issued to the same account before.
   std::optional<std::string> Issue(std::string account, std::string character);
   // The account and character of the token, once: from then on the token
-  // answers kUsed until its lifetime would have ended.
+  // answers kUsed until its lifetime would have ended. While redeeming is
+  // held, a good token answers kHeld (with its account) and stays good.
   ResumeRedeemed Redeem(std::string_view token);
+  // No token is redeemed for the next `d` (replacing an earlier hold; zero
+  // ends it): the tokens are for the process
+  // the reboot is about to exec, and a browser that comes back before the
+  // exec must not spend its token on this one. Should the exec fail, this
+  // process honours them once the hold is over.
+  void HoldRedeeming(std::chrono::nanoseconds d);
 
   // The live tokens (issued, not redeemed, not expired) as records of the
   // hand-over file: RESUMEHASH (the token's hash in hex), ACCOUNT,
@@ -124,19 +132,29 @@ class ResumeTokenStore {
   // By the token's hash (raw bytes), and each account's hash.
   std::unordered_map<std::string, Entry> tokens_ GUARDED_BY(mu_);
   std::unordered_map<std::string, std::string> by_account_ GUARDED_BY(mu_);
+  std::chrono::steady_clock::time_point held_until_ GUARDED_BY(mu_){};
 };
 
 // The process's store, with the lifetime Reboot.ResumeTime.
 ResumeTokenStore& ResumeTokens();
 
+// How long a reboot holds redeeming in the process it leaves: far longer
+// than it takes to reach the exec.
+inline constexpr std::chrono::seconds kRebootHold{10};
+
 // The reboot calls this for a connection in the game that cannot cross
 // the exec, before it tells it of the reboot and closes it: a WebSocket
 // (TransportName() "WebSocket..."), is issued a token of the process's
-// store for the account and character and sent it as GMCP Core.Resume;
-// any other transport (TLS telnet, which has no client of ours to come
-// back with it) gets nothing. Writes no text. Thread-safe.
+// store for the account and character and sent it (SendResumeToken), and
+// redeeming is held for kRebootHold; any other transport (TLS telnet,
+// which has no client of ours to come back with it) gets nothing. Writes
+// no text. Thread-safe.
 void OfferResume(has::Writer& out, std::string_view account,
                  std::string_view character);
+
+// Sends the token as GMCP Core.Resume {"token":"...","seconds":N}, N the
+// lifetime Reboot.ResumeTime. Thread-safe.
+void SendResumeToken(has::Writer& out, std::string_view token);
 
 }  // namespace tarnway::frontend
 

@@ -98,5 +98,25 @@ TEST_F(ResumeLoginTest, OtherResumeLinesLeaveTheUserAtTheLogin) {
               HasSubstr(kShimmer));
 }
 
+TEST_F(ResumeLoginTest, BackBeforeTheExecTheClientGetsItsTokenAgain) {
+  std::string token = ResumeTokens().Issue(stem_, "Rhea").value();
+  ResumeTokens().HoldRedeeming(std::chrono::seconds(10));
+  Client& early = ConnectAs("WebSocket");
+  EXPECT_EQ(early.Say(ResumeLine(token)),
+            Lines{Yellow("The server is rebooting; you will be taken back "
+                         "into the game in a moment.\n") +
+                  "\n" + std::string(kPrompt)});
+  EXPECT_THAT(early.out->Gmcp(),
+              ::testing::ElementsAre("Core.Resume {\"token\":\"" + token +
+                                     "\",\"seconds\":120}"));
+  EXPECT_TRUE(early.fe->Closed());
+  EXPECT_TRUE(log_.Contains("Resume token held for " + stem_ + ".wrj"));
+
+  // Once the hold is over (an exec that failed) the same token gets in.
+  ResumeTokens().HoldRedeeming(std::chrono::seconds(0));
+  EXPECT_THAT(ConnectAs("WebSocket").Text(ResumeLine(token)),
+              HasSubstr(kShimmer));
+}
+
 }  // namespace
 }  // namespace tarnway::frontend::testing

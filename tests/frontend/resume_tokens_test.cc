@@ -208,6 +208,21 @@ TEST_F(ResumeTokensTest, TwoPresentingOneTokenAtOnceOnlyOneGetsIn) {
   EXPECT_EQ(ok.load(), 200);
 }
 
+TEST_F(ResumeTokensTest, HeldTokensStayGoodUntilTheHoldIsOver) {
+  ResumeTokenStore store = MakeStore();
+  std::string token = store.Issue("alice", "Alice").value();
+  store.HoldRedeeming(10s);
+  ResumeRedeemed held = store.Redeem(token);
+  EXPECT_EQ(held.status, Status::kHeld);
+  EXPECT_EQ(held.account, "alice");
+  EXPECT_EQ(held.character, "");
+  EXPECT_EQ(store.Export().size(), 1u);  // still carried over
+  time_.Advance(10s);
+  EXPECT_EQ(store.Redeem(token).status, Status::kOk);
+  store.HoldRedeeming(10s);  // a spent token stays spent
+  EXPECT_EQ(store.Redeem(token).status, Status::kUsed);
+}
+
 TEST_F(ResumeTokensTest, OfferedOverAWebSocketOnly) {
   struct Link : testing::RecordingWriter {
     explicit Link(std::string kind) { SetTransportName(std::move(kind)); }
@@ -221,7 +236,10 @@ TEST_F(ResumeTokensTest, OfferedOverAWebSocketOnly) {
                 MatchesRegex(R"(Core\.Resume \{"token":"[A-Za-z0-9_-]{43}",)"
                              R"("seconds":120\})"));
     EXPECT_TRUE(ws.Writes().empty());  // the reboot's notice is not ours
+    // Not redeemed by this process, which is about to exec.
     std::string token = ws.Gmcp()[0].substr(22, 43);
+    EXPECT_EQ(ResumeTokens().Redeem(token).status, Status::kHeld);
+    ResumeTokens().HoldRedeeming(0s);
     EXPECT_EQ(ResumeTokens().Redeem(token).account, "alice");
   }
   for (const char* kind : {"telnet+TLS", "telnet", ""}) {
