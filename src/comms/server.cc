@@ -22,6 +22,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::string_view kRefusal =
     "\x1b[31m\nToo many repeat connections. Please try again later.\n\n\x1b[0m";
+constexpr std::string_view kRebooting =
+    "\x1b[33m\nThe server is rebooting. Please connect again in a "
+    "moment.\n\n\x1b[0m";
 // A refused socket is closed once its peer has taken the refusal text, or
 // after this long; at most this many wait at once.
 constexpr auto kRefusedGrace = std::chrono::seconds(2);
@@ -198,6 +201,12 @@ void Server::admit(const TakeSocket& take, boost::asio::ip::tcp::socket socket,
            "\x1b[31m\n" + admin::BanNotice(*ban) + "\n\n\x1b[0m");
     return;
   }
+  // A game connection cannot cross the exec; an HTTP request (the web
+  // listener's) would not read the text, and is simply cut then.
+  if (game_quota && handing_over_.load()) {
+    refuse(std::move(socket), kRebooting);
+    return;
+  }
   if (game_quota && quota_.Enabled() && quota_.Quota(ip)) {
     refuse(std::move(socket), kRefusal);
     return;
@@ -223,17 +232,19 @@ void Server::Serve(std::unique_ptr<Transport> transport,
   }
   const uint64_t seq = seq_++;
   if (count) count(+1);
-  auto c = NewClient(std::move(transport), std::move(presentation), seq, opts_,
-                     [this, seq, count] {
-                       if (count) count(-1);
-                       closed(seq);
-                     },
-                     std::move(start));
+  auto c = NewClient(
+      std::move(transport), std::move(presentation), seq, opts_,
+      [this, seq, count] {
+        if (count) count(-1);
+        closed(seq);
+      },
+      std::move(start));
   clients_.emplace(seq, std::move(c));
 }
 
 std::vector<Server::HandOff> Server::HandOver(
     std::chrono::nanoseconds timeout) {
+  handing_over_.store(true);
   std::vector<std::shared_ptr<Client>> all;
   {
     sync::MutexLock lock(mu_);
@@ -278,6 +289,7 @@ std::vector<Server::HandOff> Server::HandOver(
 }
 
 void Server::CarryOn() {
+  handing_over_.store(false);
   std::vector<std::shared_ptr<Client>> held;
   {
     sync::MutexLock lock(mu_);

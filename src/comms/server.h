@@ -24,6 +24,7 @@
 #ifndef TARNWAY_COMMS_SERVER_H_
 #define TARNWAY_COMMS_SERVER_H_
 
+#include <atomic>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <chrono>
@@ -158,8 +159,10 @@ class Server {
   // A reboot (server/reboot.h). HandOver holds every connection whose
   // socket can cross exec (Client::HandOver) and returns, for each one held
   // within the timeout, its output and what the new process needs; the
-  // others go on as they are. CarryOn lets every held connection go on,
-  // after a hand-over that failed. Thread-safe; not on an I/O thread.
+  // others go on as they are. Until CarryOn, a new game connection is
+  // turned away with a text saying why, since it could not cross the exec.
+  // CarryOn lets every held connection go on, after a hand-over that
+  // failed. Thread-safe; not on an I/O thread.
   struct HandOff {
     std::shared_ptr<Connection> conn;
     HandedOver state;
@@ -205,6 +208,7 @@ class Server {
   sync::CondVar changed_;  // stopped_ set or a connection closed
   uint64_t seq_ GUARDED_BY(mu_) = 0;
   bool stopped_ GUARDED_BY(mu_) = false;
+  std::atomic<bool> handing_over_{false};  // HandOver until CarryOn
   std::unordered_map<uint64_t, std::shared_ptr<Client>> clients_
       GUARDED_BY(mu_);
   // Held by HandOver until CarryOn.

@@ -1,7 +1,7 @@
 // A reboot's side of the server over real loopback sockets: connections
 // held for a hand-over take no lines and send nothing more until carried
-// on, and a socket handed over is served again by Adopt with the input it
-// had not handled yet, in order.
+// on, newcomers meanwhile are turned away, and a socket handed over is served
+// again by Adopt with the input it had not handled yet, in order.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -46,8 +46,16 @@ TEST_F(HandOverTest, AHeldConnectionHandlesNothingUntilCarriedOn) {
   EXPECT_EQ(c.Received().find("while held|"), std::string::npos);
   EXPECT_EQ(c.Received().find("while held\r\n"), std::string::npos);
 
+  // A newcomer meanwhile is told and turned away: it could not cross.
+  TestClient late(s.Port());
+  EXPECT_EQ(late.ReadAll(),
+            "\x1b[33m\nThe server is rebooting. Please connect again in a "
+            "moment.\n\n\x1b[0m");
+
   s.server().CarryOn();
   ASSERT_TRUE(c.ReadUntil("echo:typed while held|"));
+  TestClient welcome(s.Port());
+  EXPECT_TRUE(welcome.ReadUntil("hello\r\n"));
   c.Send("after\n");
   EXPECT_TRUE(c.ReadUntil("echo:after|"));
 }
