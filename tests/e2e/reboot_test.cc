@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -257,6 +258,48 @@ TEST_F(RebootTest, AWorldThatFailsTheCheckIsRefusedAndNothingChanges) {
   }
   EXPECT_THAT(server_->LogMessages(),
               Not(::testing::Contains(HasSubstr("hand-over"))));
+}
+
+TEST_F(RebootTest, TheNewProcessRebootsAgainAndAgain) {
+  CreateAccount(*server_, "reboot-account-1", kPassword, name(1));
+  Player p = enter(1);
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE("reboot " + std::to_string(round));
+    server_->Proc().Signal(SIGHUP);
+    ASSERT_TRUE(server_->WaitForLog("Reboot complete: 1 of 1", round));
+    ASSERT_TRUE(await(*p.c, kShimmer));
+    ASSERT_TRUE(say(*p.c, "equipment", "a stick numbered 1"));
+  }
+  EXPECT_TRUE(server_->Proc().Running());
+}
+
+TEST(RebootBinaryTest, TheBinaryAtTheStartedPathRunsAndNoneThereIsRefused) {
+  // The server runs from a copy, which an upgrade replaces (a new file
+  // renamed over the path) or removes.
+  testing::TempDir bin("tarnway-e2e-bin");
+  const std::string path = bin.Join("tarnway");
+  std::filesystem::copy_file(TARNWAY_BINARY, path);
+  TestServer server({.settings = {"Server.AutoSave: 0s"},
+                     .zones = {{"test.wrj", zone("A cobbled yard.", true)}},
+                     .binary = path});
+  CreateAccount(server, "reboot-account-1", kPassword, name(1));
+  TelnetClient c(server.Port(), {});
+  ASSERT_TRUE(await(c, kAccountAsk));
+  ASSERT_TRUE(say(c, "reboot-account-1", kPasswordAsk));
+  ASSERT_TRUE(say(c, kPassword, kMenuAsk));
+  ASSERT_TRUE(say(c, "1", "The Test Hall"));
+
+  std::filesystem::copy_file(TARNWAY_BINARY, path + ".new");
+  std::filesystem::rename(path + ".new", path);
+  server.Proc().Signal(SIGHUP);
+  ASSERT_TRUE(server.WaitForLog("Reboot complete: 1 of 1"));
+  ASSERT_TRUE(await(c, kShimmer));
+
+  std::filesystem::remove(path);
+  server.Proc().Signal(SIGHUP);
+  ASSERT_TRUE(server.WaitForLog("Reboot refused: cannot open " + path));
+  ASSERT_TRUE(say(c, "look", "The Test Hall"));
+  EXPECT_EQ(c.Text().find(kShimmer), c.Text().rfind(kShimmer));
 }
 
 TEST(RebootTlsTest, ATlsPlayerIsToldSavedAndClosedAndLogsInAgainAfter) {
