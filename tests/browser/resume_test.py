@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
 """A browser player across a reboot, in a real headless Chromium.
 
-Creates an account in the bundled web client, walks to the yard, then
-reboots the real server with SIGHUP. The server closes the WebSocket after
-giving the client a one-time resume token; the client reconnects by itself
-and comes back into the game, in the yard, with "The world shimmers and
-settles around you." and nothing typed. The same token, presented again by a
-bare WebSocket opened in the page, is refused with the login prompt. Saves a
-screenshot. Uses the server and page helpers of browser_client_test.py;
-exits 77 (skipped) as it does.
+Creates an account in the bundled web client and walks to the yard, while
+another player stays in the hall in a tab over HTTPS, then reboots the real
+server with SIGHUP. The server closes each WebSocket after giving its client
+a one-time resume token; the client reconnects by itself and comes back
+into the game where it stood, with "The world shimmers and settles around
+you." and nothing typed, over WS and WSS alike. The same token, presented
+again by a bare WebSocket opened in the page, is refused with the login
+prompt. Saves a screenshot. Uses the server and page helpers of
+browser_client_test.py; exits 77 (skipped) as it does.
 
   resume_test.py --binary build/tarnway --source . --out build/browser
 """
@@ -62,6 +63,13 @@ def sent_frames(driver):
 
 
 def main(server, driver, out):
+    # A second player in a tab of its own over HTTPS (WSS), left in the
+    # hall: both come back from the one reboot.
+    secure = bct.Page(driver, f"https://127.0.0.1:{server.tls_port}/")
+    bct.play(secure, "securesplayer", "another passphrase", create=True,
+             rooms=("The Test Hall", "look", "The Test Hall"), name="Sela")
+    secure_tab = driver.current_window_handle
+    driver.switch_to.new_window("tab")
     page = bct.Page(driver, f"http://127.0.0.1:{server.web_port}/")
     bct.play(page, "resumeplayer", "a secret passphrase", create=True)
     pid = server.proc.pid
@@ -94,6 +102,12 @@ def main(server, driver, out):
               "the token was not redeemed after the exec:\n" + log)
     bct.check(token not in server.log_text(), "the token was logged")
     page.say("look", "The Test Yard")
+    web_tab = driver.current_window_handle
+    driver.switch_to.window(secure_tab)
+    secure.wait("the shimmer over WSS",
+                lambda: SHIMMER in secure.output(), timeout=60)
+    secure.say("look", "The Test Hall")
+    driver.switch_to.window(web_tab)
     shot = os.path.join(out, "browser_resume.png")
     driver.save_screenshot(shot)
     print(f"screenshot: {shot}")
