@@ -129,6 +129,13 @@ void Login::resumeProcess(std::string_view token) {
   // was typed, and is not looked at.
   const bool websocket =
       fe_.output_ && fe_.output_->TransportName().starts_with("WebSocket");
+  // An address that keeps guessing waits, for tokens as for passwords.
+  if (std::chrono::seconds wait = Throttle().Wait(peer());
+      websocket && wait.count() > 0) {
+    fe_.log_("Resume token refused: too many failed logins from this address");
+    refuse(kResumeRefused);
+    return;
+  }
   ResumeRedeemed r;
   if (websocket) r = ResumeTokens().Redeem(token);
   if (r.status == ResumeRedeemed::Status::kOk) {

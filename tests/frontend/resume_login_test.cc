@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fixture.h"
+#include "frontend/login_limits.h"
 #include "frontend/resume_tokens.h"
 #include "frontend/secret.h"
 #include "has/resume_line.h"
@@ -95,6 +96,27 @@ TEST_F(ResumeLoginTest, OtherResumeLinesLeaveTheUserAtTheLogin) {
     EXPECT_THAT(client.Text("resume-account"), HasSubstr(kPasswordPrompt));
   }
   EXPECT_THAT(ConnectAs("WebSocket+TLS").Text(ResumeLine(token)),
+              HasSubstr(kShimmer));
+}
+
+TEST_F(ResumeLoginTest, AnAddressThatKeepsGuessingIsNotLookedAt) {
+  std::string token = ResumeTokens().Issue(stem_, "Rhea").value();
+  const std::string address = "192.0.2.7";
+  for (int i = 0; i < kAddressFailures; ++i) Throttle().Failed(address);
+  struct AtAddress : ::tarnway::testing::RecordingWriter {
+    std::string PeerAddress() const override { return "192.0.2.7"; }
+  };
+  Client& guesser = Connect();
+  auto out = std::make_shared<AtAddress>();
+  out->SetTransportName("WebSocket");
+  guesser.out = out;
+  guesser.fe = New(log::NewConn(90), out);
+  guesser.Say("");
+  EXPECT_EQ(guesser.Say(ResumeLine(token)),
+            Lines{Red(kRefused) + "\n" + Delivery(kAccountPrompt)});
+  EXPECT_TRUE(log_.Contains("Resume token refused: too many failed logins"));
+  // Not spent: from another address it still gets in.
+  EXPECT_THAT(ConnectAs("WebSocket").Text(ResumeLine(token)),
               HasSubstr(kShimmer));
 }
 
