@@ -43,8 +43,11 @@ TEST(UnderActorLocksTest, HoldsTheActorsLocationWhileItMovesAbout) {
       to->Enable(*ball);
     }
   });
+  // Counted by runs, not tries: while the mover is descheduled mid-move,
+  // every try finds the ball nowhere and runs nothing.
+  constexpr int kRuns = 500;
   int ran = 0, moved_under_us = 0;
-  for (int i = 0; i < 2000; ++i) {
+  for (long tries = 0; ran < kRuns && tries < 100'000'000; ++tries) {
     std::optional<bool> still = UnderActorLocks(ball, [&](has::Thing&) {
       has::InventoryPtr at = WhereIs(ball);
       std::this_thread::yield();
@@ -58,7 +61,7 @@ TEST(UnderActorLocksTest, HoldsTheActorsLocationWhileItMovesAbout) {
   }
   stop = true;
   mover.join();
-  EXPECT_GT(ran, 0);
+  EXPECT_EQ(ran, kRuns);
   EXPECT_EQ(moved_under_us, 0);
 
   // Out of the world: nothing runs.
