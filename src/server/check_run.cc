@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/syscall.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -66,30 +66,30 @@ CheckResult RunCheck(int exe_fd, const std::string& program,
     result.failure = std::string("cannot make a pipe: ") + std::strerror(errno);
     return result;
   }
-  // Everything the child needs is made before fork: after it, in a process
-  // of many threads, only async-signal-safe calls may run.
   std::string arg0 = program;
   std::string arg1 = "--check";
   char* argv[] = {arg0.data(), arg1.data(), nullptr};
-  const pid_t pid = ::fork();
-  if (pid < 0) {
-    result.failure = std::string("cannot fork: ") + std::strerror(errno);
+  // posix_spawn (a vfork underneath) copies no page tables, so a server
+  // holding a world of millions of Things starts its check at once. In the
+  // child: the binary at 3, run through its /proc name, its log into the
+  // pipe, nothing else of the server's (the players' sockets, the data
+  // directory's lock) kept.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 2);
+  posix_spawn_file_actions_adddup2(&actions, exe_fd, 3);
+  posix_spawn_file_actions_addclosefrom_np(&actions, 4);
+  pid_t pid = -1;
+  const int spawned =
+      ::posix_spawn(&pid, "/proc/self/fd/3", &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+  if (spawned != 0) {
+    result.failure = std::string("cannot run it: ") + std::strerror(spawned);
     ::close(out[0]);
-    ::close(out[1]);
     return result;
   }
-  if (pid == 0) {
-    // The binary at 3, its log into the pipe, nothing else of the server's
-    // (the players' sockets, the data directory's lock) kept.
-    if (::dup2(out[1], 1) < 0 || ::dup2(out[1], 2) < 0 ||
-        ::dup2(exe_fd, 3) < 0) {
-      ::_exit(127);
-    }
-    ::syscall(SYS_close_range, 4U, ~0U, 0U);
-    ::syscall(SYS_execveat, 3, "", argv, environ, AT_EMPTY_PATH);
-    ::_exit(127);
-  }
-  ::close(out[1]);
 
   std::string pending;
   const auto until = std::chrono::steady_clock::now() + timeout;
@@ -125,7 +125,7 @@ CheckResult RunCheck(int exe_fd, const std::string& program,
     result.failure = "the check did not finish in time";
   } else if (WIFEXITED(status) && WEXITSTATUS(status) == 127 &&
              result.lines.empty()) {
-    result.failure = "the binary could not be run";
+    result.failure = "the binary could not be run";  // exec failed in it
   } else if (!WIFEXITED(status)) {
     result.failure = "the check ended by signal " +
                      std::to_string(WIFSIGNALED(status) ? WTERMSIG(status) : 0);

@@ -3,11 +3,14 @@
 // to start it afresh; and the check's lines an admin is shown.
 #include "server/reboot.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "server/check_run.h"
+#include "testing/temp_dir.h"
 
 namespace tarnway::server {
 namespace {
@@ -54,6 +57,53 @@ TEST(CheckProblemsTest, TheProblemsAndTheVerdictWithoutTheLoadingSteps) {
             (std::vector<std::string>{
                 "Exit east of HALL leads to NOWHERE, which is not loaded",
                 "Check failed: 2 warnings."}));
+}
+
+TEST(RunCheckTest, ItsVerdictItsLinesAndItsTime) {
+  struct Case {
+    const char* name;
+    const char* script;  // what the "binary" does with --check
+    bool passed;
+    std::vector<std::string> lines;
+    std::string failure;
+  } cases[] = {
+      {"passes",
+       "echo \"2027/01/03 00:10:21 Loading zones\"; "
+       "echo \"2027/01/03 00:10:21 Check passed: no warnings.\"",
+       true,
+       {"Loading zones", "Check passed: no warnings."},
+       ""},
+      {"fails",
+       "echo \"2027/01/03 00:10:21.5 load.cc:12: Check failed: 1 "
+       "warning.\" >&2; exit 1",
+       false,
+       {"Check failed: 1 warning."},
+       ""},
+      {"takes too long",
+       "sleep 30",
+       false,
+       {},
+       "the check did not finish in time"},
+      {"is killed", "kill -9 $$", false, {}, "the check ended by signal 9"},
+      {"is given --check",
+       "test \"$1\" = --check || exit 1; echo ok",
+       true,
+       {"ok"},
+       ""},
+  };
+  for (const Case& c : cases) {
+    testing::TempDir dir("tarnway-check-run");
+    const std::string path =
+        dir.WriteFile("fake", std::string("#!/bin/sh\n") + c.script + "\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0700), 0);
+    const int exe = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(exe, 0);
+    CheckResult r = RunCheck(exe, path, std::chrono::milliseconds(500));
+    ::close(exe);
+    EXPECT_EQ(r.passed, c.passed) << c.name;
+    EXPECT_EQ(r.lines, c.lines) << c.name;
+    EXPECT_EQ(r.failure, c.failure) << c.name;
+  }
 }
 
 }  // namespace
