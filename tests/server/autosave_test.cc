@@ -108,6 +108,24 @@ TEST_F(AutoSaveTest, EveryPlayerOnceARoundInListOrder) {
   EXPECT_TRUE(log_.Contains("Autosave every "));
 }
 
+TEST_F(AutoSaveTest, StartedAgainAfterStopItSavesAgain) {
+  // A reboot stops autosave, and starts it again when it does not happen.
+  in_game_ = {Player("Ann")};
+  AutoSave a(
+      milliseconds(30), [this] { return List(); },
+      [this](const has::ThingPtr& p) { return Save(p); });
+  a.Start();
+  a.Start();  // running: nothing more
+  ASSERT_TRUE(WaitForSaves(a, 1));
+  a.Stop();
+  const size_t stopped = a.Saved();
+  std::this_thread::sleep_for(milliseconds(100));
+  EXPECT_EQ(a.Saved(), stopped);
+  a.Start();
+  EXPECT_TRUE(WaitForSaves(a, stopped + 2));
+  a.Stop();
+}
+
 TEST_F(AutoSaveTest, APlayerGoneBeforeTheirTurnIsSkipped) {
   // Bob is listed when the round begins but gone by his turn: the round
   // holds him weakly, so he is neither kept nor saved.
