@@ -2,6 +2,7 @@
 
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "config/config.h"
 #include "log/log.h"
@@ -119,10 +120,40 @@ Pool& sharedPool() {
 
 void SetupPool() { sharedPool(); }
 
-BufferPtr AcquireBuffer() { return sharedPool().Acquire(); }
+namespace {
+
+// A few idle buffers of the thread's own in front of the shared ring: a
+// command takes and gives back three or four, and the ring's two counters
+// are written by every core. Kept like the ring's (emptied, at most
+// kIdleCapacity each) and freed with the thread.
+constexpr size_t kThreadIdle = 8;
+
+std::vector<BufferPtr>& threadIdle() {
+  thread_local std::vector<BufferPtr> idle;
+  return idle;
+}
+
+}  // namespace
+
+BufferPtr AcquireBuffer() {
+  std::vector<BufferPtr>& idle = threadIdle();
+  if (idle.empty()) return sharedPool().Acquire();
+  BufferPtr buffer = std::move(idle.back());
+  idle.pop_back();
+  return buffer;
+}
 
 void ReleaseBuffer(BufferPtr buffer) {
-  sharedPool().Release(std::move(buffer));
+  if (!buffer) return;
+  std::vector<BufferPtr>& idle = threadIdle();
+  if (idle.size() >= kThreadIdle) {
+    sharedPool().Release(std::move(buffer));
+    return;
+  }
+  buffer->Reset();  // handed out as Pool::Acquire hands them out
+  buffer->Shrink(kIdleCapacity);
+  if (idle.capacity() == 0) idle.reserve(kThreadIdle);
+  idle.push_back(std::move(buffer));
 }
 
 }  // namespace tarnway::message

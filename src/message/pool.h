@@ -72,10 +72,12 @@ std::unique_ptr<Pool> NewPool(int64_t max_players, unsigned processors);
 // this was not called.
 void SetupPool();
 
-// An empty buffer from the process-wide pool. Thread-safe; never waits.
-BufferPtr AcquireBuffer();
-// Gives a buffer back to the process-wide pool; nothing for none.
+// An empty buffer from the process-wide pool: one the calling thread gave
+// back last (each thread keeps up to 8), else one from the shared ring.
 // Thread-safe; never waits.
+BufferPtr AcquireBuffer();
+// Gives a buffer back to the process-wide pool (the calling thread's few,
+// then the shared ring); nothing for none. Thread-safe; never waits.
 void ReleaseBuffer(BufferPtr buffer);
 
 }  // namespace tarnway::message

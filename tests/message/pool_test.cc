@@ -122,6 +122,24 @@ TEST(PoolTest, SharedPoolHandsOutEmptyBuffers) {
   EXPECT_EQ(b->Len(), 0);
   ReleaseBuffer(std::move(b));
   ReleaseBuffer(nullptr);
+
+  // More than a thread keeps, each given back used: whether from the
+  // thread's own or the ring, every one comes back as new.
+  std::vector<BufferPtr> used;
+  for (int i = 0; i < 20; ++i) {
+    used.push_back(AcquireBuffer());
+    used.back()->OmitLF(true);
+    used.back()->Send(std::string(2 * kIdleCapacity, 'x'));
+    used.back()->Silent(true);
+  }
+  for (BufferPtr& u : used) ReleaseBuffer(std::move(u));
+  for (int i = 0; i < 20; ++i) {
+    BufferPtr again = AcquireBuffer();
+    EXPECT_EQ(again->Len(), 0);
+    EXPECT_EQ(again->Text(), "");
+    EXPECT_FALSE(again->OmitsLF());
+    EXPECT_FALSE(again->IsSilent());
+  }
 }
 
 }  // namespace
