@@ -33,6 +33,7 @@ using ::testing::Not;
 
 constexpr std::string_view kShimmer =
     "The world shimmers and settles around you.";
+constexpr std::string_view kAlone = "Talking to yourself again?";
 constexpr int kPlayers = 30;
 constexpr const char* kPassword = "reboot-password";
 // Where the players stand, by the moves from the hall that get there.
@@ -260,15 +261,33 @@ TEST_F(RebootTest, AWorldThatFailsTheCheckIsRefusedAndNothingChanges) {
               Not(::testing::Contains(HasSubstr("hand-over"))));
 }
 
-TEST_F(RebootTest, TheNewProcessRebootsAgainAndAgain) {
+TEST_F(RebootTest, TheNewProcessRebootsAgainAndAgainAndLosesNoTypedLine) {
   CreateAccount(*server_, "reboot-account-1", kPassword, name(1));
   Player p = enter(1);
   for (int round = 1; round <= 3; ++round) {
     SCOPED_TRACE("reboot " + std::to_string(round));
+    // Typed just as the signal goes: handled before the hold or after the
+    // exec, but once each.
+    const std::string line = "say round " + std::to_string(round);
+    ASSERT_TRUE(p.c->SendLine(line));
     server_->Proc().Signal(SIGHUP);
+    // And typed while the connection is held: carried into the new process.
+    ASSERT_TRUE(server_->WaitForLog("telnet connections held", round));
+    ASSERT_TRUE(p.c->SendLine(line));
     ASSERT_TRUE(server_->WaitForLog("Reboot complete: 1 of 1", round));
     ASSERT_TRUE(await(*p.c, kShimmer));
     ASSERT_TRUE(say(*p.c, "equipment", "a stick numbered 1"));
+    // Alone: each SAY is answered so, once.
+    auto answered = [&] {
+      size_t n = 0;
+      for (size_t at = p.c->Text().find(kAlone); at != std::string::npos;
+           at = p.c->Text().find(kAlone, at + 1)) {
+        ++n;
+      }
+      return n;
+    };
+    ASSERT_TRUE(p.c->WaitFor([&] { return answered() >= size_t(2 * round); }));
+    EXPECT_EQ(answered(), size_t(2 * round));
   }
   EXPECT_TRUE(server_->Proc().Running());
 }
