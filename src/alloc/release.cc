@@ -72,8 +72,6 @@ void ReturnParkedBlocks() {
   // nothing may allocate between here and the last free.
   MallocExtension::instance()->MarkThreadIdle();
   for (void* block : blocks) std::free(block);
-  std::vector<void*>().swap(blocks);
-  MallocExtension::instance()->MarkThreadIdle();
 #endif
 }
 
