@@ -69,7 +69,6 @@ Client::Client(std::shared_ptr<Connection> conn, uint64_t seq,
 
 Client::~Client() {
   Wipe(raw_);
-  Wipe(inbox_);
   // Only when the I/O thread was stopped under an open connection: the slot
   // still goes back.
   if (leased_) opts_->leases->Release();
@@ -138,8 +137,8 @@ void Client::Start(ClientStart start) {
       session_ = NewSession(log_, conn_, *this);
       if (opts_->log_client) log_("connection from {}", conn_->Remote());
       // Input typed before a reboot is handled as if it came now.
-      inbox_ = std::move(start.unread);
-      if (!start.raw.empty()) conn_->Decode(start.raw, inbox_);
+      inbox_.Assign(std::move(start.unread));
+      if (!start.raw.empty()) conn_->Decode(start.raw, inbox_.Back());
       Wipe(start.raw);
       if (start.ticket && session_->Resume(*start.ticket)) return;
       // The empty first line makes the front end send its greeting.
@@ -184,7 +183,7 @@ void Client::next() {
 }
 
 bool Client::step() {
-  std::string_view in(inbox_.data() + inbox_at_, inbox_.size() - inbox_at_);
+  std::string_view in = inbox_.Pending();
   if (in.empty()) return false;
   const size_t before = in.size();
   bool more = true;
@@ -208,7 +207,7 @@ bool Client::step() {
         skipping_ = true;
         break;
       case LineBuffer::Status::kLine:
-        inbox_at_ += before - in.size();
+        inbox_.Take(before - in.size());
         handleLine();
         // The deadline for the next line starts once this one is done,
         // disk work included.
@@ -216,12 +215,7 @@ bool Client::step() {
         return true;
     }
   }
-  inbox_at_ += before - in.size();
-  if (inbox_at_ == inbox_.size()) {
-    Wipe(inbox_);
-    inbox_.clear();
-    inbox_at_ = 0;
-  }
+  inbox_.Take(before - in.size());
   return more;
 }
 
@@ -239,7 +233,7 @@ void Client::handleLine() {
 
 void Client::read() {
   if (phase_ != Phase::kServing || pending_ > 0) return;
-  if (inbox_at_ < inbox_.size()) return;  // still lines to hand out
+  if (!inbox_.Empty()) return;  // still lines to hand out
   if (opts_->idle_timeout <= std::chrono::nanoseconds(0)) {
     // Every read times out at once.
     onIdle(idle_generation_);
@@ -286,7 +280,7 @@ void Client::onRead(const boost::system::error_code& ec, size_t n) {
     return;
   }
   guarded([&] {
-    conn_->Decode(std::string_view(raw_, n), inbox_);
+    conn_->Decode(std::string_view(raw_, n), inbox_.Back());
     Wipe(std::span<char>(raw_, n));
   });
   next();
@@ -305,8 +299,7 @@ void Client::armIdle() {
 
 void Client::onIdle(uint64_t generation) {
   AssertInLoopThread(conn_->Executor());
-  if (closing() || pending_ > 0 || holding_ ||
-      generation != idle_generation_) {
+  if (closing() || pending_ > 0 || holding_ || generation != idle_generation_) {
     return;
   }
   conn_->Err().Record(has::Error(
@@ -504,7 +497,7 @@ void Client::handOverDone(bool ok) {
   h.remote = conn_->Remote();
   std::span<char> partial = line_.Line();
   h.unread.assign(partial.data(), partial.size());
-  h.unread.append(inbox_, inbox_at_, std::string::npos);
+  h.unread.append(inbox_.Pending());
   h.raw = std::move(held_raw_);
   held_raw_.clear();
   done(std::move(h));
@@ -518,7 +511,7 @@ void Client::CarryOn() {
   handed_ = nullptr;
   conn_->Unsuspend();
   if (!held_raw_.empty()) {
-    guarded([&] { conn_->Decode(held_raw_, inbox_); });
+    guarded([&] { conn_->Decode(held_raw_, inbox_.Back()); });
     Wipe(held_raw_);
     held_raw_.clear();
   }

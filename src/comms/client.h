@@ -25,6 +25,7 @@
 #include <string_view>
 
 #include "comms/connection.h"
+#include "comms/inbox.h"
 #include "comms/line_buffer.h"
 #include "comms/options.h"
 #include "comms/session.h"
@@ -172,13 +173,12 @@ class Client : public std::enable_shared_from_this<Client>, public has::Runner {
   bool holding_ = false;
   bool sent_ = false;  // everything queued went out
   std::function<void(std::optional<HandedOver>)> handed_;
-  std::string held_raw_;  // read while holding, not decoded
+  std::string held_raw_;                   // read while holding, not decoded
   std::optional<has::Error> closing_err_;  // why, as finish found it
   uint64_t idle_generation_ = 0;
   boost::asio::steady_timer idle_;
   char raw_[LineBuffer::kSize] = {};  // one read from the transport
-  std::string inbox_;                 // decoded bytes not yet in a line
-  size_t inbox_at_ = 0;
+  Inbox inbox_;                       // decoded bytes not yet in a line
   LineBuffer line_;
 };
 
