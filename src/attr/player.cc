@@ -71,7 +71,9 @@ has::WriteResult Player::writePrompted(F write) {
   thread_local std::string prompt;
   prompt.assign(kPromptColour);
   std::string vitals;
-  if (has::ThingPtr self = ParentPtr()) {
+  // The Thing owns this attribute, so it is there for the whole call; a
+  // counted handle would only bounce its count between the writing cores.
+  if (const has::Thing* self = Parent()) {
     if (auto* health = static_cast<has::Health*>(
             internal::FindByKind(*self, has::Kind::kHealth))) {
       std::pair<int64_t, int64_t> figures;
