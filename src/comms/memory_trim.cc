@@ -12,11 +12,13 @@
 namespace tarnway::comms {
 
 MemoryTrim::MemoryTrim(IoPool& pool, std::chrono::nanoseconds period,
-                       uint64_t threshold, std::function<uint64_t()> free_bytes)
+                       uint64_t threshold, std::function<uint64_t()> free_bytes,
+                       Offload offload)
     : pool_(pool),
       period_(period),
       threshold_(threshold),
       free_bytes_(free_bytes ? std::move(free_bytes) : alloc::CachedFreeBytes),
+      offload_(std::move(offload)),
       timer_(pool.At(0)) {}
 
 void MemoryTrim::Start() {
@@ -80,12 +82,19 @@ void MemoryTrim::TrimNow(std::function<void()> done) {
   auto left = std::make_shared<std::atomic<size_t>>(pool_.Size());
   auto finish = std::make_shared<std::function<void()>>(std::move(done));
   for (size_t i = 0; i < pool_.Size(); ++i) {
-    boost::asio::post(pool_.At(i), [left, finish] {
+    boost::asio::post(pool_.At(i), [this, left, finish] {
       alloc::ReleaseThreadCache();
       if (left->fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-      alloc::ReturnParkedBlocks();
-      alloc::ReleaseFreeMemory();
-      if (*finish) (*finish)();
+      auto pages = [finish] {
+        alloc::ReturnParkedBlocks();
+        alloc::ReleaseFreeMemory();
+        if (*finish) (*finish)();
+      };
+      if (offload_) {
+        offload_(std::move(pages));
+      } else {
+        pages();
+      }
     });
   }
 }

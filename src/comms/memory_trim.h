@@ -42,12 +42,19 @@ class MemoryTrim {
   // back: a flood's leftovers wait at most this long.
   static constexpr uint64_t kMaxSpacing = 4;
 
+  // Runs a job on another thread (a BlockingPool's Post).
+  using Offload = std::function<void(std::function<void()>)>;
+
   // Looks every period, on loop 0 of pool; pool must outlive it.
   // free_bytes reads the allocator's free memory (alloc::CachedFreeBytes
-  // unless given); it is called on the loops' threads.
+  // unless given); it is called on the loops' threads and the offload's.
+  // offload, if given, takes the part of a trim that walks the allocator's
+  // caches and pages (milliseconds under load) off the loops, so no
+  // player's loop waits for it.
   explicit MemoryTrim(IoPool& pool, std::chrono::nanoseconds period = kPeriod,
                       uint64_t threshold = kThreshold,
-                      std::function<uint64_t()> free_bytes = nullptr);
+                      std::function<uint64_t()> free_bytes = nullptr,
+                      Offload offload = nullptr);
   MemoryTrim(const MemoryTrim&) = delete;
   MemoryTrim& operator=(const MemoryTrim&) = delete;
 
@@ -55,9 +62,9 @@ class MemoryTrim {
   void Start();
   // No look after this one; a trim under way finishes. Thread-safe.
   void Stop();
-  // Trims now: each loop hands back its thread cache, then the free pages
-  // go; done (if given) runs after that, on the thread of the last loop.
-  // Thread-safe.
+  // Trims now: each loop hands back its thread cache, then the parked
+  // blocks and free pages go back; done (if given) runs after that, on the
+  // offload's thread, or the last loop's without one. Thread-safe.
   void TrimNow(std::function<void()> done = {});
   // The trims the looks have made. Thread-safe.
   uint64_t Trims() const { return trims_.load(std::memory_order_relaxed); }
@@ -70,6 +77,7 @@ class MemoryTrim {
   const std::chrono::nanoseconds period_;
   const uint64_t threshold_;
   const std::function<uint64_t()> free_bytes_;
+  const Offload offload_;
   boost::asio::steady_timer timer_;  // loop 0 only
   std::atomic<bool> stopped_{false};
   enum class Phase {

@@ -186,8 +186,13 @@ class Server {
   void closed(uint64_t seq);
 
   std::shared_ptr<const Options> opts_;
-  IoPool pool_;             // first: outlives everything bound to its loops
-  MemoryTrim trim_{pool_};  // what a flood left goes back to the system
+  IoPool pool_;  // first: outlives everything bound to its loops
+  // What a flood left goes back to the system; the allocator's part of a
+  // trim runs on the blocking pool.
+  MemoryTrim trim_{pool_, MemoryTrim::kPeriod, MemoryTrim::kThreshold, nullptr,
+                   [this](std::function<void()> job) {
+                     opts_->blocking->Post(std::move(job));
+                   }};
   PresentationFactory presentation_;
   boost::asio::io_context& accept_loop_;
   boost::asio::steady_timer reaper_;  // acceptor's thread only

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "alloc/release.h"
+#include "comms/blocking_pool.h"
 #include "testing/churn.h"
 
 namespace tarnway::comms {
@@ -149,6 +150,40 @@ TEST(MemoryTrimTest, ALoadThatTakesItsCacheBackIsTrimmedLessOften) {
   // would make 40.
   EXPECT_GE(trim.Trims(), 8u);
   EXPECT_LE(trim.Trims(), 14u);
+}
+
+// With an offload the allocator's part of a trim runs there, off the
+// loops, and still gives back what the flood left.
+TEST(MemoryTrimTest, AnOffloadTakesTheAllocatorsPartOffTheLoops) {
+  BlockingPool blocking(1);
+  IoPool pool(2);
+  MemoryTrim trim(pool, 1h, 4 * kMB, nullptr,
+                  [&](std::function<void()> job) { blocking.Post(job); });
+  pool.Start();
+  auto trimNow = [&] {
+    std::promise<bool> on_a_loop;
+    trim.TrimNow([&] {
+      on_a_loop.set_value(pool.At(0).get_executor().running_in_this_thread() ||
+                          pool.At(1).get_executor().running_in_this_thread());
+    });
+    return on_a_loop.get_future().get();
+  };
+  EXPECT_FALSE(trimNow());
+  const uint64_t before = alloc::CachedFreeBytes();
+  std::promise<void> flooded;
+  boost::asio::post(pool.At(1), [&] {
+    testing::Churn(kFlood);
+    flooded.set_value();
+  });
+  flooded.get_future().wait();
+  const uint64_t churned = alloc::CachedFreeBytes();
+  EXPECT_FALSE(trimNow());
+  const uint64_t after = alloc::CachedFreeBytes();
+  pool.Stop();
+  pool.Join();
+  blocking.Shutdown();
+  if (churned < before + kFlood / 2) GTEST_SKIP() << "no free memory figures";
+  EXPECT_LT(after, before + kFlood / 16) << "after the flood " << churned;
 }
 
 TEST(MemoryTrimTest, AStoppedTrimLetsThePoolRunOutOfWork) {
