@@ -37,7 +37,8 @@ inline bool TrimDue(uint64_t free, uint64_t floor, uint64_t threshold) {
 class MemoryTrim {
  public:
   static constexpr std::chrono::seconds kPeriod{10};
-  static constexpr uint64_t kThreshold = uint64_t{4} << 20;
+  // A small server rests at 15 to 20 MB: 2 MB left behind is a tenth.
+  static constexpr uint64_t kThreshold = uint64_t{2} << 20;
   // The most looks between two trims of a load that keeps taking its cache
   // back: a flood's leftovers wait at most this long.
   static constexpr uint64_t kMaxSpacing = 4;
