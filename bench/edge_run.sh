@@ -11,6 +11,9 @@
 #   bench/edge_run.sh build 5 spread 1 10 100 1000
 #   bench/edge_run.sh build 5 crowded 100
 #
+# The server's CPU per command is its user and system time over most of the
+# measured window (from /proc) divided by the commands of that time.
+#
 # SERVER_CPUS / CLIENT_CPUS (taskset lists) pin the servers and the load
 # tool apart, e.g. SERVER_CPUS=8-11 CLIENT_CPUS=12-15; EXTRA_CONFIG adds
 # config.wrj lines (e.g. "Server.NoDelay: false"); LOAD_ARGS adds load tool
@@ -34,6 +37,7 @@ server_bin=${SERVER:-$build/tarnway}
 
 rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
 threads() { awk '/^Threads:/ { print $2 }' "/proc/$1/status"; }
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }  # utime + stime
 
 write_world() {  # write_world <dir> <locations>
   local n=$2 i next
@@ -60,8 +64,8 @@ ulimit -n "$(ulimit -Hn)"
 locations=300
 [ "$world" = crowded ] && locations=1
 
-printf '| clients | world | server cmd/s | echo cmd/s | ratio | server p50 / p99 ms | echo p50 / p99 ms | server threads | RSS before -> during |\n'
-printf '|---|---|---|---|---|---|---|---|---|\n'
+printf '| clients | world | server cmd/s | echo cmd/s | ratio | server p50 / p99 ms | echo p50 / p99 ms | server CPU µs/cmd | server threads | RSS before -> during |\n'
+printf '|---|---|---|---|---|---|---|---|---|---|\n'
 for n in ${counts[@]}; do
   dir=$(mktemp -d "${TMPDIR:-/tmp}/tarnway-edge-XXXXXX")
   mkdir "$dir/zones" "$dir/players"
@@ -88,6 +92,11 @@ for n in ${counts[@]}; do
   wait_for "$dir/load.log" "measuring" 12000 || true
   during=$(rss_kb "$server")
   server_threads=$(threads "$server")
+  # The window ends before the load tool does, so its goodbyes are left out.
+  window=$(awk -v s="$seconds" 'BEGIN { print (s > 1 ? s - 0.5 : s * 0.5) }')
+  ticks_from=$(cpu_ticks "$server")
+  sleep "$window"
+  ticks_to=$(cpu_ticks "$server")
   wait "$tool" || true
   kill "$server"
   wait "$server" 2>/dev/null || true
@@ -106,10 +115,13 @@ for n in ${counts[@]}; do
     <<<"$(result "$dir/load.out")"
   read -r _ _ _ _ e_rate _ e_p50 _ e_p99 _ _ _ <<<"$(result "$dir/echo.out")"
   ratio=$(awk -v s="$s_rate" -v e="$e_rate" 'BEGIN { printf "%.2f", (e > 0 ? s / e : 0) }')
-  printf '| %d | %s | %.1fk | %.1fk | %s | %s / %s | %s / %s | %s | %.1f -> %.1f MB |' \
+  cpu_us=$(awk -v t=$(( ticks_to - ticks_from )) -v hz="$(getconf CLK_TCK)" \
+    -v r="$s_rate" -v w="$window" \
+    'BEGIN { printf "%.1f", (r > 0 ? t / hz * 1e6 / (r * w) : 0) }')
+  printf '| %d | %s | %.1fk | %.1fk | %s | %s / %s | %s / %s | %s | %s | %.1f -> %.1f MB |' \
     "$n" "$world" "$(awk -v r="$s_rate" 'BEGIN { print r / 1000 }')" \
     "$(awk -v r="$e_rate" 'BEGIN { print r / 1000 }')" "$ratio" \
-    "$s_p50" "$s_p99" "$e_p50" "$e_p99" "$server_threads" \
+    "$s_p50" "$s_p99" "$e_p50" "$e_p99" "$cpu_us" "$server_threads" \
     "$(awk -v k="$before" 'BEGIN { print k / 1024 }')" \
     "$(awk -v k="$during" 'BEGIN { print k / 1024 }')"
   [ "${s_entered:-0}" != "$n" ] && printf ' %s in the game' "${s_entered:-0}"
