@@ -31,8 +31,6 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-constexpr std::string_view kShimmer =
-    "The world shimmers and settles around you.";
 constexpr std::string_view kAlone = "Talking to yourself again?";
 constexpr int kPlayers = 30;
 constexpr const char* kPassword = "reboot-password";

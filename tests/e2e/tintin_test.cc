@@ -19,6 +19,7 @@
 #include <string>
 #include <thread>
 
+#include "e2e/support/dialogue.h"
 #include "e2e/support/test_server.h"
 #include "testing/temp_dir.h"
 
@@ -27,9 +28,6 @@ namespace {
 
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-constexpr std::string_view kShimmer =
-    "The world shimmers and settles around you.";
 
 // The program on PATH, or in the directory Debian puts games in; empty
 // when neither has it.

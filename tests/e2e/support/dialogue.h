@@ -29,6 +29,9 @@ inline constexpr std::string_view kNameAsk = "Enter a name for your character";
 inline constexpr std::string_view kGenderAsk = "to be male or female?";
 inline constexpr std::string_view kMenuAsk = "Select an option:\r\n\x1b[35m>";
 inline constexpr std::string_view kBye = "Bye bye...";
+// What a player put back into the world by a reboot reads first.
+inline constexpr std::string_view kShimmer =
+    "The world shimmers and settles around you.";
 
 // Waits for the text; on time-out records a failure showing what came.
 [[nodiscard]] inline bool Await(TcpClient& c, std::string_view text) {
