@@ -314,7 +314,8 @@ void Client::onWake() {
   finish();
 }
 
-void Client::Offload(std::function<void()> work, std::function<void()> then) {
+void Client::offload(has::Lane lane, std::function<void()> work,
+                     std::function<void()> then) {
   AssertInLoopThread(conn_->Executor());
   ++pending_;
   auto job = [self = shared_from_this(), work = std::move(work),
@@ -331,7 +332,7 @@ void Client::Offload(std::function<void()> work, std::function<void()> then) {
     });
   };
   if (opts_->blocking) {
-    opts_->blocking->Post(std::move(job));
+    opts_->blocking->Post(std::move(job), lane);
   } else {
     job();
   }

@@ -93,12 +93,14 @@ class Client : public std::enable_shared_from_this<Client>, public has::Runner {
   // the I/O thread.
   bool ResumeSession(const ResumeTicket& ticket);
 
-  // has::Runner: work goes to the blocking pool (inline without one), `then`
-  // comes back to this I/O thread. On the I/O thread.
-  void Offload(std::function<void()> work, std::function<void()> then) override;
+  // has::Runner (Offload): work goes to the blocking pool in its lane
+  // (inline without one), `then` comes back to this I/O thread. On the I/O
+  // thread.
   int Pending() const override { return pending_; }
 
  private:
+  void offload(has::Lane lane, std::function<void()> work,
+               std::function<void()> then) override;
   // An unexpected failure: the exception, its text and the call trace of
   // where it was thrown.
   struct Failure {

@@ -25,6 +25,7 @@
 #include "frontend/accounts.h"
 #include "frontend/names.h"
 #include "frontend/password_hash.h"
+#include "has/lane.h"
 #include "sync/mutex.h"
 #include "text/strings.h"
 #include "text/wipe.h"
@@ -165,7 +166,8 @@ void Account::confirmPasswordProcess() {
                          input)] { *hashed = HashPassword(*password); },
             [self = shared_from_this(), hashed] {
               self->passwordHashed(std::move(*hashed));
-            });
+            },
+            has::Lane::kHash);
 }
 
 void Account::passwordHashed(std::optional<std::string> stored) {

@@ -96,8 +96,9 @@ std::optional<has::Error> Frontend::Parse(std::string_view input) {
   return err_;
 }
 
-void Frontend::later(std::function<void()> work, std::function<void()> then) {
-  has::Offload(runner_, std::move(work), std::move(then));
+void Frontend::later(std::function<void()> work, std::function<void()> then,
+                     has::Lane lane) {
+  has::Offload(runner_, std::move(work), std::move(then), lane);
 }
 
 void Frontend::Settled() {

@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "has/lane.h"
 #include "has/runner.h"
 #include "has/thing_ptr.h"
 #include "has/writer.h"
@@ -126,10 +127,12 @@ class Frontend {
   }
 
   void setNext(Step step) { next_ = std::move(step); }
-  // Disk work of a step (has/runner.h): work runs on the blocking pool,
-  // then `then` back on the connection's thread, whose texts are delivered
-  // as the step's would be, in Settled. Without a runner both run at once.
-  void later(std::function<void()> work, std::function<void()> then);
+  // Disk work of a step (has/runner.h): work runs on the blocking pool, in
+  // the lane given (kHash for password hashing), then `then` back on the
+  // connection's thread, whose texts are delivered as the step's would be,
+  // in Settled. Without a runner both run at once.
+  void later(std::function<void()> work, std::function<void()> then,
+             has::Lane lane = has::Lane::kDisk);
   // True while work handed off is out: what the front end has to say, and
   // its closing, wait for Settled.
   bool waiting() const { return runner_ != nullptr && runner_->Pending() > 0; }

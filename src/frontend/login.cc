@@ -22,6 +22,7 @@
 #include "frontend/resume_tokens.h"
 #include "frontend/secret.h"
 #include "frontend/set_password.h"
+#include "has/lane.h"
 #include "has/resume_line.h"
 #include "has/thing.h"
 #include "recordjar/decode/decode.h"
@@ -209,8 +210,9 @@ void Login::passwordProcess() {
     return;
   }
 
-  // The file is read and the password checked on the blocking pool; the
-  // password waits in a copy that is wiped however the login ends.
+  // The file is read and the password checked on the blocking pool, in
+  // its hashing lane: a storm of logins must leave a thread to the saves.
+  // The password waits in a copy that is wiped however the login ends.
   auto attempt = std::make_shared<LoginAttempt>();
   std::shared_ptr<std::string> password = TakeSecret(input);
   const uint64_t releases = Accounts().Releases(account_);
@@ -218,7 +220,8 @@ void Login::passwordProcess() {
              stem = account_] { checkOnPool(*attempt, stem, *password); },
             [self = shared_from_this(), attempt, releases] {
               self->passwordCheck(attempt, releases);
-            });
+            },
+            has::Lane::kHash);
 }
 
 void Login::passwordCheck(const std::shared_ptr<LoginAttempt>& attempt,

@@ -5,8 +5,10 @@
 // needs under its locks (the bytes of a player file), then hands it off:
 // `work` runs on a small blocking pool, and `then` runs afterwards back on
 // the line's own thread, outside every location lock, where it tells the
-// player the outcome. The connection reads its next line only after every
-// `then` has run, so a player's lines still run one at a time, in order.
+// player the outcome. Password hashing goes in the pool's hashing lane
+// (has/lane.h), so it never holds up a save. The connection reads its next line
+// only after every `then` has run, so a player's lines still run one at a time,
+// in order.
 //
 // The connection owns its Runner and passes it down to the front end, which
 // passes it to the commands it runs (cmd::Parse). Where there is none (event
@@ -21,25 +23,35 @@
 #include <functional>
 #include <utility>
 
+#include "has/lane.h"
+
 namespace tarnway::has {
 
 class Runner {
  public:
   virtual ~Runner() = default;
-  // Runs work on the blocking pool, then `then` on the line's own thread;
-  // `then` runs exactly once unless work throws (the failure is then the
-  // connection's). Either may be empty. Call on the line's own thread.
-  virtual void Offload(std::function<void()> work,
-                       std::function<void()> then) = 0;
+  // Runs work on the blocking pool, in the lane given, then `then` on the
+  // line's own thread; `then` runs exactly once unless work throws (the
+  // failure is then the connection's). Either may be empty. Call on the
+  // line's own thread.
+  void Offload(std::function<void()> work, std::function<void()> then,
+               Lane lane = Lane::kDisk) {
+    offload(lane, std::move(work), std::move(then));
+  }
   // Jobs handed off whose `then` has not run yet. On the line's thread.
   virtual int Pending() const = 0;
+
+ private:
+  // Offload, for a runner to implement (no default lane on a virtual).
+  virtual void offload(Lane lane, std::function<void()> work,
+                       std::function<void()> then) = 0;
 };
 
 // Hands the work to runner, or with none runs both at once.
 inline void Offload(Runner* runner, std::function<void()> work,
-                    std::function<void()> then) {
+                    std::function<void()> then, Lane lane = Lane::kDisk) {
   if (runner != nullptr) {
-    runner->Offload(std::move(work), std::move(then));
+    runner->Offload(std::move(work), std::move(then), lane);
     return;
   }
   if (work) work();

@@ -50,8 +50,9 @@ void WriteFile(const std::filesystem::path& path, const std::string& text) {
 // happens between them.
 class HeldOffload : public has::Runner {
  public:
-  void Offload(std::function<void()> work,
+  void offload(has::Lane lane, std::function<void()> work,
                std::function<void()> then) override {
+    lanes.push_back(lane);
     if (!holding) {
       if (work) work();
       if (then) then();
@@ -90,8 +91,9 @@ class HeldOffload : public has::Runner {
     for (size_t i = 0; i < jobs_.size(); ++i) Then(i);
   }
 
-  bool holding = false;    // jobs wait for the test
-  Frontend* fe = nullptr;  // told when none is out
+  bool holding = false;          // jobs wait for the test
+  Frontend* fe = nullptr;        // told when none is out
+  std::vector<has::Lane> lanes;  // of every job handed off, in order
 
  private:
   struct Job {
@@ -274,6 +276,41 @@ TEST_F(OffloadedFrontendTest, AnUpgradedHashIsOnDiskBeforeTheMenuShows) {
   ASSERT_EQ(c.out->Writes().size(), 1u);
   EXPECT_THAT(c.out->Writes()[0], HasSubstr("Welcome back Una!"));
   EXPECT_THAT(c.out->Writes()[0], HasSubstr("Main Menu"));
+}
+
+// Hashing a password (a new account's, a login's check, an old hash's
+// upgrade) goes to the hashing lane, so a storm of logins cannot hold every
+// thread of the pool; every file read or written goes to the disk's.
+TEST_F(OffloadedFrontendTest, PasswordsAreHashedInTheirLaneAndFilesInTheDisks) {
+  using has::Lane;
+  AddStart("The Hall");
+  Client& c = Connected();
+  CreateAccount(c, "lane-account", kPassword, "Lana");
+  EXPECT_EQ(RunnerOf(c).lanes, (std::vector{Lane::kHash, Lane::kDisk}))
+      << "account created";
+  c.Say("1");
+  RunnerOf(c).lanes.clear();
+  c.Say("quit");
+  c.Say("0");
+  EXPECT_EQ(RunnerOf(c).lanes, std::vector{Lane::kDisk}) << "quit";
+
+  const std::string stem = AccountStem("upgrade-lane-account");
+  WriteFile(PlayerFile(stem),
+            "Account: " + stem + "\nPassword: " +
+                EncodeHash(SaltedHash("saltsaltsalt", kPassword)) +
+                "\nSalt: saltsaltsalt\n%%\nRef: #UID-1\nName: Una\n"
+                "Aliases: UNA PLAYER\n%%\n");
+  for (auto [id, lanes] :
+       {std::pair{"lane-account", std::vector{Lane::kHash}},
+        std::pair{"upgrade-lane-account",
+                  std::vector{Lane::kHash, Lane::kDisk}},
+        std::pair{"no-such-lane-account", std::vector{Lane::kHash}}}) {
+    SCOPED_TRACE(id);
+    Client& login = Connected();
+    login.Say(id);
+    login.Say(kPassword);
+    EXPECT_EQ(RunnerOf(login).lanes, lanes);
+  }
 }
 
 // A login reads the file, then the account's other connection drops and
