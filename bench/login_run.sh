@@ -3,8 +3,9 @@
 # play (LOOK, INVENTORY, WHO: the load tool's read mix) on a fresh server,
 # once alone and once while 100 other clients log in over and over, all at
 # once (bench/login_storm.py), each login hashing its password with the
-# bundled Argon2id cost. Prints the players' LOOK latency of both runs and
-# the logins made.
+# bundled Argon2id cost. Prints the players' LOOK latency of both runs, the
+# logins made, and the time of one more player's SAVE (bench/save_probe.py),
+# whose write shares the blocking pool with the logins' hashing.
 #
 #   bench/login_run.sh [build dir] [seconds] [players] [logins]
 #   bench/login_run.sh build 10 100 100
@@ -42,15 +43,22 @@ CONF
     --duration="$seconds" --mix=read >"$dir/load.out" 2>"$dir/load.log" &
   tool=$!
   wait_for "$dir/load.log" "measuring" 1200 || true
+  python3 bench/save_probe.py --port="$port" \
+    --duration=$(( seconds > 3 ? seconds - 2 : 1 )) \
+    --delay=1 >"$dir/save.out" 2>"$dir/save.log" &
+  local probe=$!
   local storm="-"
   if [ "$1" = logins ]; then
     storm=$(python3 bench/login_storm.py --port="$port" --clients="$logins" \
       --duration="$seconds" --reuse=1 2>/dev/null | head -1)
   fi
   wait "$tool" || true
-  local look
+  wait "$probe" || true
+  local look save
   look=$(grep -E '^  LOOK ' "$dir/load.out" || echo "  LOOK (none)")
-  printf '%-7s %s\n        %s\n' "$1" "$look" "$storm"
+  save=$(head -1 "$dir/save.out")
+  printf '%-7s %s\n        %s\n        %s\n' "$1" "$look" "$storm" \
+    "${save:-SAVE (none)}"
   grep -E '^failure' "$dir/load.out" | head -3 || true
   kill "$server"
   wait "$server" 2>/dev/null || true
