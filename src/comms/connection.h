@@ -83,6 +83,11 @@ class Connection : public has::Writer,
     return std::string(transport_->Kind());
   }
   std::string ClientName() override;
+  // The Transport's. Thread-safe.
+  bool CrossesReboot() const override { return transport_->CrossesReboot(); }
+  bool TakesResumeTokens() const override {
+    return transport_->TakesResumeTokens();
+  }
 
   // The error slot. Thread-safe.
   ErrorSlot& Err() { return err_; }

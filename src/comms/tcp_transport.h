@@ -33,6 +33,7 @@ class TcpTransport : public StreamTransport<boost::asio::ip::tcp::socket> {
   // after Abort is immediate.
   void AsyncClose(CloseHandler done) override;
   int HandOverHandle() override { return stream_.native_handle(); }
+  bool CrossesReboot() const override { return true; }
   void CancelRead() override;
 
  private:

@@ -68,6 +68,12 @@ class Transport {
   // (server/reboot.h): its descriptor, or -1 for a transport whose state
   // cannot cross exec (TLS session keys, a WebSocket's framing).
   virtual int HandOverHandle() { return -1; }
+  // Whether the transport has a HandOverHandle at all: fixed for its kind,
+  // so any thread may ask. Thread-safe.
+  virtual bool CrossesReboot() const { return false; }
+  // Whether its client takes a resume token at a reboot (see
+  // frontend/resume_tokens.h). Thread-safe.
+  virtual bool TakesResumeTokens() const { return false; }
   // Ends the read under way (its handler gets operation_aborted) without
   // closing, so nothing more is taken from the socket; the stream is left
   // as it is for the new process. Only for a transport with a

@@ -128,8 +128,7 @@ void Login::accountProcess() {
 void Login::resumeProcess(std::string_view token) {
   // Only the web client is given tokens; a resume line from anywhere else
   // was typed, and is not looked at.
-  const bool websocket =
-      fe_.output_ && fe_.output_->TransportName().starts_with("WebSocket");
+  const bool websocket = fe_.output_ && fe_.output_->TakesResumeTokens();
   // An address that keeps guessing waits, for tokens as for passwords.
   if (std::chrono::seconds wait = Throttle().Wait(peer());
       websocket && wait.count() > 0) {

@@ -268,7 +268,7 @@ ResumeTokenStore& ResumeTokens() {
 
 void OfferResume(has::Writer& out, std::string_view account,
                  std::string_view character) {
-  if (!out.TransportName().starts_with("WebSocket")) return;
+  if (!out.TakesResumeTokens()) return;
   ResumeTokens().HoldRedeeming(kRebootHold);
   std::optional<std::string> token =
       ResumeTokens().Issue(std::string(account), std::string(character));

@@ -143,9 +143,10 @@ ResumeTokenStore& ResumeTokens();
 inline constexpr std::chrono::seconds kRebootHold{10};
 
 // The reboot calls this for a connection in the game that cannot cross
-// the exec, before it tells it of the reboot and closes it: a WebSocket
-// (TransportName() "WebSocket..."), is issued a token of the process's
-// store for the account and character and sent it (SendResumeToken), and
+// the exec, before it tells it of the reboot and closes it: one whose client
+// takes resume tokens (TakesResumeTokens: a WebSocket) is issued a token of
+// the process's store for the account and character and sent it
+// (SendResumeToken), and
 // redeeming is held for kRebootHold; any other transport (TLS telnet,
 // which has no client of ours to come back with it) gets nothing. Writes
 // no text. Thread-safe.

@@ -137,6 +137,12 @@ class Writer {
   virtual std::string TransportName() const { return {}; }
   virtual std::string ClientName() { return {}; }
 
+  // What the connection's transport can do at a reboot (server/reboot.h):
+  // stay open across exec (a plain socket), or take a resume token instead
+  // (the web client, over WebSocket). Neither by default. Thread-safe.
+  virtual bool CrossesReboot() const { return false; }
+  virtual bool TakesResumeTokens() const { return false; }
+
   // Ends the connection from any thread, once what was written before has
   // gone out; its own thread then closes its front end as after any error,
   // logging `reason`. The default ignores it.

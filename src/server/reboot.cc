@@ -90,7 +90,7 @@ std::vector<std::shared_ptr<admin::Link>> closeUncarried() {
   std::vector<std::shared_ptr<admin::Link>> closing;
   for (const auto& link : admin::Connected().All()) {
     std::shared_ptr<has::Writer> out = link->Output();
-    if (!out || out->TransportName() == "telnet") continue;
+    if (!out || out->CrossesReboot()) continue;
     has::ThingPtr player = link->Player();
     const std::string account = accountOf(player);
     if (player && link->GetStage() == admin::Stage::kGame && !account.empty()) {

@@ -40,6 +40,7 @@ class WsTransport : public comms::Transport {
   std::string_view Kind() const override {
     return std::is_same_v<Next, TlsStream> ? "WebSocket+TLS" : "WebSocket";
   }
+  bool TakesResumeTokens() const override { return true; }
   boost::asio::any_io_executor Executor() override;
   void AsyncRead(boost::asio::mutable_buffer buf, IoHandler done) override;
   void AsyncWrite(std::span<const boost::asio::const_buffer> bufs,

@@ -46,6 +46,11 @@ class RecordingWriter : public has::Writer {
     sync::MutexLock lock(mu_);
     return transport_;
   }
+  // Answered as a connection over the transport so named would.
+  bool TakesResumeTokens() const override {
+    sync::MutexLock lock(mu_);
+    return transport_.starts_with("WebSocket");
+  }
   // What TransportName answers from now on ("WebSocket", "telnet+TLS").
   void SetTransportName(std::string name) {
     sync::MutexLock lock(mu_);
