@@ -237,8 +237,7 @@ class Folder {
     }
     // A word of combining marks alone has no width but is still a word:
     // without its space the marks would join the word before.
-    if ((word_len_ > 0 || word_has_mark_) &&
-        (line_len_ > 0 || line_has_mark_)) {
+    if ((word_len_ > 0 || word_has_mark_) && lineHasWords()) {
       line_.push_back(' ');
       ++line_len_;
     }
